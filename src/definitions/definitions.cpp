@@ -1,0 +1,1 @@
+#include "definitions/definitions.hpp"
