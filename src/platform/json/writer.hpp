@@ -1,0 +1,62 @@
+#pragma once
+// The one JSON writer of the program: request bodies, the text form of models, the json output
+// mode and the error line all go through it. Two switches: indentation and HTML escaping.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/errors/error.hpp"
+#include "platform/value/value.hpp"
+
+namespace skyherd::json {
+
+struct WriterOptions {
+  std::string indent;       // "" compact; "\t" tab per level; "  " two blanks per level
+  bool escapeHtml = true;   // write <, >, & as \u003c, \u003e, \u0026
+};
+
+// Streaming writer appending to a string. Commas, colons, line ends and indentation are handled
+// here. After a non-finite number the writer is failed(); its text is then meaningless.
+class Writer {
+ public:
+  explicit Writer(std::string& out, WriterOptions opts = {});
+  void beginObject();
+  void endObject();
+  void key(std::string_view name);
+  void beginArray();
+  void endArray();
+  void null();
+  void boolean(bool b);
+  void number(double d);  // shortest round-trip form (see formatNumber)
+  void integer(std::int64_t i);
+  void string(std::string_view s);
+  bool failed() const { return failed_; }
+
+ private:
+  void beforeValue();
+  void newline();
+  std::string& out_;
+  WriterOptions opts_;
+  int depth_ = 0;
+  bool first_ = true;     // no member or element yet at this level
+  bool afterKey_ = false;
+  bool failed_ = false;
+};
+
+// The wire form of a number: shortest text that reads back as the same double; whole values
+// without fraction; exponent form (1e+21, 1e-7) only from 1e21 up or below 1e-6.
+// Returns false for NaN and infinities.
+bool formatNumber(double d, std::string& out);
+
+// Appends the JSON string literal of s (quotes included). Invalid UTF-8 bytes become \ufffd;
+// U+2028/U+2029 are always escaped.
+void appendString(std::string& out, std::string_view s, bool escapeHtml);
+
+// Writes a dynamic value: records as objects of their non-omitted fields with a key (declaration
+// order), maps with their members in ascending byte order of the names, lists as arrays.
+void write(Writer& w, const value::Value& v);
+
+// Encodes a value as a whole; fails with an error for a number that is not finite.
+errors::Error encode(const value::Value& v, const WriterOptions& opts, std::string& out);
+
+}  // namespace skyherd::json
