@@ -1,0 +1,175 @@
+#include "platform/http/curl_transport.hpp"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace skyherd::http {
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using List = std::unique_ptr<curl_slist, ListDeleter>;
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+size_t onBody(char* data, size_t size, size_t n, void* user) {
+  static_cast<Response*>(user)->body.append(data, size * n);
+  return size * n;
+}
+
+// Status lines reset what was read (a proxy's or an interim answer precedes the final one);
+// field lines are kept in order.
+size_t onHeader(char* data, size_t size, size_t n, void* user) {
+  auto& resp = *static_cast<Response*>(user);
+  std::string_view line = trim(std::string_view(data, size * n));
+  if (line.starts_with("HTTP/")) {
+    resp.headers = Headers{};
+    resp.reason.clear();
+    auto code = line.find(' ');
+    auto phrase = code == std::string_view::npos ? code : line.find(' ', code + 1);
+    if (phrase != std::string_view::npos) resp.reason = std::string(trim(line.substr(phrase + 1)));
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+    resp.headers.Add(std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
+  }
+  return size * n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+errors::Error refused(std::string text) {
+  return errors::Make<TransportError>(TransportError::Kind::Refused, false, std::move(text));
+}
+
+errors::Error checkRequest(const Request& req) {
+  if (!ValidHeaderName(req.method)) return refused("invalid method \"" + req.method + "\"");
+  for (const auto& [name, value] : req.headers.fields()) {
+    if (!ValidHeaderName(name)) return refused("invalid header field name \"" + name + "\"");
+    if (!ValidHeaderValue(value)) return refused("invalid header field value for \"" + name + "\"");
+  }
+  return {};
+}
+
+// The header list as given, plus empty entries that stop libcurl from adding its own
+// Accept, Expect and form Content-Type.
+List headerList(const Request& req) {
+  curl_slist* list = nullptr;
+  auto add = [&](const std::string& line) { list = curl_slist_append(list, line.c_str()); };
+  for (const auto& [name, value] : req.headers.fields())
+    add(value.empty() ? name + ";" : name + ": " + value);
+  if (!req.headers.Has("Accept")) add("Accept:");
+  if (!req.headers.Has("Content-Type")) add("Content-Type:");
+  add("Expect:");
+  return List(list);
+}
+
+void setMethod(CURL* h, const Request& req) {
+  if (req.body) {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, req.body->data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body->size()));
+    if (req.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+  } else if (req.method == "GET") {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else if (req.method == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  } else if (req.method == "POST") {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
+  } else {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+  }
+}
+
+void setTrust(CURL* h) {
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  const char* file = std::getenv("SSL_CERT_FILE");
+  if (file && *file) curl_easy_setopt(h, CURLOPT_CAINFO, file);
+  const char* dir = std::getenv("SSL_CERT_DIR");
+  if (dir && *dir) curl_easy_setopt(h, CURLOPT_CAPATH, dir);
+}
+
+errors::Error failure(CURL* h, CURLcode rc, const char* detail) {
+  long requestSize = 0;
+  curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestSize);
+  bool sent = requestSize > 0;
+  std::string text = *detail ? detail : curl_easy_strerror(rc);
+  TransportError::Kind kind;
+  switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT: kind = TransportError::Kind::Timeout; break;
+    case CURLE_ABORTED_BY_CALLBACK: kind = TransportError::Kind::Cancelled; break;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL: kind = TransportError::Kind::Refused; break;
+    default: kind = sent ? TransportError::Kind::Exchange : TransportError::Kind::Connect;
+  }
+  return errors::Make<TransportError>(kind, sent, std::move(text));
+}
+
+}  // namespace
+
+CurlTransport::CurlTransport() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+errors::Error CurlTransport::RoundTrip(const Request& req, Response& resp) {
+  if (auto err = checkRequest(req)) return err;
+  if (req.cancel && req.cancel->load())
+    return errors::Make<TransportError>(TransportError::Kind::Cancelled, false, "request cancelled");
+  long timeoutMs = 0;
+  if (req.deadline) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*req.deadline - Clock::now());
+    if (left.count() <= 0)
+      return errors::Make<TransportError>(TransportError::Kind::Timeout, false,
+                                          "time limit exceeded before the request was sent");
+    timeoutMs = static_cast<long>(left.count());
+  }
+
+  Easy easy(curl_easy_init());
+  if (!easy) return refused("cannot start an HTTP exchange");
+  CURL* h = easy.get();
+  char detail[CURL_ERROR_SIZE] = {0};
+  List headers = headerList(req);
+  curl_easy_setopt(h, CURLOPT_URL, req.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &resp);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &resp);
+  if (timeoutMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
+  if (req.cancel) {
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, req.cancel.get());
+  }
+  setTrust(h);
+  setMethod(h, req);
+
+  if (CURLcode rc = curl_easy_perform(h); rc != CURLE_OK) return failure(h, rc, detail);
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  resp.status = static_cast<int>(status);
+  return {};
+}
+
+}  // namespace skyherd::http

@@ -1,0 +1,195 @@
+#include "platform/http/curl_transport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "fake/fake_service.hpp"
+
+namespace skyherd::http {
+namespace {
+
+using HeaderList = fake::HeaderList;
+
+class CurlTransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fake::TrustTestCA(); }
+
+  errors::Error send(const Request& req, Response& resp) {
+    return Client(std::make_shared<CurlTransport>()).Do(req, resp);
+  }
+  std::string url(std::string_view path) { return svc.BaseURL() + std::string(path); }
+
+  fake::Service svc;
+};
+
+TEST_F(CurlTransportTest, SendsTheRequestExactlyAsBuilt) {
+  svc.On("POST", "/api/v3/a/../b%2Fc", fake::Json(201, R"({"ok":true})"));
+  Request req{.method = "POST", .url = url("/api/v3/a/../b%2Fc?x=1%202")};
+  req.headers.Add("Content-Type", "application/json");
+  req.headers.Add("User-Agent", "tester");
+  req.headers.Add("X-Twice", "1");
+  req.headers.Add("X-Twice", "2");
+  req.body = std::string(2000, 'x');  // large enough for libcurl to think of Expect
+  Response resp;
+  ASSERT_FALSE(send(req, resp)) << "";
+  EXPECT_EQ(resp.status, 201);
+  EXPECT_EQ(resp.Status(), "201 Created");
+  EXPECT_EQ(resp.body, R"({"ok":true})");
+  EXPECT_EQ(resp.headers.Get("content-type"), "application/json");
+
+  auto reqs = svc.Requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  const auto& got = reqs[0];
+  EXPECT_EQ(got.method, "POST");
+  EXPECT_EQ(got.path, "/api/v3/a/../b%2Fc");
+  EXPECT_EQ(got.query, "x=1%202");
+  EXPECT_EQ(got.body, *req.body);
+  HeaderList want = {{"Content-Length", "2000"},
+                     {"Content-Type", "application/json"},
+                     {"Host", "127.0.0.1:" + std::to_string(svc.Port())},
+                     {"User-Agent", "tester"},
+                     {"X-Twice", "1"},
+                     {"X-Twice", "2"}};
+  HeaderList gotHeaders = got.headers;
+  std::sort(gotHeaders.begin(), gotHeaders.end());
+  EXPECT_EQ(gotHeaders, want);
+}
+
+TEST_F(CurlTransportTest, MethodsWithAndWithoutBody) {
+  struct Case {
+    std::string method;
+    std::optional<std::string> body;
+    std::string contentLength;  // "" when none is sent
+  };
+  const Case cases[] = {
+      {"GET", std::nullopt, ""},
+      {"DELETE", std::nullopt, ""},
+      {"POST", std::nullopt, "0"},
+      {"PUT", std::string("{}\n"), "3"},
+      {"PATCH", std::string("{}\n"), "3"},
+      {"DELETE", std::string("{}\n"), "3"},
+  };
+  svc.On("GET", "/m", fake::Json(200, "{}"));
+  for (auto m : {"POST", "PUT", "PATCH", "DELETE"}) svc.On(m, "/m", fake::Json(200, "{}"));
+  for (const auto& c : cases) {
+    svc.ClearRequests();
+    Response resp;
+    ASSERT_FALSE(send(Request{.method = c.method, .url = url("/m"), .body = c.body}, resp));
+    auto got = svc.Requests().at(0);
+    EXPECT_EQ(got.method, c.method);
+    EXPECT_EQ(got.body, c.body.value_or(""));
+    EXPECT_EQ(got.Header("Content-Length"), c.contentLength) << c.method;
+    EXPECT_FALSE(got.HasHeader("Accept")) << c.method;
+    EXPECT_FALSE(got.HasHeader("Content-Type")) << c.method;
+    EXPECT_FALSE(got.HasHeader("Expect")) << c.method;
+  }
+}
+
+TEST_F(CurlTransportTest, AnswersOfEveryStatusAreResponses) {
+  svc.On("GET", "/teapot", fake::Text(418, "text/plain", "short and stout"));
+  Response resp;
+  ASSERT_FALSE(send(Request{.url = url("/teapot")}, resp));
+  EXPECT_EQ(resp.Status(), "418 I'm a teapot");
+  EXPECT_EQ(resp.body, "short and stout");
+}
+
+TEST_F(CurlTransportTest, HeaderInjectionIsRefusedBeforeSending) {
+  Request req{.url = url("/x")};
+  req.headers.Add("Authorization", "Bearer a\r\nX-Evil: 1");
+  Response resp;
+  auto err = send(req, resp);
+  ASSERT_TRUE(err);
+  EXPECT_NE(err.message().find("invalid header field value for \"Authorization\""),
+            std::string::npos);
+  EXPECT_EQ(err.message().find("Bearer"), std::string::npos);  // the value is not shown
+  EXPECT_TRUE(svc.Requests().empty());
+}
+
+TEST_F(CurlTransportTest, UntrustedServerIsRefused) {
+  setenv("SSL_CERT_FILE", "/dev/null", 1);
+  Response resp;
+  auto err = send(Request{.url = url("/x")}, resp);
+  ASSERT_TRUE(err);
+  ASSERT_TRUE(err.as<TransportError>());
+  EXPECT_FALSE(err.as<TransportError>()->sent());
+  EXPECT_TRUE(svc.Requests().empty());
+}
+
+TEST_F(CurlTransportTest, CertificateDirectoryIsHonoured) {
+  // A hashed directory holding the test CA, in place of the file.
+  std::string dir = ::testing::TempDir() + "skyherd-certdir";
+  std::filesystem::create_directories(dir);
+  FILE* f = std::fopen(fake::TestCAFile().c_str(), "r");
+  ASSERT_TRUE(f);
+  X509* ca = PEM_read_X509(f, nullptr, nullptr, nullptr);
+  std::fclose(f);
+  ASSERT_TRUE(ca);
+  char name[16];
+  std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(ca));
+  X509_free(ca);
+  std::filesystem::remove(dir + "/" + name);
+  std::filesystem::copy_file(fake::TestCAFile(), dir + "/" + name);
+  unsetenv("SSL_CERT_FILE");
+  setenv("SSL_CERT_DIR", dir.c_str(), 1);
+  svc.On("GET", "/x", fake::Json(200, "{}"));
+  Response resp;
+  EXPECT_FALSE(send(Request{.url = url("/x")}, resp));
+  EXPECT_EQ(resp.status, 200);
+}
+
+TEST_F(CurlTransportTest, FailuresOnPurpose) {
+  svc.On("GET", "/drop", fake::Drop());
+  svc.On("GET", "/slow", fake::Delayed(std::chrono::milliseconds(1500), fake::Json(200, "{}")));
+  Response resp;
+  auto err = send(Request{.url = url("/drop")}, resp);
+  ASSERT_TRUE(err);
+  ASSERT_TRUE(err.as<TransportError>());
+  EXPECT_TRUE(err.as<TransportError>()->sent());
+  EXPECT_EQ(err.as<TransportError>()->kind(), TransportError::Kind::Exchange);
+
+  Client limited(std::make_shared<CurlTransport>(), std::chrono::milliseconds(200));
+  err = limited.Do(Request{.url = url("/slow")}, resp);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.as<TransportError>()->kind(), TransportError::Kind::Timeout);
+
+  auto cancelled = std::make_shared<std::atomic<bool>>(true);
+  err = send(Request{.url = url("/slow"), .cancel = cancelled}, resp);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.as<TransportError>()->kind(), TransportError::Kind::Cancelled);
+}
+
+TEST_F(CurlTransportTest, ConnectionRefusedIsAConnectFailure) {
+  int port = svc.Port();
+  std::string dead = "https://127.0.0.1:" + std::to_string(port == 1 ? 2 : 1) + "/x";
+  Response resp;
+  auto err = send(Request{.method = "POST", .url = dead}, resp);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.as<TransportError>()->kind(), TransportError::Kind::Connect);
+  EXPECT_FALSE(err.as<TransportError>()->sent());
+  EXPECT_EQ(err.message().rfind("Post \"" + dead + "\": ", 0), 0u) << err.message();
+}
+
+TEST_F(CurlTransportTest, CrossOriginRedirectLeavesCredentialsBehind) {
+  fake::Service other;
+  other.On("GET", "/landing", fake::Json(200, R"({"here":1})"));
+  svc.On("GET", "/go", fake::Answer(fake::Reply{
+                           .status = 302, .headers = {{"Location", other.BaseURL() + "/landing"}}}));
+  Request req{.url = url("/go")};
+  req.headers.Add("Authorization", "Bearer secret");
+  req.headers.Add("x-access-key", "key");
+  Response resp;
+  ASSERT_FALSE(send(req, resp));
+  EXPECT_EQ(resp.body, R"({"here":1})");
+  auto got = other.Requests().at(0);
+  EXPECT_FALSE(got.HasHeader("Authorization"));
+  EXPECT_FALSE(got.HasHeader("X-Access-Key"));
+}
+
+}  // namespace
+}  // namespace skyherd::http

@@ -1,0 +1,141 @@
+#include "platform/http/url.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace skyherd::http {
+namespace {
+
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+
+errors::Error urlError(std::string_view text, CURLUcode rc) {
+  return errors::New("parse \"" + std::string(text) + "\": " + curl_url_strerror(rc));
+}
+
+std::string part(CURLU* u, CURLUPart which, unsigned flags = 0) {
+  char* p = nullptr;
+  if (curl_url_get(u, which, &p, flags) != CURLUE_OK || !p) return {};
+  std::string s(p);
+  curl_free(p);
+  return s;
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  });
+  return s;
+}
+
+bool isUnreserved(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
+}
+
+template <class Keep>
+std::string escape(std::string_view s, Keep keep, bool blankAsPercent20) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size());
+  for (unsigned char c : s) {
+    if (keep(c)) {
+      out += static_cast<char>(c);
+    } else if (c == ' ' && blankAsPercent20) {
+      out += "%20";
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when the byte does not start one.
+size_t validSequence(std::string_view s, size_t i) {
+  auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = at(i);
+  if (c < 0x80) return 1;
+  size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  if (at(i + 1) < lo || at(i + 1) > hi) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+  return n;
+}
+
+}  // namespace
+
+errors::Error ParseURL(std::string_view text, URL& out) {
+  UrlHandle u(curl_url());
+  std::string s(text);
+  if (auto rc = curl_url_set(u.get(), CURLUPART_URL, s.c_str(), CURLU_NON_SUPPORT_SCHEME))
+    return urlError(text, rc);
+  out.scheme = lower(part(u.get(), CURLUPART_SCHEME));
+  out.host = lower(part(u.get(), CURLUPART_HOST));
+  out.port = part(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  return {};
+}
+
+errors::Error ResolveReference(std::string_view base, std::string_view ref, std::string& out) {
+  UrlHandle u(curl_url());
+  std::string b(base), r(ref);
+  if (auto rc = curl_url_set(u.get(), CURLUPART_URL, b.c_str(), CURLU_PATH_AS_IS))
+    return urlError(base, rc);
+  if (auto rc = curl_url_set(u.get(), CURLUPART_URL, r.c_str(), CURLU_NON_SUPPORT_SCHEME))
+    return urlError(ref, rc);
+  out = part(u.get(), CURLUPART_URL);
+  return {};
+}
+
+bool SameOrigin(const URL& a, const URL& b) {
+  return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
+}
+
+std::string EscapeSegment(std::string_view s) {
+  return escape(
+      s,
+      [](unsigned char c) {
+        return isUnreserved(c) || c == '$' || c == '&' || c == '+' || c == '=' || c == ':' ||
+               c == '@';
+      },
+      false);
+}
+
+std::string EscapeQueryComponent(std::string_view s) { return escape(s, isUnreserved, true); }
+
+std::string ToValidUTF8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    if (size_t n = validSequence(s, i)) {
+      out.append(s.substr(i, n));
+      i += n;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace skyherd::http
