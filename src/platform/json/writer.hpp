@@ -31,6 +31,8 @@ class Writer {
   void integer(std::int64_t i);
   void string(std::string_view s);
   bool failed() const { return failed_; }
+  // Text of the first failure, e.g. "json: unsupported value: NaN".
+  const std::string& failure() const { return failure_; }
 
  private:
   void beforeValue();
@@ -41,6 +43,7 @@ class Writer {
   bool first_ = true;     // no member or element yet at this level
   bool afterKey_ = false;
   bool failed_ = false;
+  std::string failure_;
 };
 
 // The wire form of a number: shortest text that reads back as the same double; whole values
@@ -56,7 +59,8 @@ void appendString(std::string& out, std::string_view s, bool escapeHtml);
 // order), maps with their members in ascending byte order of the names, lists as arrays.
 void write(Writer& w, const value::Value& v);
 
-// Encodes a value as a whole; fails with an error for a number that is not finite.
+// Encodes a value as a whole into out; fails with an error for a number that is not finite
+// (out is then left unchanged).
 errors::Error encode(const value::Value& v, const WriterOptions& opts, std::string& out);
 
 }  // namespace skyherd::json

@@ -86,4 +86,7 @@ struct Field {
   Value value;
 };
 
+// The members of a map in ascending byte order of their names (stable for equal names).
+std::vector<const Members::value_type*> sortedMembers(const Members& members);
+
 }  // namespace skyherd::value

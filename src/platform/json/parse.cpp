@@ -1,0 +1,52 @@
+#include "platform/json/parse.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/fmt/fmt.hpp"
+
+namespace skyherd::json {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+value::Value toValue(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::object: {
+      value::Members members;
+      members.reserve(j.size());
+      for (const auto& [k, v] : j.items()) members.emplace_back(k, toValue(v));
+      return value::Value(std::move(members));
+    }
+    case Json::value_t::array: {
+      value::List list;
+      list.reserve(j.size());
+      for (const auto& v : j) list.push_back(toValue(v));
+      return value::Value(std::move(list));
+    }
+    case Json::value_t::string: return value::Value(j.get_ref<const std::string&>());
+    case Json::value_t::boolean: return value::Value(j.get<bool>());
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: return value::Value(j.get<double>());
+    default: return value::Value();
+  }
+}
+
+}  // namespace
+
+errors::Error parse(std::string_view text, value::Value& out) {
+  try {
+    out = toValue(Json::parse(text.begin(), text.end()));
+    return {};
+  } catch (const Json::parse_error& e) {
+    if (e.byte > text.size()) return errors::New("unexpected end of JSON input");
+    const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
+    return errors::New(fmt::Sprintf("invalid character %q at offset %d in JSON input",
+                                    text.substr(at, 1), at));
+  } catch (const Json::exception& e) {
+    return errors::New(e.what());
+  }
+}
+
+}  // namespace skyherd::json
