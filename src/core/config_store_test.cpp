@@ -1,0 +1,151 @@
+#include "core/config_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/testing.hpp"
+
+namespace skyherd::core {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+class ConfigStoreTest : public ::testing::Test {
+ protected:
+  void load(const std::string& text) {
+    writeFile(file, text);
+    store.SetConfigFile(file);
+    ASSERT_FALSE(store.ReadInConfig());
+  }
+  TempDir dir;
+  std::string file = dir / "store.json";
+  ConfigStore store;
+};
+
+TEST_F(ConfigStoreTest, KeysAreDottedAndCaseInsensitive) {
+  load(R"({"Properties": {"Output_Mode": "json", "debug": true, "n": 30, "f": 0.5,
+           "obj": {"a": 1}, "list": [1]}})");
+  struct Case {
+    const char* key;
+    const char* text;
+  } cases[] = {
+      {"properties.output_mode", "json"}, {"PROPERTIES.OUTPUT_MODE", "json"},
+      {"properties.debug", "true"},       {"properties.n", "30"},
+      {"properties.f", "0.5"},            {"properties.obj", ""},
+      {"properties.list", ""},            {"properties.missing", ""},
+      {"properties.output_mode.x", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(store.GetString(c.key), c.text) << c.key;
+  EXPECT_TRUE(store.IsSet("properties.obj.a"));
+  EXPECT_FALSE(store.IsSet("properties.obj.b"));
+  auto obj = store.Get("properties");
+  ASSERT_TRUE(obj && obj->isMap());
+  EXPECT_EQ(obj->asMap().front().first, "Output_Mode");  // names keep their case
+}
+
+TEST_F(ConfigStoreTest, ExactNameWinsOverOtherLetterCase) {
+  load(R"({"credentials": {"Foo": {"name": "Foo"}, "foo": {"name": "foo"}}})");
+  EXPECT_EQ(store.GetString("credentials.foo.name"), "foo");
+  auto creds = store.Get("credentials");
+  ASSERT_TRUE(creds && creds->isMap());
+  EXPECT_EQ(creds->asMap().size(), 2u);
+}
+
+TEST_F(ConfigStoreTest, ValueSetInThisRunBeatsTheFileAfterReread) {
+  load(R"({"properties": {"output_mode": "json", "debug": false}})");
+  store.Set("Properties.Output_Mode", "yaml");
+  writeFile(file, R"({"properties": {"output_mode": "xml", "debug": true}})");
+  ASSERT_FALSE(store.ReadInConfig());
+  EXPECT_EQ(store.GetString("properties.output_mode"), "yaml");
+  EXPECT_EQ(store.GetString("properties.debug"), "true");  // file change seen
+  auto props = store.Get("properties");
+  ASSERT_TRUE(props && props->isMap());
+  EXPECT_EQ(props->asMap().size(), 2u);  // the file's other members stay visible
+}
+
+TEST_F(ConfigStoreTest, ValueSetReplacesTheWholeValueAtItsKey) {
+  load(R"({"credentials": {"a": {"name": "a"}, "b": {"name": "b"}}, "upgrade": {"x": {"v": 1}}})");
+  store.Set("credentials", value::Value(value::Members{{"b", value::Members{{"name", "b"}}}}));
+  EXPECT_FALSE(store.IsSet("credentials.a"));  // removed entries do not come back
+  store.Set("upgrade.x", "none");
+  EXPECT_FALSE(store.IsSet("upgrade.x.v"));
+  store.Set("upgrade.x.w", 2);  // a later deeper value builds on the earlier one
+  EXPECT_EQ(store.GetString("upgrade.x.w"), "2");
+  ASSERT_FALSE(store.WriteConfig());
+  ASSERT_FALSE(store.ReadInConfig());
+  EXPECT_FALSE(store.IsSet("credentials.a"));
+  EXPECT_TRUE(store.IsSet("credentials.b"));
+}
+
+// Key segments are held in lower case; member names inside a value keep their case.
+TEST_F(ConfigStoreTest, WriteMergesSortsIndentsAndKeepsMode0600) {
+  load(R"({"properties": {"b": 1, "a": "x"}, "modules": [], "Credentials": {"Zed": {}}})");
+  store.Set("properties.c", value::Value(value::Members{{"y", true}, {"x", nullptr}}));
+  store.Set("credentials.Abc", value::Value(value::Members{{"Name", "Abc"}}));
+  store.Set("upgrade.last_prompt_time", "2024-01-01T00:00:00Z");
+  ASSERT_FALSE(store.WriteConfig());
+  EXPECT_EQ(readFile(file), R"({
+  "Credentials": {
+    "Zed": {},
+    "abc": {
+      "Name": "Abc"
+    }
+  },
+  "modules": [],
+  "properties": {
+    "a": "x",
+    "b": 1,
+    "c": {
+      "x": null,
+      "y": true
+    }
+  },
+  "upgrade": {
+    "last_prompt_time": "2024-01-01T00:00:00Z"
+  }
+}
+)");
+  EXPECT_EQ(testing::modeOf(file), 0600u);
+}
+
+TEST_F(ConfigStoreTest, RecordsAreWrittenThroughTheirJsonKeys) {
+  load("{}");
+  value::Record rec{"Credential", {}};
+  rec.fields.push_back({"Name", "name", std::nullopt, false, value::Value("n")});
+  rec.fields.push_back({"Hidden", "", std::nullopt, false, value::Value("h")});
+  rec.fields.push_back({"Unset", "unset", std::nullopt, true, value::Value()});
+  store.Set("credentials.n", value::Value(std::move(rec)));
+  ASSERT_FALSE(store.WriteConfig());
+  ASSERT_FALSE(store.ReadInConfig());
+  auto got = store.Get("credentials.n");
+  ASSERT_TRUE(got && got->isMap());
+  ASSERT_EQ(got->asMap().size(), 1u);
+  EXPECT_EQ(got->asMap()[0].first, "name");
+}
+
+TEST_F(ConfigStoreTest, ReadFailuresKeepThePreviousContent) {
+  load(R"({"properties": {"debug": true}})");
+  for (const char* bad : {"not json", "[1, 2]", "", "\"text\""}) {
+    writeFile(file, bad);
+    EXPECT_TRUE(store.ReadInConfig()) << bad;
+    EXPECT_EQ(store.GetString("properties.debug"), "true") << bad;
+  }
+  std::remove(file.c_str());
+  EXPECT_TRUE(store.ReadInConfig());
+  ConfigStore unbound;
+  EXPECT_TRUE(unbound.ReadInConfig());
+  EXPECT_TRUE(unbound.WriteConfig());
+}
+
+TEST_F(ConfigStoreTest, ParseErrorTextNamesThePlace) {
+  writeFile(file, "{\"a\": }");
+  store.SetConfigFile(file);
+  auto err = store.ReadInConfig();
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.message().find("[json.exception"), std::string::npos) << err.message();
+  EXPECT_NE(err.message().find("line 1"), std::string::npos) << err.message();
+}
+
+}  // namespace
+}  // namespace skyherd::core

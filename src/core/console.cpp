@@ -1,0 +1,100 @@
+#include "core/console.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+#include "core/appdir.hpp"
+#include "core/exit.hpp"
+
+namespace skyherd::core {
+namespace {
+
+int interruptPipe[2] = {-1, -1};
+
+extern "C" void onInterrupt(int) {
+  int saved = errno;
+  char byte = 1;
+  [[maybe_unused]] auto n = ::write(interruptPipe[1], &byte, 1);
+  errno = saved;
+}
+
+std::optional<termios>& savedMode() {
+  static std::optional<termios> mode;
+  return mode;
+}
+
+void restoreConsole() {
+  if (auto& mode = savedMode()) ::tcsetattr(STDIN_FILENO, TCSANOW, &*mode);
+}
+
+void watch() {
+  char byte;
+  while (::read(interruptPipe[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+  restoreConsole();
+  ExitFailureFunc(ExitGeneralError);
+}
+
+std::string trim(const std::string& s) {
+  const char* ws = " \t\r\n\v\f";
+  auto first = s.find_first_not_of(ws);
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(ws) - first + 1);
+}
+
+// Reads one line from standard input with echo switched off while it is a terminal.
+bool readHidden(std::string& line) {
+  termios old{};
+  bool tty = ::tcgetattr(STDIN_FILENO, &old) == 0;
+  if (tty) {
+    termios quiet = old;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  bool ok = static_cast<bool>(std::getline(std::cin, line));
+  if (tty) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+  return ok;
+}
+
+}  // namespace
+
+void StartInterruptWatcher() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (::pipe2(interruptPipe, O_CLOEXEC) != 0) return;
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &sa, nullptr);
+    std::thread(watch).detach();
+    termios mode{};
+    if (::tcgetattr(STDIN_FILENO, &mode) == 0) savedMode() = mode;
+  });
+}
+
+errors::Error GetPwd(std::string_view message, std::string& out) {
+  if (!BoolProp("prompt_enabled", true))
+    return errors::New(
+        "prompting is disabled, use the core cli to enable prompting [nrvl cli enable-prompt]");
+  std::cout << message << ": " << std::flush;
+  std::string line;
+  bool ok = readHidden(line);
+  std::cout << "\n" << std::flush;
+  out = trim(line);
+  if (!ok) return errors::New(std::cin.eof() ? "EOF" : "read error on standard input");
+  return {};
+}
+
+}  // namespace skyherd::core

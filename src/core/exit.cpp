@@ -1,0 +1,68 @@
+#include "core/exit.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include "core/appdir.hpp"
+
+namespace skyherd::core {
+namespace {
+
+struct ExitState {
+  std::mutex mu;
+  std::function<void(int)> exitFn;
+};
+
+ExitState& exitState() {
+  static ExitState s;
+  return s;
+}
+
+[[noreturn]] void endProcess(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+}  // namespace
+
+int ExitStatusFor(int code, std::string_view text) {
+  if (text.find("401") != std::string_view::npos ||
+      text.find("authentication failure: ") != std::string_view::npos)
+    return ExitAuthError;
+  return code;
+}
+
+void ExitFailureFunc(int code, const errors::Error& err) {
+  int status = code;
+  if (err) {
+    std::string text = err.message();
+    status = ExitStatusFor(code, text);
+    text += '\n';
+    std::fputs(text.c_str(), stderr);
+  }
+  if (BoolProp("interactive_shell_enabled", false)) {
+    std::fprintf(stderr, "Exit code: %d\n", status);
+    return;
+  }
+  std::function<void(int)> exitFn;
+  {
+    std::lock_guard lock(exitState().mu);
+    exitFn = exitState().exitFn;
+  }
+  if (exitFn)
+    exitFn(status);
+  else
+    endProcess(status);
+}
+
+void SetProcessExit(std::function<void(int)> exitFn) {
+  std::lock_guard lock(exitState().mu);
+  exitState().exitFn = std::move(exitFn);
+}
+
+}  // namespace skyherd::core

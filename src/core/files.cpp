@@ -1,0 +1,129 @@
+#include "core/files.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/text.hpp"
+
+namespace skyherd::core {
+namespace {
+
+std::string parentOf(const std::string& path) {
+  auto end = path.find_last_not_of('/');
+  if (end == std::string::npos) return {};
+  auto slash = path.rfind('/', end);
+  if (slash == std::string::npos) return {};
+  auto parent = path.substr(0, slash);
+  return parent.empty() ? "/" : parent;
+}
+
+// Writes all of data to fd.
+int writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
+// A file next to `path` holding the data with exactly the mode; its name is returned in tmp.
+errors::Error writeTemp(const std::string& path, std::string_view data, mode_t mode,
+                        std::string& tmp) {
+  tmp = path + ".tmp-XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return SysError("open", tmp, errno);
+  int err = ::fchmod(fd, mode) != 0 ? errno : 0;
+  if (!err) err = writeAll(fd, data);
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (err) {
+    ::unlink(tmp.c_str());
+    return SysError("write", path, err);
+  }
+  return {};
+}
+
+}  // namespace
+
+errors::Error SysError(std::string_view op, std::string_view path, int err) {
+  std::string reason = std::strerror(err);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  std::string text(op);
+  text.append(" ").append(path).append(": ").append(reason);
+  return errors::New(std::move(text));
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+errors::Error EnsureDir(const std::string& dir, mode_t mode) {
+  if (DirExists(dir)) return {};
+  auto parent = parentOf(dir);
+  if (!parent.empty() && parent != dir) EnsureDir(parent, mode);
+  if (::mkdir(dir.c_str(), mode) != 0 && !(errno == EEXIST && DirExists(dir)))
+    return SysError("mkdir", dir, errno);
+  return {};
+}
+
+errors::Error GetFileContents(const std::string& path, std::string& out) {
+  if (!FileExists(path)) return errors::New("File " + Quote(path) + " does not exist");
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return SysError("open", path, errno);
+  out.clear();
+  char buf[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return SysError("read", path, err);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return {};
+}
+
+bool CheckPerms(const std::string& path, mode_t mode) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 07777) == mode;
+}
+
+errors::Error WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode) {
+  std::string tmp;
+  if (auto err = writeTemp(path, data, mode, tmp)) return err;
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return SysError("rename", path, err);
+  }
+  return {};
+}
+
+errors::Error CreateFileAtomic(const std::string& path, std::string_view data, mode_t mode) {
+  std::string tmp;
+  if (auto err = writeTemp(path, data, mode, tmp)) return err;
+  int err = ::link(tmp.c_str(), path.c_str()) != 0 ? errno : 0;
+  ::unlink(tmp.c_str());
+  if (err && err != EEXIST) return SysError("create", path, err);
+  return {};
+}
+
+}  // namespace skyherd::core

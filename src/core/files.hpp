@@ -1,0 +1,33 @@
+#pragma once
+// File utilities of the application directory: existence tests, directory creation,
+// whole-file reads, permission checks and atomic writes.
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "platform/errors/error.hpp"
+
+namespace skyherd::core {
+
+// True when the path exists and is not a directory.
+bool FileExists(const std::string& path);
+// True when the path exists and is a directory.
+bool DirExists(const std::string& path);
+// Creates the directory (and any missing parents) with the mode; returns the creation error.
+errors::Error EnsureDir(const std::string& dir, mode_t mode);
+// The whole file; fails with "File %q does not exist" when FileExists is false.
+errors::Error GetFileContents(const std::string& path, std::string& out);
+// True when the path exists and its permission bits are exactly the mode.
+bool CheckPerms(const std::string& path, mode_t mode);
+
+// Replaces the file with the data: a temporary file in the same folder, created with exactly
+// the mode, written and synced, then renamed over the path.
+errors::Error WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode);
+// Like WriteFileAtomic, but leaves an existing file alone: the new file appears whole or not
+// at all, and a file that another process created meanwhile is kept.
+errors::Error CreateFileAtomic(const std::string& path, std::string_view data, mode_t mode);
+
+// The system error of an operation on a path: "<op> <path>: <reason>".
+errors::Error SysError(std::string_view op, std::string_view path, int err);
+
+}  // namespace skyherd::core

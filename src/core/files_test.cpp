@@ -1,0 +1,89 @@
+#include "core/files.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/testing.hpp"
+
+namespace skyherd::core {
+namespace {
+
+using testing::modeOf;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+TEST(Files, ExistenceTests) {
+  TempDir dir;
+  writeFile(dir / "f", "x");
+  EXPECT_TRUE(FileExists(dir / "f"));
+  EXPECT_FALSE(FileExists(dir.path()));
+  EXPECT_FALSE(FileExists(dir / "missing"));
+  EXPECT_TRUE(DirExists(dir.path()));
+  EXPECT_FALSE(DirExists(dir / "f"));
+}
+
+TEST(Files, CheckPermsWantsExactBits) {
+  TempDir dir;
+  struct Case {
+    mode_t actual;
+    mode_t wanted;
+    bool result;
+  } cases[] = {{0600, 0600, true}, {0644, 0600, false}, {0400, 0600, false}, {0700, 0700, true}};
+  for (const auto& c : cases) {
+    writeFile(dir / "f", "x", c.actual);
+    EXPECT_EQ(CheckPerms(dir / "f", c.wanted), c.result) << std::oct << c.actual;
+  }
+  EXPECT_FALSE(CheckPerms(dir / "missing", 0600));
+}
+
+TEST(Files, EnsureDirCreatesParentsWithTheMode) {
+  TempDir dir;
+  std::string deep = dir / "a/b/c";
+  ASSERT_FALSE(EnsureDir(deep, 0700));
+  EXPECT_EQ(modeOf(dir / "a"), 0700u);
+  EXPECT_EQ(modeOf(deep), 0700u);
+  EXPECT_FALSE(EnsureDir(deep, 0700));  // already there
+  writeFile(dir / "file", "x");
+  auto err = EnsureDir(dir / "file/sub", 0700);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.message(), "mkdir " + (dir / "file/sub") + ": not a directory");
+}
+
+TEST(Files, GetFileContents) {
+  TempDir dir;
+  writeFile(dir / "f", std::string("a\0b", 3));
+  std::string out;
+  ASSERT_FALSE(GetFileContents(dir / "f", out));
+  EXPECT_EQ(out, std::string("a\0b", 3));
+  for (const auto& path : {dir / "missing", dir.path()}) {
+    auto err = GetFileContents(path, out);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.message(), "File \"" + path + "\" does not exist");
+  }
+}
+
+TEST(Files, AtomicWritesUseExactModeWhateverTheUmask) {
+  TempDir dir;
+  mode_t old = ::umask(0);
+  ASSERT_FALSE(WriteFileAtomic(dir / "f", "one", 0600));
+  ::umask(old);
+  EXPECT_EQ(modeOf(dir / "f"), 0600u);
+  writeFile(dir / "g", "old", 0644);
+  ASSERT_FALSE(WriteFileAtomic(dir / "g", "new", 0600));
+  EXPECT_EQ(readFile(dir / "g"), "new");
+  EXPECT_EQ(modeOf(dir / "g"), 0600u);
+  auto err = WriteFileAtomic(dir / "missing/f", "x", 0600);
+  EXPECT_TRUE(err);
+}
+
+TEST(Files, CreateFileAtomicKeepsAnExistingFile) {
+  TempDir dir;
+  ASSERT_FALSE(CreateFileAtomic(dir / "f", "first", 0600));
+  ASSERT_FALSE(CreateFileAtomic(dir / "f", "second", 0600));
+  EXPECT_EQ(readFile(dir / "f"), "first");
+  EXPECT_EQ(modeOf(dir / "f"), 0600u);
+}
+
+}  // namespace
+}  // namespace skyherd::core

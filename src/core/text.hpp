@@ -1,0 +1,15 @@
+#pragma once
+// Small text helpers of the core library.
+#include <string>
+#include <string_view>
+
+namespace skyherd::core {
+
+// ASCII lower case.
+std::string ToLower(std::string_view s);
+// Case-insensitive (ASCII) equality.
+bool EqualFold(std::string_view a, std::string_view b);
+// The text in double quotes with quotes, backslashes and control characters escaped.
+std::string Quote(std::string_view s);
+
+}  // namespace skyherd::core

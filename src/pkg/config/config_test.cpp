@@ -1,0 +1,153 @@
+#include "pkg/config/config.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/config_store.hpp"
+#include "core/testing.hpp"
+
+namespace skyherd::config {
+namespace {
+
+using core::testing::readFile;
+using core::testing::TempDir;
+using core::testing::writeFile;
+
+// The table operations over a settings file in a temporary folder.
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(file, R"({"modules": [], "properties": {"debug": false}})");
+    store.SetConfigFile(file);
+    saved = Store();
+    Store() = StoreAccessFor(store);
+  }
+  void TearDown() override {
+    Store() = saved;
+    FlagInteractive().Changed = false;
+  }
+  void storeProperties(const std::string& json) { writeFile(file, R"({"properties": )" + json + "}"); }
+  std::string get(std::string_view key) {
+    std::string out;
+    EXPECT_FALSE(Get(key, out));
+    return out;
+  }
+  TempDir dir;
+  std::string file = dir / "nrvl.json";
+  core::ConfigStore store;
+  StoreAccess saved;
+};
+
+TEST_F(ConfigTest, TableOfKeys) {
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"context_credential", "context_project", "output_mode",
+                                               "confirm_mode", "interactive_mode",
+                                               "check_update_mode", "warning_mode"}));
+  EXPECT_EQ(GetOption("output_mode")->AllowedValues,
+            (std::vector<std::string>{"json", "xml", "yaml", "table"}));
+  EXPECT_EQ(GetOption("output_mode")->Description, "The command line output format");
+  EXPECT_EQ(GetOption("warning_mode")->DefaultValue, "on");
+  EXPECT_TRUE(GetOption("context_project")->AllowedValues.empty());
+  EXPECT_EQ(GetOption("debug"), nullptr);
+  EXPECT_TRUE(IsAllowedValue("context_credential", "anything"));
+  EXPECT_FALSE(IsAllowedValue("confirm_mode", "ON"));
+  EXPECT_EQ(InvalidKeyErr().message(),
+            "invalid key, valid keys: [\"context_credential\", \"context_project\", "
+            "\"output_mode\", \"confirm_mode\", \"interactive_mode\", \"check_update_mode\", "
+            "\"warning_mode\"]");
+}
+
+TEST_F(ConfigTest, SetChecksKeyAndValue) {
+  struct Case {
+    const char* key;
+    const char* value;
+    std::string error;  // empty: stored
+  } cases[] = {
+      {"output_mode", "csv", R"("csv" is not in allowed values [json xml yaml table])"},
+      {"confirm_mode", "ON", R"("ON" is not in allowed values [on off])"},
+      {"debug", "true", InvalidKeyErr().message()},
+      {"context_credential", "any name", ""},
+      {"output_mode", "yaml", ""},
+  };
+  for (const auto& c : cases) {
+    auto err = Set(c.key, c.value);
+    EXPECT_EQ(err.message(), c.error) << c.key;
+  }
+  auto err = Set("output_mode", "csv");
+  ASSERT_TRUE(err.is<NotAllowedValueErr>());
+  EXPECT_EQ(err.is<NotAllowedValueErr>()->Val, "csv");
+  EXPECT_TRUE(Set("nope", "x").is<InvalidKeyError>());
+  std::string text = readFile(file);
+  EXPECT_NE(text.find("\"output_mode\": \"yaml\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"context_credential\": \"any name\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"modules\": []"), std::string::npos) << text;
+  EXPECT_EQ(text.find("csv"), std::string::npos) << text;
+}
+
+TEST_F(ConfigTest, ReadersDifferOnValuesOutsideTheList) {
+  storeProperties(R"({"output_mode": "csv", "interactive_mode": "ON", "context_project": "",
+                      "confirm_mode": "off", "check_update_mode": true})");
+  EXPECT_EQ(get("output_mode"), "table");
+  EXPECT_EQ(GetOutputMode(), "csv");
+  EXPECT_EQ(get("interactive_mode"), "on");
+  EXPECT_FALSE(InteractiveModeEnabled());
+  EXPECT_EQ(get("context_project"), "");
+  EXPECT_EQ(GetContextProject(), "");
+  EXPECT_FALSE(ConfirmModeEnabled());
+  EXPECT_FALSE(CheckUpdateModeEnabled());  // a JSON true reads as the text true
+  FlagInteractive().Changed = true;         // -I given, whatever its value
+  EXPECT_TRUE(InteractiveModeEnabled());
+  std::string out;
+  EXPECT_TRUE(Get("debug", out).is<InvalidKeyError>());
+}
+
+TEST_F(ConfigTest, DefaultsWhenAbsentOrUnreadable) {
+  for (const char* content : {R"({"properties": {}})", "not json"}) {
+    writeFile(file, content);
+    EXPECT_EQ(get("output_mode"), "table") << content;
+    EXPECT_EQ(GetOutputMode(), "table");
+    EXPECT_TRUE(ConfirmModeEnabled());
+    EXPECT_TRUE(InteractiveModeEnabled());
+    EXPECT_TRUE(CheckUpdateModeEnabled());
+    EXPECT_EQ(GetContextCredential(), "");
+  }
+  std::map<std::string, std::string> all;
+  EXPECT_TRUE(List(all));  // the list command reports an unreadable file
+}
+
+TEST_F(ConfigTest, ValueSetEarlierInTheRunIsSeenAtOnce) {
+  ASSERT_FALSE(Set("context_project", "prj_1"));
+  EXPECT_EQ(GetContextProject(), "prj_1");
+  std::map<std::string, std::string> all;
+  ASSERT_FALSE(List(all));
+  EXPECT_EQ(all["context_project"], "prj_1");
+  EXPECT_EQ(all["debug"], "false");
+  EXPECT_EQ(all.count("output_mode"), 0u);
+}
+
+TEST_F(ConfigTest, LiveAllowedValues) {
+  ConfigOption opt{"context_credential", "", "", {}, {}};
+  EXPECT_FALSE(opt.SetAllowedValues());  // no source: nothing to load
+  int calls = 0;
+  opt.GetAllowedValues = [&](std::vector<std::string>& out) {
+    ++calls;
+    out = {"a", "b"};
+    return errors::Error();
+  };
+  ASSERT_FALSE(opt.SetAllowedValues());
+  ASSERT_FALSE(opt.SetAllowedValues());
+  EXPECT_EQ(calls, 1);  // the list stays once loaded
+  EXPECT_EQ(opt.AllowedValues, (std::vector<std::string>{"a", "b"}));
+  ConfigOption failing{"context_project", "", "", {}, [](std::vector<std::string>&) {
+                         return errors::New("no projects");
+                       }};
+  EXPECT_EQ(failing.SetAllowedValues().message(), "no projects");
+  EXPECT_TRUE(failing.AllowedValues.empty());
+
+  Config table({{"context_credential", "", "", {}, opt.GetAllowedValues}});
+  EXPECT_FALSE(table.Set("context_credential", "zzz"));  // live list not loaded: any value
+  ASSERT_FALSE(table.GetOption("context_credential")->SetAllowedValues());
+  EXPECT_EQ(table.Set("context_credential", "zzz").message(),
+            R"("zzz" is not in allowed values [a b])");
+}
+
+}  // namespace
+}  // namespace skyherd::config
