@@ -11,6 +11,7 @@
 #include "core/exit.hpp"
 #include "core/files.hpp"
 #include "core/text.hpp"
+#include "platform/fmt/fmt.hpp"
 
 namespace skyherd::core {
 namespace {
@@ -56,14 +57,14 @@ bool fail(const errors::Error& err) {
 errors::Error writeDefault(const std::string& path, std::string_view text) {
   if (FileExists(path)) return {};
   if (auto err = CreateFileAtomic(path, text, 0600))
-    return errors::Wrap("Fail to initialize " + path + ", " + err.message() + "\n", err);
+    return fmt::Errorf("Fail to initialize %v, %w\n", path, err);
   return {};
 }
 
 errors::Error bindAndRead(ConfigStore& store, const std::string& path) {
   store.SetConfigFile(path);
   if (auto err = store.ReadInConfig())
-    return errors::Wrap("Fail to read " + path + ". " + err.message() + "\n", err);
+    return fmt::Errorf("Fail to read %v. %w\n", path, err);
   return {};
 }
 

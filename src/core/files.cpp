@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/text.hpp"
+#include "platform/fmt/fmt.hpp"
 
 namespace skyherd::core {
 namespace {
@@ -81,7 +81,7 @@ errors::Error EnsureDir(const std::string& dir, mode_t mode) {
 }
 
 errors::Error GetFileContents(const std::string& path, std::string& out) {
-  if (!FileExists(path)) return errors::New("File " + Quote(path) + " does not exist");
+  if (!FileExists(path)) return fmt::Errorf("File %q does not exist", path);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return SysError("open", path, errno);
   out.clear();

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "core/files.hpp"
-#include "core/text.hpp"
+#include "platform/fmt/fmt.hpp"
 
 namespace skyherd::core {
 
@@ -160,7 +160,7 @@ errors::Error UnlockFile(const std::string& path) {
   {
     std::lock_guard lock(held().mu);
     if (!held().paths.erase(lockPath))
-      return errors::New("No such lock file " + Quote(lockPath));
+      return fmt::Errorf("No such lock file %q", lockPath);
   }
   if (::unlink(lockPath.c_str()) != 0) return SysError("remove", lockPath, errno);
   return {};

@@ -9,7 +9,5 @@ namespace skyherd::core {
 std::string ToLower(std::string_view s);
 // Case-insensitive (ASCII) equality.
 bool EqualFold(std::string_view a, std::string_view b);
-// The text in double quotes with quotes, backslashes and control characters escaped.
-std::string Quote(std::string_view s);
 
 }  // namespace skyherd::core

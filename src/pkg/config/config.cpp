@@ -4,6 +4,7 @@
 
 #include "core/appdir.hpp"
 #include "core/text.hpp"
+#include "platform/fmt/fmt.hpp"
 
 namespace skyherd::config {
 namespace {
@@ -48,9 +49,7 @@ errors::Error ConfigOption::SetAllowedValues() {
 }
 
 std::string NotAllowedValueErr::message() const {
-  std::string list;
-  for (const auto& v : AllowedValList) list += (list.empty() ? "" : " ") + v;
-  return core::Quote(Val) + " is not in allowed values [" + list + "]";
+  return fmt::Sprintf("%q is not in allowed values %v", Val, AllowedValList);
 }
 
 const errors::Error& InvalidKeyErr() {
