@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/fmt/utf8.hpp"
+
 namespace skyherd::http {
 namespace {
 
@@ -56,33 +58,6 @@ std::string escape(std::string_view s, Keep keep, bool blankAsPercent20) {
   return out;
 }
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when the byte does not start one.
-size_t validSequence(std::string_view s, size_t i) {
-  auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = at(i);
-  if (c < 0x80) return 1;
-  size_t n;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;  // no surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  if (at(i + 1) < lo || at(i + 1) > hi) return 0;
-  for (size_t k = 2; k < n; ++k)
-    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
-  return n;
-}
-
 }  // namespace
 
 errors::Error ParseURL(std::string_view text, URL& out) {
@@ -127,13 +102,10 @@ std::string ToValidUTF8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    if (size_t n = validSequence(s, i)) {
-      out.append(s.substr(i, n));
-      i += n;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
+    char32_t rune;
+    size_t n = fmt::decodeRune(s, i, rune);
+    fmt::appendRune(out, rune);  // an invalid byte comes back as U+FFFD
+    i += n;
   }
   return out;
 }
