@@ -5,10 +5,11 @@
 #include <stdexcept>
 
 #include "platform/cli/values.hpp"
+#include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cli {
 
-using detail::Quote;
+using fmt::Quote;
 
 Command* Command::AddCommand(std::unique_ptr<Command> child) {
   if (child.get() == this) throw std::logic_error("command can't be a child of itself");

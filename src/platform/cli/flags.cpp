@@ -4,10 +4,11 @@
 #include <stdexcept>
 
 #include "platform/cli/values.hpp"
+#include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cli {
 
-using detail::Quote;
+using fmt::Quote;
 
 Flag& FlagSet::define(std::shared_ptr<Value> value, std::string name, std::string shorthand,
                       std::string usage) {

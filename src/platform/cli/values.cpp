@@ -1,4 +1,5 @@
 #include "platform/cli/values.hpp"
+#include "platform/fmt/fmt.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +10,7 @@ namespace skyherd::cli::detail {
 namespace {
 
 errors::Error syntaxError(std::string_view func, const std::string& text, std::string_view what) {
-  return errors::New("strconv." + std::string(func) + ": parsing " + Quote(text) + ": " +
+  return errors::New("strconv." + std::string(func) + ": parsing " + fmt::Quote(text) + ": " +
                      std::string(what));
 }
 
@@ -37,33 +38,6 @@ std::string Lower(std::string_view s) {
   for (auto& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
-}
-
-std::string Quote(std::string_view s) {
-  static const char* hex = "0123456789abcdef";
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\a': out += "\\a"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\v': out += "\\v"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += "\\x";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
 }
 
 errors::Error StringValue::Set(const std::string& text) {

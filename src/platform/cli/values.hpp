@@ -1,5 +1,5 @@
 #pragma once
-// The built-in flag kinds and small text helpers shared by the framework's sources.
+// The built-in flag kinds and a small text helper shared by the framework's sources.
 #include <map>
 #include <memory>
 #include <string>
@@ -73,8 +73,6 @@ class StringToStringValue : public Bound<std::map<std::string, std::string>> {
   bool changed_ = false;
 };
 
-// The text in double quotes, with quotes, backslashes and control characters escaped.
-std::string Quote(std::string_view s);
 // Lower-case ASCII letters.
 std::string Lower(std::string_view s);
 
