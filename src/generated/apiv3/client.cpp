@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "generated/apiv3/identity_api.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/http/url.hpp"
 
@@ -146,6 +147,9 @@ std::string QueryParams::Encode() const {
 
 APIClient::APIClient(std::shared_ptr<Configuration> config) : cfg_(std::move(config)) {
   if (!cfg_->HTTPClient) cfg_->HTTPClient = http::DefaultClient();
+  AuthApi = std::make_shared<AuthApiService>(*this);
+  OrganizationsApi = std::make_shared<OrganizationsApiService>(*this);
+  UsersApi = std::make_shared<UsersApiService>(*this);
 }
 
 APIClient::~APIClient() = default;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "generated/apiv3/configuration.hpp"
+#include "generated/apiv3/runtime.hpp"
 #include "platform/errors/error.hpp"
 #include "platform/http/http.hpp"
 #include "platform/json/writer.hpp"
@@ -136,6 +137,12 @@ struct ErrorModel {
 };
 using ErrorModels = std::span<const ErrorModel>;
 
+// The error models of the statuses 400, 401, 403, 404, 409, 412, 429, 500, 501, 503 and 504
+// (Model400 ... Model504), the table of nearly every operation.
+ErrorModels StandardErrorModels();
+// The standard table with Model415 for 415 (the event searches).
+ErrorModels ErrorModelsWith415();
+
 template <class M>
 errors::Error DecodeErrorModel(std::string_view json, std::any& model, value::Value& view) {
   M m{};
@@ -178,10 +185,14 @@ struct Operation {
   QueryParams query{};
   bool hasBody = false;  // declares Content-Type application/json, body or not
   std::vector<std::string_view> accepts{"application/json"};
-  ErrorModels errorModels{};  // the models of the statuses that have one
+  ErrorModels errorModels = StandardErrorModels();  // the models of the statuses that have one
 };
 
 // ---- The client ------------------------------------------------------------------------------
+
+class AuthApi;
+class OrganizationsApi;
+class UsersApi;
 
 class APIClient {
  public:
@@ -192,6 +203,11 @@ class APIClient {
 
   const std::shared_ptr<Configuration>& cfg() const { return cfg_; }
   void ChangeBasePath(std::string path);
+
+  // One interface per API service; all share this client.
+  std::shared_ptr<skyherd::apiv3::AuthApi> AuthApi;
+  std::shared_ptr<skyherd::apiv3::OrganizationsApi> OrganizationsApi;
+  std::shared_ptr<skyherd::apiv3::UsersApi> UsersApi;
 
   // Runs one operation: R is the result model (void: none; std::string: the answer as text),
   // B the body model (void: none).

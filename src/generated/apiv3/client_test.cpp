@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake/fake_service.hpp"
-#include "platform/http/curl_transport.hpp"
+#include "support/api_client.hpp"
 #include "platform/json/parse.hpp"
 #include "support/fake_transport.hpp"
 
@@ -178,12 +178,7 @@ TEST(BuildPath, EscapingAndProjectIdTable) {
 class RoutineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake::TrustTestCA();
-    auto cfg = NewConfiguration();
-    cfg->BasePath = svc.BaseURL() + "/api/v3";
-    cfg->HTTPClient = std::make_shared<http::Client>(std::make_shared<http::CurlTransport>());
-    cfg->AddDefaultHeader("x-skhd-cli-version", "v3.10.0");
-    client = NewAPIClient(cfg);
+    client->cfg()->AddDefaultHeader("x-skhd-cli-version", "v3.10.0");
     ctx = RequestContext().WithValue(CtxProjectID, "prj1");
   }
 
@@ -198,7 +193,7 @@ class RoutineTest : public ::testing::Test {
   }
 
   fake::Service svc;
-  std::shared_ptr<APIClient> client;
+  std::shared_ptr<APIClient> client = testing::NewFakeServiceClient(svc);
   RequestContext ctx;
 };
 
