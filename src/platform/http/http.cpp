@@ -47,7 +47,7 @@ void dropCredentials(Headers& h) {
 }
 
 // Turns `req` into the request that follows the redirect answer `resp`, or gives the reason
-// why it must not be followed.
+// why it must not be followed (and leaves `req` as it was).
 errors::Error followRedirect(Request& req, const Response& resp, const std::string& location) {
   std::string next;
   if (auto err = ResolveReference(req.url, location, next)) return err;
@@ -127,8 +127,7 @@ errors::Error Client::Do(const Request& in, Response& resp) const {
     if (redirects == kMaxRedirects)
       return requestError(req, errors::Make<TransportError>(TransportError::Kind::Refused, true,
                                                              "stopped after 10 redirects"));
-    Request before = req;
-    if (auto err = followRedirect(req, resp, location)) return requestError(before, err);
+    if (auto err = followRedirect(req, resp, location)) return requestError(req, err);
   }
 }
 
