@@ -1,0 +1,270 @@
+#include "pkg/context/render.hpp"
+
+#include <algorithm>
+
+#include "platform/fmt/fmt.hpp"
+#include "platform/fmt/utf8.hpp"
+#include "platform/json/parse.hpp"
+#include "platform/json/writer.hpp"
+#include "platform/xml/writer.hpp"
+#include "platform/yaml/emitter.hpp"
+
+namespace skyherd::context {
+
+namespace {
+
+using value::Value;
+
+// ---- Table ---------------------------------------------------------------------------------
+
+std::vector<std::string> splitLines(const std::string& s) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = s.find('\n', start);
+    lines.push_back(s.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
+std::string repeat(std::string_view s, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+void appendPadded(std::string& out, const std::string& text, std::size_t width) {
+  out += text;
+  out.append(width - std::min(width, fmt::runeCount(text)), ' ');
+}
+
+class Table {
+ public:
+  Table(const Row& headers, const std::vector<Row>& rows, const std::vector<std::string>& hidden) {
+    std::size_t columns = headers.size();
+    for (const auto& r : rows) columns = std::max(columns, r.size());
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::string header = c < headers.size() ? headers[c] : "";
+      if (std::find(hidden.begin(), hidden.end(), header) == hidden.end()) visible_.push_back(c);
+    }
+    widths_.assign(visible_.size(), 0);
+    if (!headers.empty()) header_ = cellsOf(headers);
+    for (const auto& r : rows) rows_.push_back(cellsOf(r));
+  }
+
+  // Widens the last column until a title of `width` runes fits into the top row.
+  void fitTitle(std::size_t width) {
+    const std::size_t inner = innerWidth();
+    if (!widths_.empty() && width + 2 > inner) widths_.back() += width + 2 - inner;
+  }
+
+  // Width between the outer borders.
+  std::size_t innerWidth() const {
+    std::size_t w = widths_.empty() ? 0 : widths_.size() - 1;
+    for (auto cw : widths_) w += cw + 2;
+    return w;
+  }
+
+  bool empty() const { return visible_.empty(); }
+
+  std::string rule(std::string_view left, std::string_view mid, std::string_view right) const {
+    std::string out(left);
+    for (std::size_t c = 0; c < widths_.size(); ++c) {
+      if (c > 0) out += mid;
+      out += repeat("─", widths_[c] + 2);
+    }
+    return out + std::string(right);
+  }
+
+  bool hasHeader() const { return !header_.empty(); }
+  void appendHeader(std::string& out) const { appendRow(out, header_); }
+  void appendRows(std::string& out) const {
+    for (const auto& r : rows_) appendRow(out, r);
+  }
+
+ private:
+  using Cells = std::vector<std::vector<std::string>>;  // per visible column, its lines
+
+  Cells cellsOf(const Row& row) {
+    Cells cells;
+    for (std::size_t i = 0; i < visible_.size(); ++i) {
+      const std::size_t c = visible_[i];
+      cells.push_back(splitLines(c < row.size() ? row[c] : ""));
+      for (const auto& line : cells.back()) widths_[i] = std::max(widths_[i], fmt::runeCount(line));
+    }
+    return cells;
+  }
+
+  void appendRow(std::string& out, const Cells& cells) const {
+    std::size_t height = 1;
+    for (const auto& lines : cells) height = std::max(height, lines.size());
+    for (std::size_t l = 0; l < height; ++l) {
+      out += "\n│";
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        out += ' ';
+        appendPadded(out, l < cells[c].size() ? cells[c][l] : "", widths_[c]);
+        out += " │";
+      }
+    }
+  }
+
+  std::vector<std::size_t> visible_;
+  std::vector<std::size_t> widths_;
+  Cells header_;
+  std::vector<Cells> rows_;
+};
+
+// ---- Rows of records ---------------------------------------------------------------------------
+
+bool isZero(const Value& v) {
+  using Kind = Value::Kind;
+  switch (v.kind()) {
+    case Kind::Null: return true;
+    case Kind::Bool: return !v.asBool();
+    case Kind::Int: return v.asInt() == 0;
+    case Kind::Number: return v.asNumber() == 0;
+    case Kind::String: return v.asString().empty();
+    case Kind::List:
+    case Kind::Map: return false;
+    case Kind::Record:
+      return std::all_of(v.asRecord().fields.begin(), v.asRecord().fields.end(),
+                         [](const value::Field& f) { return isZero(f.value); });
+  }
+  return false;
+}
+
+bool inTable(const value::Field& f) { return !f.table || *f.table != "-"; }
+
+Row getHeaders(const value::Record& r) {
+  Row headers;
+  for (const auto& f : r.fields)
+    if (inTable(f)) headers.push_back(f.table ? *f.table : f.name);
+  return headers;
+}
+
+Row getRow(const value::Record& r) {
+  Row row;
+  for (const auto& f : r.fields) {
+    if (!inTable(f)) continue;
+    const bool absent = f.value.isNull() || (f.value.isRecord() && isZero(f.value));
+    row.push_back(absent ? "" : fmt::FormatValue(f.value));
+  }
+  return row;
+}
+
+bool isTextLists(const value::List& list) { return !list.empty() && list.front().isList(); }
+
+Row textRow(const Value& v) {
+  Row row;
+  for (const auto& cell : v.asList()) row.push_back(cell.isString() ? cell.asString() : fmt::FormatValue(cell));
+  return row;
+}
+
+}  // namespace
+
+std::pair<Row, std::vector<Row>> getHeaderRows(const value::Value& v) {
+  Row headers;
+  std::vector<Row> rows;
+  if (v.isRecord()) {
+    rows.push_back(getRow(v.asRecord()));
+    return {getHeaders(v.asRecord()), std::move(rows)};
+  }
+  if (!v.isList()) return {};
+  const auto& list = v.asList();
+  if (isTextLists(list)) {
+    for (std::size_t i = 1; i < list.size(); ++i) rows.push_back(textRow(list[i]));
+    return {textRow(list.front()), std::move(rows)};
+  }
+  for (const auto& item : list) {
+    if (!item.isRecord()) continue;  // absent references give no row
+    if (rows.empty()) headers = getHeaders(item.asRecord());
+    rows.push_back(getRow(item.asRecord()));
+  }
+  return {std::move(headers), std::move(rows)};
+}
+
+errors::Error DefaultTableRender(const std::string& title, const Row& headers,
+                                 const std::vector<Row>& rows,
+                                 const std::vector<std::string>& hiddenColumns, std::string& out) {
+  Table table(headers, rows, hiddenColumns);
+  std::string text;
+  if (!title.empty()) {
+    table.fitTitle(fmt::runeCount(title));
+    const std::size_t inner = table.innerWidth();
+    text += "┌" + repeat("─", std::max<std::size_t>(inner, 2)) + "┐\n│ ";
+    appendPadded(text, title, std::max<std::size_t>(inner, 2) - 2);
+    text += " │";
+    if (table.empty()) {
+      out = text + "\n└" + repeat("─", std::max<std::size_t>(inner, 2)) + "┘";
+      return {};
+    }
+    text += "\n" + table.rule("├", "┬", "┤");
+  } else if (table.empty()) {
+    out.clear();
+    return {};
+  } else {
+    text += table.rule("┌", "┬", "┐");
+  }
+  if (table.hasHeader()) {
+    table.appendHeader(text);
+    text += "\n" + table.rule("├", "┼", "┤");
+  }
+  table.appendRows(text);
+  text += "\n" + table.rule("└", "┴", "┘");
+  out = std::move(text);
+  return {};
+}
+
+errors::Error DefaultJSONRender(const value::Value& v, std::string& out) {
+  std::string text;
+  if (auto err = json::encode(v, {"\t", false}, text)) return err;
+  out = text == "null" ? "[]" : text + "\n";
+  return {};
+}
+
+errors::Error DefaultYAMLRender(const value::Value& v, std::string& out) {
+  std::string text;
+  if (auto err = json::encode(v, {"", false}, text)) return err;
+  Value generic;
+  if (auto err = json::parse(text, generic)) return err;
+  std::string yaml = yaml::Emit(generic);
+  out = yaml == "null\n" ? "-" : std::move(yaml);
+  return {};
+}
+
+errors::Error DefaultXMLRender(const value::Value& v, const std::string& root, std::string& out) {
+  const bool records =
+      v.isRecord() || (v.isList() && !v.asList().empty() &&
+                       std::all_of(v.asList().begin(), v.asList().end(),
+                                   [](const Value& item) { return item.isRecord() || item.isNull(); }));
+  std::string text;
+  if (records) {
+    if (!xml::EncodeRecords(v, text)) text = ">UNKNOWN";
+  } else if (!(v.isList() && v.asList().empty())) {
+    text = xml::EncodeTree(v, root);
+  }
+  out = text.empty() ? "<" + root + "/>" : std::move(text);
+  return {};
+}
+
+const value::Value& JSONData(const View& view) { return view.JSON ? *view.JSON : view.Data; }
+
+errors::Error render(const View& view, std::string_view mode, const Renderers& renderers,
+                     std::string& out) {
+  const std::string_view chosen = view.OutputMode.empty() ? mode : view.OutputMode;
+  if (chosen == "json") return renderers.json(JSONData(view), out);
+  if (chosen == "yaml") return renderers.yaml(JSONData(view), out);
+  if (chosen == "xml") return renderers.xml(JSONData(view), view.Title, out);
+  if (chosen == "table") {
+    auto [headers, rows] = getHeaderRows(view.Data);
+    if (rows.empty()) {
+      out = fmt::Sprintf("No %q to show.", view.Title);
+      return {};
+    }
+    return renderers.table(view.Title, headers, rows, view.HiddenColumns, out);
+  }
+  return fmt::Errorf("not support %q format", mode);
+}
+
+}  // namespace skyherd::context

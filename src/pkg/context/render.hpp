@@ -1,0 +1,68 @@
+#pragma once
+// Rendering of a View in the four output modes: table, json, yaml and xml.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/errors/error.hpp"
+#include "platform/value/value.hpp"
+
+namespace skyherd::context {
+
+// What a command hands to Print.
+struct View {
+  value::Value Data;                       // what the table shows: record(s) or text lists
+  std::optional<value::Value> JSON;        // when present, replaces Data in json, yaml and xml
+  std::string Title;                       // table title, "No %q to show." name, XML root
+  std::vector<std::string> HiddenColumns;  // table headers not to show
+  std::string OutputMode;                  // when not empty, overrides the context's mode
+};
+
+using Row = std::vector<std::string>;
+
+// Renderers: each writes the whole text into `out` or returns an error.
+using TableRender = std::function<errors::Error(const std::string& title, const Row& headers,
+                                                const std::vector<Row>& rows,
+                                                const std::vector<std::string>& hiddenColumns,
+                                                std::string& out)>;
+using JSONRender = std::function<errors::Error(const value::Value& v, std::string& out)>;
+using YAMLRender = std::function<errors::Error(const value::Value& v, std::string& out)>;
+using XMLRender =
+    std::function<errors::Error(const value::Value& v, const std::string& root, std::string& out)>;
+
+// A light single-line box: title row (when not empty), header row, a rule under the header and
+// one line per row; columns whose header is hidden are left out. No line end at the end.
+errors::Error DefaultTableRender(const std::string& title, const Row& headers,
+                                 const std::vector<Row>& rows,
+                                 const std::vector<std::string>& hiddenColumns, std::string& out);
+// Tab-indented JSON without HTML escaping and with a line end; null gives "[]" alone.
+errors::Error DefaultJSONRender(const value::Value& v, std::string& out);
+// YAML of the JSON form (JSON keys, omitted fields left out, map keys sorted); null gives "-".
+errors::Error DefaultYAMLRender(const value::Value& v, std::string& out);
+// XML under the root name (generic values) or as record elements; empty gives "<root/>".
+errors::Error DefaultXMLRender(const value::Value& v, const std::string& root, std::string& out);
+
+// The four renderers of an output controller, each replaceable.
+struct Renderers {
+  TableRender table = DefaultTableRender;
+  JSONRender json = DefaultJSONRender;
+  YAMLRender yaml = DefaultYAMLRender;
+  XMLRender xml = DefaultXMLRender;
+};
+
+// The view's JSON when present, else its Data.
+const value::Value& JSONData(const View& view);
+
+// Table headers and rows of a value: a list of text lists (first list = headers), a record
+// (one row) or a list of records (one row per element); anything else gives neither.
+std::pair<Row, std::vector<Row>> getHeaderRows(const value::Value& v);
+
+// Renders the view in its own OutputMode, else in `mode` (the context's output mode). Fails
+// with "not support %q format" (naming `mode`) for a mode that is none of the four.
+errors::Error render(const View& view, std::string_view mode, const Renderers& renderers,
+                     std::string& out);
+
+}  // namespace skyherd::context

@@ -1,0 +1,286 @@
+#include "pkg/context/render.hpp"
+
+#include <gtest/gtest.h>
+
+namespace skyherd::context {
+namespace {
+
+using value::Field;
+using value::List;
+using value::Members;
+using value::Record;
+using value::Value;
+
+Field field(std::string name, std::string key, Value v, std::optional<std::string> table = {},
+            bool omitted = false) {
+  return Field{std::move(name), std::move(key), std::move(table), omitted, std::move(v)};
+}
+
+Value region(std::string id, double nodes, Value owner = {}) {
+  return Value(Record{"Region",
+                      {field("Id", "id", Value(std::move(id)), "ID"),
+                       field("Secret", "secret", Value("s3cr3t"), "-"),
+                       field("Nodes", "nodes", Value(nodes)),
+                       field("Owner", "owner", std::move(owner))}});
+}
+
+Value owner(std::string name) {
+  return Value(Record{"Owner", {field("Name", "name", Value(std::move(name)))}});
+}
+
+Value texts(std::initializer_list<std::initializer_list<const char*>> rows) {
+  List list;
+  for (const auto& r : rows) {
+    List row;
+    for (const char* cell : r) row.emplace_back(cell);
+    list.emplace_back(std::move(row));
+  }
+  return Value(std::move(list));
+}
+
+std::string rendered(const View& view, std::string_view mode) {
+  std::string out;
+  auto err = render(view, mode, Renderers{}, out);
+  EXPECT_FALSE(err) << err.message();
+  return out;
+}
+
+TEST(HeaderRows, FromRecordsAndTextLists) {
+  const struct {
+    const char* name;
+    Value in;
+    Row headers;
+    std::vector<Row> rows;
+  } cases[] = {
+      {"record", region("r1", 0), {"ID", "Nodes", "Owner"}, {{"r1", "0", ""}}},
+      {"list of records",
+       Value(List{region("r1", 3), region("r2", 1e6, owner("ann")), Value(), region("r3", 2.5, owner(""))}),
+       {"ID", "Nodes", "Owner"},
+       {{"r1", "3", ""}, {"r2", "1e+06", "{ann}"}, {"r3", "2.5", ""}}},
+      {"text lists", texts({{"A", "B"}, {"1", "2"}}), {"A", "B"}, {{"1", "2"}}},
+      {"header list only", texts({{"A", "B"}}), {"A", "B"}, {}},
+      {"empty list", Value(List{}), {}, {}},
+      {"null", Value(), {}, {}},
+      {"text", Value("x"), {}, {}},
+      {"map", Value(Members{{"a", Value(1)}}), {}, {}},
+  };
+  for (const auto& c : cases) {
+    auto [headers, rows] = getHeaderRows(c.in);
+    EXPECT_EQ(headers, c.headers) << c.name;
+    EXPECT_EQ(rows, c.rows) << c.name;
+  }
+}
+
+TEST(HeaderRows, FieldFormsInCells) {
+  Value rec(Record{"R",
+                   {field("Untagged", "u", Value(true)), field("Empty", "e", Value(1), ""),
+                    field("Tags", "t", Value(List{Value("a"), Value("b")})),
+                    field("Map", "m", Value(Members{{"k", Value("v")}})),
+                    field("Big", "b", Value(1234567.0)), field("Count", "c", Value(7))}});
+  auto [headers, rows] = getHeaderRows(rec);
+  EXPECT_EQ(headers, (Row{"Untagged", "", "Tags", "Map", "Big", "Count"}));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (Row{"true", "1", "[a b]", "map[k:v]", "1.234567e+06", "7"}));
+}
+
+TEST(TableRender, LightBoxWithTitleAndHiddenColumns) {
+  std::string out;
+  ASSERT_FALSE(DefaultTableRender("Regions", {"ID", "Name", "Nodes"},
+                                  {{"r1", "Ohio", "3"}, {"region-2", "Zürich", "10"}}, {"Name"}, out));
+  EXPECT_EQ(out,
+            "┌──────────────────┐\n"
+            "│ Regions          │\n"
+            "├──────────┬───────┤\n"
+            "│ ID       │ Nodes │\n"
+            "├──────────┼───────┤\n"
+            "│ r1       │ 3     │\n"
+            "│ region-2 │ 10    │\n"
+            "└──────────┴───────┘");
+}
+
+TEST(TableRender, WithoutTitleAndWithMultiLineCells) {
+  std::string out;
+  ASSERT_FALSE(DefaultTableRender("", {"Key", "Value"}, {{"a", "one\ntwo"}, {"bb", ""}}, {}, out));
+  EXPECT_EQ(out,
+            "┌─────┬───────┐\n"
+            "│ Key │ Value │\n"
+            "├─────┼───────┤\n"
+            "│ a   │ one   │\n"
+            "│     │ two   │\n"
+            "│ bb  │       │\n"
+            "└─────┴───────┘");
+}
+
+TEST(TableRender, LongTitleWidensTheLastColumn) {
+  std::string out;
+  ASSERT_FALSE(DefaultTableRender("A long title", {"A", "B"}, {{"1", "2"}}, {}, out));
+  EXPECT_EQ(out,
+            "┌──────────────┐\n"
+            "│ A long title │\n"
+            "├───┬──────────┤\n"
+            "│ A │ B        │\n"
+            "├───┼──────────┤\n"
+            "│ 1 │ 2        │\n"
+            "└───┴──────────┘");
+}
+
+TEST(Render, TableModeShowsDataAndNoRowsText) {
+  View view{Value(List{region("r1", 3)}), Value("json only"), "Regions", {}, ""};
+  EXPECT_EQ(rendered(view, "table"),
+            "┌────────────────────┐\n"
+            "│ Regions            │\n"
+            "├────┬───────┬───────┤\n"
+            "│ ID │ Nodes │ Owner │\n"
+            "├────┼───────┼───────┤\n"
+            "│ r1 │ 3     │       │\n"
+            "└────┴───────┴───────┘");
+
+  for (const Value& empty : {Value(List{}), Value(), texts({{"A", "B"}})}) {
+    View none{empty, {}, "Clusters \"x\"", {}, ""};
+    EXPECT_EQ(rendered(none, "table"), "No \"Clusters \\\"x\\\"\" to show.");
+  }
+}
+
+TEST(Render, ModeChoiceAndUnknownMode) {
+  View view{Value(List{region("r1", 3)}), {}, "Regions", {}, "table"};
+  EXPECT_EQ(rendered(view, "json").substr(0, 3), "┌");  // the view's own mode wins
+
+  View plain{Value("x"), {}, "T", {}, ""};
+  std::string out = "untouched";
+  auto err = render(plain, "csv", Renderers{}, out);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.message(), "not support \"csv\" format");
+  EXPECT_EQ(out, "untouched");
+  EXPECT_TRUE(render(plain, "JSON", Renderers{}, out));  // modes are case-sensitive
+}
+
+TEST(Render, JSONReplacesDataOutsideTheTable) {
+  View view{Value(List{region("r1", 3)}),
+            Value(Members{{"answer", Value("<a&b>")}}), "Regions", {}, ""};
+  EXPECT_EQ(rendered(view, "json"), "{\n\t\"answer\": \"<a&b>\"\n}\n");
+  EXPECT_EQ(rendered(view, "yaml"), "answer: <a&b>\n");
+  EXPECT_EQ(rendered(view, "xml"), "<Regions>\n  <answer>&lt;a&amp;b&gt;</answer>\n</Regions>");
+
+  // A present JSON that holds null still replaces Data.
+  View nullJson{Value(List{region("r1", 3)}), Value(), "Regions", {}, ""};
+  EXPECT_EQ(rendered(nullJson, "json"), "[]");
+}
+
+TEST(Render, CustomRenderersAreUsed) {
+  Renderers r;
+  r.table = [](const std::string& title, const Row& headers, const std::vector<Row>& rows,
+               const std::vector<std::string>& hidden, std::string& out) {
+    out = title + ":" + std::to_string(headers.size()) + "x" + std::to_string(rows.size()) + ":" +
+          std::to_string(hidden.size());
+    return errors::Error();
+  };
+  r.json = [](const Value&, std::string&) { return errors::New("json failed"); };
+  View view{Value(List{region("r1", 3), region("r2", 4)}), {}, "T", {"ID"}, ""};
+  std::string out;
+  ASSERT_FALSE(render(view, "table", r, out));
+  EXPECT_EQ(out, "T:3x2:1");
+  EXPECT_EQ(render(view, "json", r, out).message(), "json failed");
+}
+
+TEST(JSONRender, NullAndEmptyLists) {
+  const struct {
+    Value in;
+    const char* want;
+  } cases[] = {
+      {Value(), "[]"},
+      {Value(List{}), "[]\n"},
+      {Value(Members{}), "{}\n"},
+      {region("r1", 2, owner("a<b")),
+       "{\n\t\"id\": \"r1\",\n\t\"secret\": \"s3cr3t\",\n\t\"nodes\": 2,\n\t\"owner\": {\n"
+       "\t\t\"name\": \"a<b\"\n\t}\n}\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    ASSERT_FALSE(DefaultJSONRender(c.in, out));
+    EXPECT_EQ(out, c.want);
+  }
+}
+
+TEST(JSONRender, EncodingErrorIsReturned) {
+  std::string out;
+  EXPECT_EQ(DefaultJSONRender(Value(List{Value(std::numeric_limits<double>::infinity())}), out)
+                .message(),
+            "json: unsupported value: +Inf");
+  EXPECT_TRUE(DefaultYAMLRender(Value(std::numeric_limits<double>::quiet_NaN()), out));
+}
+
+TEST(YAMLRender, ThroughTheJSONForm) {
+  Value rec(Record{"Cluster",
+                   {field("Name", "name", Value("c1")), field("Unset", "unset", Value(), {}, true),
+                    field("Size", "size", Value(2.0)), field("Ratio", "ratio", Value(0.5)),
+                    field("Tags", "tags", Value(List{Value("a"), Value("true")})),
+                    field("Owner", "owner", owner("ann")),
+                    field("Empty", "empty", Value(List{}))}});
+  const struct {
+    Value in;
+    const char* want;
+  } cases[] = {
+      {Value(), "-"},
+      {rec,
+       "empty: []\nname: c1\nowner:\n  name: ann\nratio: 0.5\nsize: 2\ntags:\n- a\n- \"true\"\n"},
+      {Value(List{owner("a"), owner("b")}), "- name: a\n- name: b\n"},
+      {Value(List{}), "[]\n"},
+      {Value("plain"), "plain\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    ASSERT_FALSE(DefaultYAMLRender(c.in, out));
+    EXPECT_EQ(out, c.want);
+  }
+}
+
+TEST(XMLRender, Forms) {
+  Value withMap(Record{"Holder", {field("Labels", "labels", Value(Members{{"a", Value("b")}}))}});
+  const struct {
+    const char* name;
+    Value in;
+    const char* want;
+  } cases[] = {
+      {"null", Value(), "<Title/>"},
+      {"empty text", Value(""), "<Title/>"},
+      {"text", Value("a<b"), "<Title>a&lt;b</Title>"},
+      {"number", Value(1e6), "<Title>1e+06</Title>"},
+      {"bool", Value(true), "<Title>true</Title>"},
+      {"empty list", Value(List{}), "<Title/>"},
+      {"empty map", Value(Members{}), "<Title/>"},
+      {"map",
+       Value(Members{{"z", Value("1")},
+                     {"a", Value(Members{{"-id", Value("7")}, {"#text", Value("t")}})},
+                     {"list", Value(List{Value(1), Value(2)})},
+                     {"nested", Value(Members{{"k", Value("v")}, {"e", Value("")}})},
+                     {"nil", Value()}}),
+       "<Title>\n  <a id=\"7\">t</a>\n  <list>1</list>\n  <list>2</list>\n  <nested>\n"
+       "    <e/>\n    <k>v</k>\n  </nested>\n  <nil/>\n  <z>1</z>\n</Title>"},
+      {"generic list",
+       Value(List{Value("x"), Value(Members{{"one", Value(1)}}),
+                  Value(Members{{"a", Value(1)}, {"b", Value(2)}})}),
+       "<Title>\n  <element>x</element>\n  <one>1</one>\n  <element>\n    <a>1</a>\n"
+       "    <b>2</b>\n  </element>\n</Title>"},
+      {"record",
+       region("r'1", 1234567, owner("ann")),
+       "<Region>\n  <Id>r&#39;1</Id>\n  <Secret>s3cr3t</Secret>\n  <Nodes>1.234567e+06</Nodes>\n"
+       "  <Owner>\n    <Name>ann</Name>\n  </Owner>\n</Region>"},
+      {"records with absent reference and list field",
+       Value(List{region("r1", 1),
+                  Value(Record{"Tagged", {field("Tags", "tags", Value(List{Value("a"), Value("b")})),
+                                          field("Empty", "empty", Value("")),
+                                          field("Skipped", "skipped", Value("x"), {}, true)}})}),
+       "<Region>\n  <Id>r1</Id>\n  <Secret>s3cr3t</Secret>\n  <Nodes>1</Nodes>\n</Region>\n"
+       "<Tagged>\n  <Tags>a</Tags>\n  <Tags>b</Tags>\n  <Empty></Empty>\n</Tagged>"},
+      {"empty record", Value(Record{"Empty", {}}), "<Empty></Empty>"},
+      {"record holding a map", withMap, ">UNKNOWN"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    ASSERT_FALSE(DefaultXMLRender(c.in, "Title", out));
+    EXPECT_EQ(out, c.want) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace skyherd::context
