@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/utf8.hpp"
 
 namespace skyherd::json {
 
@@ -33,17 +34,33 @@ value::Value toValue(const Json& j) {
   }
 }
 
+// The text with each byte that is not valid UTF-8 replaced by U+FFFD, so that such bytes
+// inside strings read as the replacement character instead of failing the whole text.
+std::string validUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t r;
+    const std::size_t len = fmt::decodeRune(text, i, r);
+    if (len == 1 && r == fmt::kReplacementChar) fmt::appendRune(out, r);
+    else out.append(text.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
 }  // namespace
 
 errors::Error parse(std::string_view text, value::Value& out) {
+  const std::string valid = validUtf8(text);
   try {
-    out = toValue(Json::parse(text.begin(), text.end()));
+    out = toValue(Json::parse(valid));
     return {};
   } catch (const Json::parse_error& e) {
-    if (e.byte > text.size()) return errors::New("unexpected end of JSON input");
+    if (e.byte > valid.size()) return errors::New("unexpected end of JSON input");
     const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
     return errors::New(fmt::Sprintf("invalid character %q at offset %d in JSON input",
-                                    text.substr(at, 1), at));
+                                    std::string_view(valid).substr(at, 1), at));
   } catch (const Json::exception& e) {
     return errors::New(e.what());
   }

@@ -182,6 +182,12 @@ TEST(JsonParse, KeepsMemberOrderAndReadsNumbersAsDoubles) {
   EXPECT_EQ(out, R"({"a":{"y":2,"z":1},"b":[1,2.5,"x",true,null]})");
 }
 
+TEST(JsonParse, InvalidUtf8InStringsReadsAsReplacementCharacters) {
+  Value v;
+  ASSERT_FALSE(parse("[\"a\xff\xc3\"]", v));
+  EXPECT_EQ(v.asList()[0].asString(), "a\ufffd\ufffd");
+}
+
 TEST(JsonParse, MalformedTextFailsAndLeavesTheValue) {
   for (const char* text : {"", "{", "{\"a\":}", "[1,]", "nul", "{} x"}) {
     Value v("kept");
