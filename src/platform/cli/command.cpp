@@ -30,12 +30,11 @@ std::string Command::CommandPath() const {
   return parent_ ? parent_->CommandPath() + " " + Name() : Name();
 }
 
-std::string Command::UseLine() const {
+std::string Command::UseLine() {
   std::string line = parent_ ? parent_->CommandPath() + " " + Use : Use;
   if (DisableFlagsInUseLine) return line;
-  auto* self = const_cast<Command*>(this);
-  self->mergePersistentFlags();
-  if (self->flags_.HasAvailableFlags() && line.find("[flags]") == std::string::npos)
+  mergePersistentFlags();
+  if (flags_.HasAvailableFlags() && line.find("[flags]") == std::string::npos)
     line += " [flags]";
   return line;
 }

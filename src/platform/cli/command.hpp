@@ -72,7 +72,7 @@ class Command {
   std::string Name() const;  // first word of Use
   bool HasAlias(std::string_view word) const;
   std::string CommandPath() const;  // "skyherd cluster show"
-  std::string UseLine() const;
+  std::string UseLine();
   std::string CalledAs() const { return calledAs_; }  // the word that selected it (alias or name)
   bool Runnable() const { return RunE || Run; }
   bool IsAvailableCommand() const;  // listed in help and suggestions

@@ -70,14 +70,12 @@ std::string Command::CompletionAnswer(const std::vector<std::string>& words,
   cmd.InitDefaultVersionFlag();
 
   Flag* flag = nullptr;
-  std::string valuePrefix;
   if (!cmd.DisableFlagParsing) {
     if (startsWith(toComplete, "-") && toComplete.find('=') != std::string::npos) {
       auto eq = toComplete.find('=');
       std::string_view name = std::string_view(toComplete).substr(0, eq);
       flag = startsWith(name, "--") ? cmd.flags_.Lookup(name.substr(2))
                                     : cmd.flags_.ShorthandLookup(name.substr(1));
-      valuePrefix = toComplete.substr(0, eq + 1);
       toComplete = toComplete.substr(eq + 1);
     } else {
       flag = pendingFlag(cmd.flags_, args);
@@ -90,7 +88,6 @@ std::string Command::CompletionAnswer(const std::vector<std::string>& words,
     result.directive = ShellCompDirective::Error;
   } else if (flag) {
     if (flag->Completion) result = flag->Completion(cmd, args, toComplete);
-    for (auto& c : result.candidates) c = valuePrefix + c;
   } else if (startsWith(toComplete, "-") && !cmd.DisableFlagParsing) {
     addFlagNames(cmd.LocalFlags(), toComplete, result.candidates);
     addFlagNames(cmd.InheritedFlags(), toComplete, result.candidates);

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "help\tHelp about any command\n:4\n"},
         CompleteCase{{"__complete", "cluster", "show", "--output", "j"}, "json\n:4\n"},
         CompleteCase{{"__complete", "cluster", "show", "-o", ""}, "table\njson\nyaml\nxml\n:4\n"},
-        CompleteCase{{"__complete", "cluster", "show", "--output=y"}, "--output=yaml\n:4\n"},
+        // The value alone: the shell scripts put the "--output=" back.
+        CompleteCase{{"__complete", "cluster", "show", "--output=y"}, "yaml\n:4\n"},
         CompleteCase{{"__completeNoDesc", "cluster", "show", "--i"}, "--id\n:4\n"},
         CompleteCase{{"__complete", "cluster", "show", "--id", "x", "-"},
                      "--help\thelp for show\n-h\thelp for show\n--name\tcluster name\n"
