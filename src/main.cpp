@@ -1,6 +1,18 @@
-#include <cstdio>
+// skyherd: sets up the application directory, builds the command tree, runs one command line
+// and ends with its exit status.
+#include <string>
+#include <vector>
+
+#include "cmd/root/root.hpp"
+#include "core/appdir.hpp"
+#include "definitions/definitions.hpp"
+#include "pkg/context/context.hpp"
 
 int main(int argc, char** argv) {
-  std::puts("skyherd");
-  return 0;
+  using namespace skyherd;
+  core::CreateConfigStore(".nrvl-cli");
+  auto ctx = context::NewContext(
+      {context::WithContextKeyValue(context::CtxAccessKeyEnv, std::string(definitions::AccessKeyEnvVar))});
+  auto root = root::createRootCommand(*ctx);
+  return root::run(*root, std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -1,0 +1,11 @@
+#include "cmd/faraway_replica/faraway_replica.hpp"
+
+#include "pkg/cmdhelper/group.hpp"
+
+namespace skyherd::faraway_replica {
+
+std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx) {
+  return cmdhelper::NewGroup("faraway-replica", "Manages the replication of database clusters across different regions of cloud providers", "Faraway-replica commands");
+}
+
+}  // namespace skyherd::faraway_replica

@@ -1,0 +1,11 @@
+#pragma once
+#include <memory>
+
+#include "pkg/context/context.hpp"
+#include "platform/cli/command.hpp"
+
+namespace skyherd::faraway_replica {
+
+std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx);
+
+}  // namespace skyherd::faraway_replica

@@ -1,0 +1,187 @@
+#include "cmd/root/root.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+
+#include "cmd/cloud_provider/cloud_provider.hpp"
+#include "cmd/cluster/cluster.hpp"
+#include "cmd/faraway_replica/faraway_replica.hpp"
+#include "cmd/postgres/postgres.hpp"
+#include "cmd/project/project.hpp"
+#include "cmd/region/region.hpp"
+#include "cmd/tags/tags.hpp"
+#include "cmd/vxdm/vxdm.hpp"
+#include "core/appdir.hpp"
+#include "core/files.hpp"
+#include "definitions/definitions.hpp"
+#include "pkg/build/build.hpp"
+#include "pkg/cmdutil/cmdutil.hpp"
+#include "platform/fmt/fmt.hpp"
+#include "platform/json/writer.hpp"
+
+namespace skyherd::root {
+namespace {
+
+using definitions::ModuleName;
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
+  return out;
+}
+
+const std::string& moduleNameUp() {
+  static const std::string name = upper(ModuleName);
+  return name;
+}
+
+constexpr std::string_view kLong =
+    "The %[1]s command-line interface (CLI) is a tool for managing %[2]s resources \nand perform "
+    "database cluster operations. You must first generate a set of login credentials using the "
+    "\n\"credential\" command before using this tool. These credentials will allow you to access "
+    "the supported \n%[2]s resources and manage them using the %[2]s CLI.";
+
+constexpr std::string_view kExample =
+    "%[1]v credential create --name cred1\n%[1]v cloud-provider setup --provider aws --project "
+    "\"My Project\" --account-id 1234567890 --region us-east-1 --run\n%[1]v cloud-provider "
+    "connect --provider aws --project \"My Project\"";
+
+constexpr std::string_view kPromotionNotReplica =
+    "original(cluster) and request(cluster) cluster_type should not be same during promotion of "
+    "faraway replica";
+
+// A member of a decoded record or of a generic map, by JSON key.
+const value::Value* member(const value::Value& v, std::string_view key) {
+  if (!v.isRecord()) return v.find(key);
+  for (const auto& f : v.asRecord().fields)
+    if (f.key == key) return &f.value;
+  return nullptr;
+}
+
+// Whether an error model, read through the shape of the 400 model, lists the problem that a
+// faraway-replica promotion reports for a cluster that is no replica.
+bool isNotReplicaPromotion(const value::Value& model) {
+  const value::Value* error = member(model, "error");
+  const value::Value* problems = error ? member(*error, "errors") : nullptr;
+  if (!problems || !problems->isList()) return false;
+  return std::any_of(problems->asList().begin(), problems->asList().end(), [](const value::Value& p) {
+    const value::Value* message = member(p, "message");
+    return message && message->isString() && message->asString() == kPromotionNotReplica;
+  });
+}
+
+}  // namespace
+
+void AddCommandsWithGroup(cli::Command& root, cli::Group group,
+                          std::vector<std::unique_ptr<cli::Command>> commands) {
+  std::string id = group.ID;
+  root.AddGroup(std::move(group));
+  for (auto& c : commands) root.AddCommand(std::move(c))->GroupID = id;
+}
+
+void setVersion(cli::Command& root) {
+  root.Version = fmt::Sprintf("%v version %v (%v) \n%v\n", ModuleName, build::Version(), build::Date(),
+                              build::BuildEnv());
+}
+
+std::unique_ptr<cli::Command> CreateRootCmd(context::Context& ctx) {
+  auto root = std::make_unique<cli::Command>(
+      std::string(ModuleName), moduleNameUp() + " CLI - the command-line client of the managed Postgres service");
+  root->Long = fmt::Sprintf(kLong, moduleNameUp(), ModuleName);
+  root->Example = fmt::Sprintf(kExample, ModuleName);
+  root->PersistentPreRunE = [&ctx](cli::Command& cmd, const cli::Args&) { return rootPreRun(ctx, cmd); };
+  root->SetFlagErrorFunc([](cli::Command&, const errors::Error& err) {
+    return cli::IsHelpRequest(err) ? err : cmdutil::NewFlagError(err);
+  });
+
+  std::vector<std::unique_ptr<cli::Command>> management;
+  management.push_back(cluster::ClusterCmd(ctx));
+  management.push_back(cluster::AnalyticalClusterCmd(ctx));
+  management.push_back(faraway_replica::FarawayReplicaCmd(ctx));
+  management.push_back(cloud_provider::CloudProviderCmd(ctx));
+  management.push_back(postgres::PostgresCmd(ctx));
+  management.push_back(region::ManageRegionsCmd(ctx));
+  management.push_back(project::ProjectCmd(ctx));
+  management.push_back(tags::TagsCmd(ctx));
+  management.push_back(vxdm::VXDMCmd(ctx));
+  AddCommandsWithGroup(*root, {"management", "Management Commands:"}, std::move(management));
+
+  std::vector<std::unique_ptr<cli::Command>> configuration;
+  AddCommandsWithGroup(*root, {"configuration", "Configuration Commands:"}, std::move(configuration));
+  root->SetHelpCommandGroupID("configuration");
+  setVersion(*root);
+  return root;
+}
+
+void addPlaceholderCommand(cli::Command& root) {
+  auto noAction = [](cli::Command& c) { return !c.Runnable(); };
+  for (cli::Command* cmd : cmdutil::Search(root, noAction)) {
+    cmd->RunE = [](cli::Command& c, const cli::Args& args) -> errors::Error {
+      if (args.empty()) return c.Help();
+      return errors::Make<cmdutil::UnknownCommandError>(&c, args.front());
+    };
+  }
+}
+
+std::unique_ptr<cli::Command> createRootCommand(context::Context& ctx) {
+  auto root = CreateRootCmd(ctx);
+  addPlaceholderCommand(*root);
+  return root;
+}
+
+errors::Error rootPreRun(context::Context& ctx, cli::Command& cmd) {
+  if (cmd.Name() == cli::kCompleteCmd || cmd.Name() == cli::kCompleteNoDescCmd) return {};
+  const std::string creds = core::CredsConfigFile();
+  if (creds.empty()) return errors::New("application config file not set");
+  if (!core::CheckPerms(creds, 0600))
+    return fmt::Errorf("the perm of \"%v\" must be \"%v\"", creds, 384);
+  if (ctx.upgradePrompt && cmd.Name() != "upgrade" &&
+      cmd.CommandPath().find("config") == std::string::npos)
+    ctx.upgradePrompt(cmd);
+  return {};
+}
+
+errors::Error handleErr(cli::Command* cmd, errors::Error err) {
+  if (!err) return {};
+  if (!err.is<cmdutil::FlagError>() && cmd && cmd->Args) {
+    if (auto argErr = cmd->Args(*cmd, cmd->Flags().Args())) return cmdutil::NewFlagError(argErr);
+  }
+  return err;
+}
+
+void printError(cli::Command* cmd, const errors::Error& err) {
+  std::ostream& out = cmd->OutOrStdout();
+  std::ostream& errOut = cmd->ErrOrStderr();
+  if (err.is<cmdutil::UnknownCommandError>()) {
+    errOut << err.message() << '\n';
+  } else if (err.is<cmdutil::FlagError>()) {
+    errOut << err.message() << '\n' << cmd->UsageString() << '\n';
+  } else if (const auto* api = err.is<apiv3::GenericSwaggerError>()) {
+    if (api->HasModel() && isNotReplicaPromotion(api->Model())) {
+      errOut << "failed to promote the given cluster, it is not a faraway replica";
+    } else if (api->HasModel()) {
+      std::string line;
+      if (json::encode(api->Model(), {.indent = "", .escapeHtml = true}, line)) line = api->Body();
+      out << line << '\n';
+    } else {
+      errOut << api->Body() << '\n';
+    }
+  } else {
+    errOut << err.message() << '\n';
+  }
+  errOut.flush();
+  out.flush();
+}
+
+int run(cli::Command& root, const std::vector<std::string>& args) {
+  auto [cmd, err] = root.ExecuteC(args);
+  if (!cmd) cmd = &root;
+  if (auto final = handleErr(cmd, err)) {
+    printError(cmd, final);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace skyherd::root

@@ -1,0 +1,11 @@
+#include "cmd/vxdm/vxdm.hpp"
+
+#include "pkg/cmdhelper/group.hpp"
+
+namespace skyherd::vxdm {
+
+std::unique_ptr<cli::Command> VXDMCmd(context::Context& ctx) {
+  return cmdhelper::NewGroup("vxdm", "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)", "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)");
+}
+
+}  // namespace skyherd::vxdm

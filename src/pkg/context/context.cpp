@@ -1,0 +1,164 @@
+#include "pkg/context/context.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+
+#include "pkg/config/config.hpp"
+#include "platform/fmt/fmt.hpp"
+
+namespace skyherd::context {
+namespace {
+
+// The value behind --interactive: takes any text and only ever switches interactive mode on.
+class InteractiveValue : public cli::Value {
+ public:
+  errors::Error Set(const std::string&) override {
+    config::FlagInteractive().Changed = true;
+    return {};
+  }
+  std::string Type() const override { return "bool"; }
+  std::string String() const override { return ""; }
+};
+
+std::string trimLower(std::string s) {
+  auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+// Completion of fixed names that never falls back to file names.
+cli::CompletionFunc fixedCompletion(std::function<std::vector<std::string>()> names) {
+  return [names = std::move(names)](cli::Command&, const std::vector<std::string>&, std::string_view) {
+    cli::Completions c;
+    if (names) c.candidates = names();
+    c.directive = cli::ShellCompDirective::NoFileComp;
+    return c;
+  };
+}
+
+}  // namespace
+
+std::unique_ptr<Context> NewContext(std::initializer_list<OptionFunc> options) {
+  auto ctx = std::make_unique<Context>();
+  // Flag defaults are read once here: every command of the tree is built at each start.
+  ctx->outputCtrl_.output = ctx->defaultOutput_ = config::GetOutputMode();
+  ctx->confirmCtrl_.ConfirmFunc = [c = ctx.get()](std::string_view m) { return c->AskConfirm(m); };
+  ctx->streams = {&std::cin, &std::cout, &std::cerr, isatty(STDIN_FILENO) == 1,
+                  isatty(STDOUT_FILENO) == 1};
+  for (const auto& option : options) option(*ctx);
+  ctx->Out = ctx->streams.out;
+  ctx->outputCtrl_.out = ctx->Out;
+  return ctx;
+}
+
+OptionFunc WithContextKeyValue(apiv3::CtxValueKey key, std::string value) {
+  return [key, value = std::move(value)](Context& c) { c.StdCtx = c.StdCtx.WithValue(key, value); };
+}
+
+OptionFunc WithStreams(Streams streams) {
+  return [streams](Context& c) { c.streams = streams; };
+}
+
+errors::Error Context::Print(const View& view) {
+  std::string text;
+  if (auto err = render(view, outputCtrl_.output, outputCtrl_.renderers, text)) return err;
+  text += '\n';
+  outputCtrl_.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+  outputCtrl_.out->flush();
+  if (!*outputCtrl_.out) return errors::New("write error on standard output");
+  return {};
+}
+
+bool Context::Confirm(std::string_view message) {
+  if (confirmCtrl_.yes || !config::ConfirmModeEnabled()) return true;
+  return confirmCtrl_.ConfirmFunc(message);
+}
+
+bool Context::AskConfirm(std::string_view message) {
+  *streams.out << fmt::Sprintf("%s? [y/N]: ", message) << std::flush;
+  std::string line;
+  std::getline(*streams.in, line);  // a failed read leaves what was read
+  return trimLower(line) == "y";
+}
+
+void Context::UseFlags(cli::Command& cmd, std::initializer_list<ApplyFlag> codes) {
+  for (ApplyFlag code : codes) {
+    switch (code) {
+      case ApplyFlag::OutputFormat: applyOutputFlag(cmd); break;
+      case ApplyFlag::ConfirmPrompt: applyConfirmFlag(cmd); break;
+      case ApplyFlag::Credential: applyCredentialFlag(cmd); break;
+      case ApplyFlag::FlagProject: applyProjectFlag(cmd); break;
+      case ApplyFlag::FlagInteractive: applyInteractiveFlag(cmd); break;
+    }
+  }
+}
+
+namespace {
+
+const std::vector<std::string>& outputModes() {
+  static const std::vector<std::string> modes{"table", "json", "yaml", "xml"};
+  return modes;
+}
+
+// Runs the present functions in order; the first error stops.
+cli::RunFuncE chain(cli::RunFuncE a, cli::RunFuncE b, cli::RunFuncE c = {}) {
+  return [a = std::move(a), b = std::move(b), c = std::move(c)](cli::Command& cmd, const cli::Args& args) {
+    for (const auto* f : {&a, &b, &c})
+      if (*f)
+        if (auto err = (*f)(cmd, args)) return err;
+    return errors::Error{};
+  };
+}
+
+// The hook itself is looked up when the command runs, so it may be installed after the tree.
+cli::RunFuncE deferred(const cli::RunFuncE& hook) {
+  return [&hook](cli::Command& cmd, const cli::Args& args) {
+    return hook ? hook(cmd, args) : errors::Error{};
+  };
+}
+
+}  // namespace
+
+void Context::applyOutputFlag(cli::Command& cmd) {
+  cmd.Flags().StringVar(&outputCtrl_.output, "output", "o", defaultOutput_,
+                        fmt::Sprintf("%v", outputModes()));
+  cmd.RegisterFlagCompletionFunc("output", fixedCompletion([] { return outputModes(); }));
+}
+
+void Context::applyConfirmFlag(cli::Command& cmd) {
+  cmd.Flags().BoolVar(&confirmCtrl_.yes, "yes", "y", false, "auto-confirm all confirmations");
+}
+
+void Context::applyCredentialFlag(cli::Command& cmd) {
+  cmd.Flags().StringVar(&credName_, "credential", "c", "",
+                        "The credential which you created via 'credential create' command, the "
+                        "default is fetched from 'context_credential'");
+  cmd.RegisterFlagCompletionFunc("credential", fixedCompletion([this] {
+    return credentialNames ? credentialNames() : std::vector<std::string>{};
+  }));
+  cmd.PreRunE = chain(deferred(credentialCheck), std::move(cmd.PreRunE));
+}
+
+void Context::applyProjectFlag(cli::Command& cmd) {
+    if (!defaultProject_) defaultProject_ = config::GetContextProject();
+  cmd.Flags().StringVar(&projectName_, FlagProjectLong(), "P", *defaultProject_,
+                        "The project that groups your clusters and other resources, the default "
+                        "is taken from 'context_project'");
+  cmd.RegisterFlagCompletionFunc(FlagProjectLong(), fixedCompletion([this] {
+    return projectNames ? projectNames() : std::vector<std::string>{};
+  }));
+  cmd.PreRunE = chain(std::move(cmd.PreRunE), deferred(projectFetch), deferred(projectCheck));
+}
+
+void Context::applyInteractiveFlag(cli::Command& cmd) {
+  auto& flag = config::FlagInteractive();
+  cmd.Flags().Var(std::make_shared<InteractiveValue>(), flag.Name, flag.Shorthand,
+                  "Execute command interactively").NoOptDefVal = "NoOpt";
+}
+
+}  // namespace skyherd::context

@@ -1,0 +1,37 @@
+#pragma once
+// Runs the built skyherd binary as a child process with a given environment and input, and
+// collects what it prints and its exit status.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace skyherd::testing {
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  std::map<std::string, std::string> env;  // added to (or replacing) the test's environment
+  std::vector<std::string> unset;          // removed from the environment
+  std::string input;                       // standard input
+};
+
+RunResult RunSkyherd(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// A temporary folder removed at the end of the test.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace skyherd::testing
