@@ -123,7 +123,7 @@ const Codec CodecFor<std::string>::value = {
     refuseBool,
     refuseNumber,
     [](void* p, std::string& s) { return setString(as<std::string>(p), s); },
-    Shape::None, Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Shape::None, Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 const Codec CodecFor<double>::value = {
     "number",
@@ -134,7 +134,7 @@ const Codec CodecFor<double>::value = {
     refuseBool,
     [](void* p, double d) { return as<double>(p) = d, true; },
     refuseString,
-    Shape::None, Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Shape::None, Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 const Codec CodecFor<bool>::value = {
     "boolean",
@@ -145,7 +145,7 @@ const Codec CodecFor<bool>::value = {
     [](void* p, bool b) { return as<bool>(p) = b, true; },
     refuseNumber,
     refuseString,
-    Shape::None, Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Shape::None, Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 const Codec CodecFor<std::optional<std::string>>::value = {
     "string",
@@ -158,7 +158,7 @@ const Codec CodecFor<std::optional<std::string>>::value = {
     [](void* p, std::string& s) {
       return setString(as<std::optional<std::string>>(p).emplace(), s);
     },
-    Shape::None, Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Shape::None, Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 const Codec CodecFor<std::optional<double>>::value = {
     "number",
@@ -169,7 +169,7 @@ const Codec CodecFor<std::optional<double>>::value = {
     refuseBool,
     [](void* p, double d) { return as<std::optional<double>>(p) = d, true; },
     refuseString,
-    Shape::None, Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Shape::None, Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 const Codec CodecFor<std::optional<bool>>::value = {
     "boolean",
@@ -180,7 +180,7 @@ const Codec CodecFor<std::optional<bool>>::value = {
     [](void* p, bool b) { return as<std::optional<bool>>(p) = b, true; },
     refuseNumber,
     refuseString,
-    Shape::None, Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Shape::None, Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 const Codec CodecFor<value::Value>::value = {
     "any",
@@ -192,7 +192,7 @@ const Codec CodecFor<value::Value>::value = {
     [](void* p, double d) { return as<value::Value>(p) = d, true; },
     [](void* p, std::string& s) { return as<value::Value>(p) = std::move(s), true; },
     Shape::Any, Shape::Any, [](void* p, bool) { return p; }, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr};
+    nullptr, nullptr, nullptr};
 
 // ---- Decoding ----
 
@@ -244,6 +244,51 @@ void dropDuplicateNames(value::Members& ms) {
   ms.resize(out);
 }
 
+// Iterator over the JSON text that keeps its position where the reader can see it. Only the
+// comparisons the parser makes (current against end) are supported.
+struct Cursor {
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  const char** pos;  // the shared position
+  const char* end;
+
+  char operator*() const { return **pos; }
+  Cursor& operator++() {
+    ++*pos;
+    return *this;
+  }
+  bool operator==(const Cursor& last) const { return *pos == last.end; }
+  bool operator!=(const Cursor& last) const { return *pos != last.end; }
+};
+
+// Number of objects in the array whose text starts at p (just after its '['), counted ahead
+// so that a list of records is allocated once.
+std::size_t countObjects(const char* p, const char* end) {
+  std::size_t n = 0;
+  int depth = 0;
+  for (; p < end; ++p) {
+    switch (*p) {
+      case '"':
+        for (++p; p < end && *p != '"'; ++p)
+          if (*p == '\\') ++p;
+        break;
+      case '{':
+        if (depth++ == 0) ++n;
+        break;
+      case '[': ++depth; break;
+      case '}':
+      case ']':
+        if (depth-- == 0) return n;
+        break;
+    }
+  }
+  return n;
+}
+
 std::string_view jsonKind(value::Value::Kind k) {
   switch (k) {
     case value::Value::Kind::Bool: return "bool";
@@ -258,7 +303,14 @@ std::string_view jsonKind(value::Value::Kind k) {
 // and arrays; generic values are built bottom-up and handed to their field when they close.
 class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
  public:
-  ModelReader(const Codec& c, void* p) { stack_.push_back(Frame{Shape::None, &c, p}); }
+  ModelReader(const Codec& c, void* p, std::string_view text)
+      : pos_(text.data()), end_(text.data() + text.size()) {
+    stack_.push_back(Frame{Shape::None, &c, p});
+  }
+
+  bool parse() {
+    return nlohmann::json::sax_parse(Cursor{&pos_, end_}, Cursor{&pos_, end_}, this);
+  }
 
   const errors::Error& mismatch() const { return mismatch_; }
   const std::string& syntaxError() const { return syntaxError_; }
@@ -395,6 +447,8 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
     }
     stack_.push_back(Frame{shape, t.codec, t.codec->open(t.p, array)});
     Frame& f = top();
+    if (shape == Shape::List && f.codec->elem->objectShape == Shape::Record)
+      f.codec->reserve(f.obj, countObjects(pos_, end_));
     if (shape == Shape::Record) f.record = t.codec->record();
     f.array = array;
     return true;
@@ -433,6 +487,8 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
 
+  const char* pos_;  // where the parser is in the text
+  const char* end_;
   std::vector<Frame> stack_;
   int skip_ = 0;  // depth inside a value that is skipped
   errors::Error mismatch_;
@@ -442,8 +498,8 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err) {
-  ModelReader reader(c, p);
-  if (!nlohmann::json::sax_parse(json.data(), json.data() + json.size(), &reader)) {
+  ModelReader reader(c, p, json);
+  if (!reader.parse()) {
     err = errors::New(reader.syntaxError());
     return false;
   }

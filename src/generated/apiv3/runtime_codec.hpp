@@ -63,6 +63,7 @@ struct Codec {
   const Codec* elem;              // Shape::List and Shape::Map
   void* (*append)(void* list);
   void (*dropLast)(void* list);
+  void (*reserve)(void* list, std::size_t n);
   void* (*slot)(void* map, const std::string& key);
   void (*erase)(void* map, const std::string& key);
 };
@@ -118,7 +119,7 @@ inline Fill alwaysSet(const void*) { return Fill::Set; }
 constexpr Codec containerBase(std::string_view kind) {
   return Codec{kind,         nullptr,      nullptr,    nullptr, leave,   refuseBool,
                refuseNumber, refuseString, Shape::None, Shape::None, nullptr, nullptr,
-               nullptr,      nullptr,      nullptr,    nullptr, nullptr};
+               nullptr,      nullptr,      nullptr,    nullptr, nullptr, nullptr};
 }
 
 template <class M>
@@ -249,6 +250,7 @@ constexpr Codec listCodec() {
   c.elem = &CodecFor<E>::value;
   c.append = [](void* v) -> void* { return &static_cast<V*>(v)->emplace_back(); };
   c.dropLast = [](void* v) { static_cast<V*>(v)->pop_back(); };
+  c.reserve = [](void* v, std::size_t n) { static_cast<V*>(v)->reserve(n); };
   return c;
 }
 

@@ -260,6 +260,15 @@ TEST(ModelDecode, NestedRecordsListsAndGenericValues) {
   EXPECT_EQ(out.find("pausedAt"), std::string::npos) << out;
 }
 
+TEST(ModelDecode, ListsOfRecordsWithBracesAndQuotesInTheirTexts) {
+  EstimateClusterPriceResponse r;
+  ASSERT_FALSE(Decode(R"({"data":[{"timeDimension":"a}\"]{"},{},{"timeDimension":"\\"}],"x":[{}]})", r));
+  ASSERT_TRUE(r.Data);
+  ASSERT_EQ(r.Data->size(), 3u);
+  EXPECT_EQ((*r.Data)[0].TimeDimension, "a}\"]{");
+  EXPECT_EQ((*r.Data)[2].TimeDimension, "\\");
+}
+
 TEST(ModelDecode, DecodingIntoACopyLeavesTheOriginalsRecords) {
   ClusterIdResponse a;
   a.Data = std::make_shared<ClusterIdResponseData>(ClusterIdResponseData{"first"});
