@@ -1,0 +1,82 @@
+#pragma once
+// Test helpers: an identity provider that answers form posts from a script, and a clock whose
+// waits pass at once.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "pkg/oauth/device.hpp"
+#include "pkg/oauth/form.hpp"
+
+namespace skyherd::oauth::testing {
+
+struct Post {
+  std::string url;
+  FormValues values;
+};
+
+inline http::Response JSONAnswer(int status, std::string body) {
+  http::Response r;
+  r.status = status;
+  r.headers.Set("Content-Type", "application/json; charset=utf-8");
+  r.body = std::move(body);
+  return r;
+}
+
+// A device-code answer; `interval` is the member text of the interval (may be left out).
+inline http::Response CodeAnswer(const std::string& interval = R"("interval":5,)") {
+  return JSONAnswer(200, R"({"device_code":"dc-1","user_code":"ABCD-EFGH",)"
+                         R"("verification_uri":"https://idp.test/activate",)"
+                         R"("verification_uri_complete":"https://idp.test/activate?user_code=ABCD-EFGH",)" +
+                             interval + R"("expires_in":900})");
+}
+
+inline http::Response Pending() { return JSONAnswer(400, R"({"error":"authorization_pending"})"); }
+inline http::Response SlowDown() { return JSONAnswer(400, R"({"error":"slow_down"})"); }
+inline http::Response Granted() {
+  return JSONAnswer(200, R"({"access_token":"at-1","refresh_token":"rt-1","id_token":"id-1",)"
+                         R"("token_type":"Bearer","scope":"openid","expires_in":86400})");
+}
+
+// Answers the posts with the scripted answers in turn; the last one keeps answering.
+class ScriptedProvider : public FormPoster {
+ public:
+  explicit ScriptedProvider(std::vector<http::Response> answers) : answers_(std::move(answers)) {}
+
+  errors::Error PostForm(const std::string& url, const FormValues& values,
+                         http::Response& resp) override {
+    std::lock_guard lock(mu_);
+    size_t i = std::min(posts_.size(), answers_.size() - 1);
+    posts_.push_back({url, values});
+    resp = answers_[i];
+    return {};
+  }
+
+  std::vector<Post> posts() const {
+    std::lock_guard lock(mu_);
+    return posts_;
+  }
+
+ private:
+  std::vector<http::Response> answers_;
+  mutable std::mutex mu_;
+  std::vector<Post> posts_;
+};
+
+// A clock that stands still except when the code waits; the waits are recorded in seconds.
+struct FakeClock {
+  PollClock::time_point now{};
+  std::vector<long> waits;
+
+  TimeNow Now() {
+    return [this] { return now; };
+  }
+  TimeSleep Sleep() {
+    return [this](std::chrono::seconds d) {
+      waits.push_back(static_cast<long>(d.count()));
+      now += d;
+    };
+  }
+};
+
+}  // namespace skyherd::oauth::testing
