@@ -237,6 +237,11 @@ void ConfigStore::Set(std::string_view key, value::Value v) {
   impl_->overrides.emplace_back(splitKey(key), toJson(v));
 }
 
+void ConfigStore::Put(std::string_view key, value::Value v) {
+  std::lock_guard lock(impl_->mu);
+  put(impl_->file, splitKey(key), toJson(v));
+}
+
 errors::Error ConfigStore::WriteConfig() {
   std::lock_guard lock(impl_->mu);
   if (impl_->path.empty()) return errors::New("configuration file not set");

@@ -39,6 +39,9 @@ class ConfigStore {
 
   // Sets the value at the key in memory, creating the objects on the way.
   void Set(std::string_view key, value::Value v);
+  // Sets the value at the key in the file's content held in memory: unlike Set, it does not
+  // outlast the next ReadInConfig, so changes made to the file meanwhile by others are seen.
+  void Put(std::string_view key, value::Value v);
 
   // Writes the whole store (the file's content with this run's values over it) to the file,
   // atomically, with mode 0600.

@@ -64,6 +64,21 @@ TEST_F(ConfigStoreTest, ValueSetInThisRunBeatsTheFileAfterReread) {
   EXPECT_EQ(props->asMap().size(), 2u);  // the file's other members stay visible
 }
 
+TEST_F(ConfigStoreTest, ValuePutLastsUntilTheNextRead) {
+  load(R"({"credentials": {"a": {"name": "a"}}, "other": 1})");
+  store.Put("Credentials", value::Value(value::Members{{"B", value::Members{{"name", "B"}}}}));
+  EXPECT_FALSE(store.IsSet("credentials.a"));
+  EXPECT_EQ(store.GetString("credentials.b.name"), "B");
+  ASSERT_FALSE(store.WriteConfig());
+  EXPECT_EQ(readFile(file),
+            "{\n  \"credentials\": {\n    \"B\": {\n      \"name\": \"B\"\n    }\n  },\n"
+            "  \"other\": 1\n}\n");
+  writeFile(file, R"({"credentials": {"c": {"name": "c"}}})");
+  ASSERT_FALSE(store.ReadInConfig());  // another run's change is seen, nothing of Put stays
+  EXPECT_FALSE(store.IsSet("credentials.b"));
+  EXPECT_EQ(store.GetString("credentials.c.name"), "c");
+}
+
 TEST_F(ConfigStoreTest, ValueSetReplacesTheWholeValueAtItsKey) {
   load(R"({"credentials": {"a": {"name": "a"}, "b": {"name": "b"}}, "upgrade": {"x": {"v": 1}}})");
   store.Set("credentials", value::Value(value::Members{{"b", value::Members{{"name", "b"}}}}));

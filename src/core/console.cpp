@@ -14,6 +14,7 @@
 
 #include "core/appdir.hpp"
 #include "core/exit.hpp"
+#include "core/text.hpp"
 
 namespace skyherd::core {
 namespace {
@@ -44,13 +45,6 @@ void watch() {
   std::fflush(stdout);
   restoreConsole();
   ExitFailureFunc(ExitGeneralError);
-}
-
-std::string trim(const std::string& s) {
-  const char* ws = " \t\r\n\v\f";
-  auto first = s.find_first_not_of(ws);
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(ws) - first + 1);
 }
 
 // Reads one line from standard input with echo switched off while it is a terminal.
@@ -92,7 +86,7 @@ errors::Error GetPwd(std::string_view message, std::string& out) {
   std::string line;
   bool ok = readHidden(line);
   std::cout << "\n" << std::flush;
-  out = trim(line);
+  out = TrimSpace(line);
   if (!ok) return errors::New(std::cin.eof() ? "EOF" : "read error on standard input");
   return {};
 }

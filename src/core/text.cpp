@@ -18,4 +18,11 @@ bool EqualFold(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string TrimSpace(std::string_view s) {
+  constexpr std::string_view ws = " \t\r\n\v\f";
+  auto first = s.find_first_not_of(ws);
+  if (first == std::string_view::npos) return {};
+  return std::string(s.substr(first, s.find_last_not_of(ws) - first + 1));
+}
+
 }  // namespace skyherd::core
