@@ -152,6 +152,14 @@ TEST_F(StoreTest, InvalidNamesAreNotStored) {
   EXPECT_EQ(readFile(credsPath), before);
 }
 
+TEST_F(StoreTest, UnboundStoreCreatesNoFiles) {
+  core::ConfigStore unbound;
+  Store nowhere(unbound, dir.path(), legacy);
+  EXPECT_EQ(nowhere.Set(full("a")).message(), "configuration file not set");
+  EXPECT_EQ(nowhere.Delete("a").message(), "configuration file not set");
+  EXPECT_FALSE(core::FileExists(".flock"));
+}
+
 TEST_F(StoreTest, UnmigratedLegacyMembersReadAsOneEmptyRecord) {
   put(R"({"credentials": {"skyherd": {"id1": {"name": "x"}}, "contexts": {"skyherd": "id1"},
                           "master": {"artifact": "00"}}})");
