@@ -176,6 +176,13 @@ PositionalArgs MaximumNArgs(int n);
 PositionalArgs RangeArgs(int min, int max);
 PositionalArgs OnlyValidArgs();
 
+// Completion scripts for a program whose tree answers the hidden completion commands: they call
+// the program back and complete sub-commands, flags and the values the commands offer.
+std::string BashCompletion(std::string_view program, bool withDescriptions);
+std::string ZshCompletion(std::string_view program, bool withDescriptions);
+std::string FishCompletion(std::string_view program, bool withDescriptions);
+std::string PowerShellCompletion(std::string_view program, bool withDescriptions);
+
 // Whether a parse error is the help request (-h/--help where no such flag is defined).
 inline bool IsHelpRequest(const errors::Error& err) { return err.is<HelpRequested>() != nullptr; }
 

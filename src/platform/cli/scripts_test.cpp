@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/cli/command.hpp"
+
+namespace skyherd::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A stand-in program "prog" in a temporary folder: it records its arguments and prints a
+// prepared completion answer. The scripts run in real shells against it.
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/skyherd-scripts-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    write("prog",
+          "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
+          "cat \"$(dirname \"$0\")/answer\"\n");
+    fs::permissions(dir_ / "prog", fs::perms::owner_all);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir_ / name);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string run(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    char buf[512];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+    return out;
+  }
+
+  // COMPREPLY after completing `words` (the last one is the word under the cursor).
+  std::string bash(const std::string& answer, const std::string& words, int cword) {
+    write("answer", answer);
+    write("script.bash", BashCompletion("prog", true));
+    return run("cd " + dir_.string() + " && COLUMNS=60 bash -c 'source ./script.bash; COMP_WORDS=(" +
+               words + "); COMP_CWORD=" + std::to_string(cword) +
+               "; __prog_complete; printf \"[%s]\\n\" \"${COMPREPLY[@]}\"' 2>&1");
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ScriptTest, BashFiltersAndDescribes) {
+  EXPECT_EQ(bash("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "./prog cl", 1),
+            "[cluster]\n");
+  EXPECT_EQ(read("args"), "__complete\ncl\n");
+  EXPECT_EQ(bash("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "./prog c", 1),
+            "[cluster  (Manage clusters)]\n[config   (Configure)]\n");
+  EXPECT_EQ(bash("table\njson\nyaml\n:4\n", "./prog cluster show -o ''", 4),
+            "[table]\n[json]\n[yaml]\n");
+  EXPECT_EQ(read("args"), "__complete\ncluster\nshow\n-o\n\n");
+  EXPECT_EQ(bash("a\n:1\n", "./prog x", 1), "[]\n");  // the error directive offers nothing
+  EXPECT_EQ(bash(":4\n", "./prog x", 1), "[]\n");
+}
+
+TEST_F(ScriptTest, FishFiltersAndKeepsFlagPrefix) {
+  if (system("command -v fish >/dev/null 2>&1") != 0) GTEST_SKIP() << "no fish";
+  write("script.fish", FishCompletion("prog", true));
+  auto fish = [&](const std::string& answer, const std::string& line) {
+    write("answer", answer);
+    return run("cd " + dir_.string() + " && PATH=" + dir_.string() +
+               ":$PATH fish --no-config -c 'source ./script.fish; complete -C\"" + line +
+               "\"' 2>&1");
+  };
+  EXPECT_EQ(fish("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "prog clu"),
+            "cluster\tManage clusters\n");
+  EXPECT_EQ(fish("json\nyaml\n:4\n", "prog show --output=j"), "--output=json\n");
+  EXPECT_EQ(read("args"), "__complete\nshow\n--output=j\n");
+}
+
+TEST_F(ScriptTest, ScriptsParse) {
+  struct Case {
+    std::string shell, check, script;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"bash", "bash -n", BashCompletion("sky-herd", false)},
+           {"zsh", "zsh -n", ZshCompletion("sky-herd", true)},
+           {"fish", "fish -n", FishCompletion("sky-herd", true)},
+       }) {
+    if (system(("command -v " + c.shell + " >/dev/null 2>&1").c_str()) != 0) continue;
+    write("s", c.script);
+    EXPECT_EQ(run(c.check + " " + (dir_ / "s").string() + " 2>&1"), "") << c.shell;
+  }
+  auto bash = BashCompletion("sky-herd", false);
+  EXPECT_NE(bash.find("__sky_herd_complete()"), std::string::npos);
+  EXPECT_NE(bash.find("__completeNoDesc"), std::string::npos);
+  EXPECT_NE(bash.find("complete -F __sky_herd_complete sky-herd"), std::string::npos);
+  EXPECT_NE(PowerShellCompletion("sky-herd", true).find("& $program __complete @words"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace skyherd::cli
