@@ -47,8 +47,11 @@ size_t onHeader(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+int onProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+  const auto& req = *static_cast<const Request*>(user);
+  if (req.cancel && req.cancel->load()) return 1;
+  if (req.progress) req.progress(received, total);
+  return 0;
 }
 
 errors::Error refused(std::string text) {
@@ -157,10 +160,10 @@ errors::Error CurlTransport::RoundTrip(const Request& req, Response& resp) {
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &resp);
   if (timeoutMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
-  if (req.cancel) {
+  if (req.cancel || req.progress) {
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, req.cancel.get());
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &req);
   }
   setTrust(h);
   setMethod(h, req);

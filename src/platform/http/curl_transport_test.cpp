@@ -191,5 +191,22 @@ TEST_F(CurlTransportTest, CrossOriginRedirectLeavesCredentialsBehind) {
   EXPECT_FALSE(got.HasHeader("X-Access-Key"));
 }
 
+TEST_F(CurlTransportTest, ReportsTheProgressOfTheBody) {
+  std::string body(256 * 1024, 'b');
+  svc.On("GET", "/big", fake::Text(200, "application/octet-stream", body));
+  std::int64_t lastReceived = 0, lastTotal = 0;
+  Request req{.url = url("/big")};
+  req.progress = [&](std::int64_t received, std::int64_t total) {
+    EXPECT_GE(received, lastReceived);
+    lastReceived = received;
+    lastTotal = total;
+  };
+  Response resp;
+  ASSERT_FALSE(send(req, resp));
+  EXPECT_EQ(resp.body.size(), body.size());
+  EXPECT_EQ(lastReceived, static_cast<std::int64_t>(body.size()));
+  EXPECT_EQ(lastTotal, static_cast<std::int64_t>(body.size()));
+}
+
 }  // namespace
 }  // namespace skyherd::http

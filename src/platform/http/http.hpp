@@ -4,6 +4,8 @@
 // Transports are meant to be wrapped (a retrying transport, a fake one in tests).
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +47,9 @@ struct Request {
   std::optional<std::string> body{};
   std::optional<Clock::time_point> deadline{};        // the exchange fails once it is reached
   std::shared_ptr<const std::atomic<bool>> cancel{};  // the exchange stops when it becomes true
+  // Called while the answer's body arrives: bytes received so far and the stated length
+  // (0 when the answer states none).
+  std::function<void(std::int64_t received, std::int64_t total)> progress{};
 };
 
 struct Response {
