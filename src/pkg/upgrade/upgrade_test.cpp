@@ -1,0 +1,317 @@
+#include "pkg/upgrade/upgrade.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/temp_dir.hpp"
+#include <map>
+
+#include "pkg/markdown/markdown.hpp"
+#include "pkg/upgrade/fetch.hpp"
+#include "pkg/upgrade/replace.hpp"
+#include "support/release_feed.hpp"
+
+namespace skyherd::upgrade {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ReleaseFeed;
+
+class MemoryStorage : public Storage {
+ public:
+  errors::Error Get(std::string_view key, std::string& value, bool& set) override {
+    if (failGet) return errors::New("settings file unreadable");
+    auto it = values.find(std::string(key));
+    set = it != values.end();
+    value = set ? it->second : "";
+    return {};
+  }
+  errors::Error Set(std::string_view key, std::string_view value) override {
+    if (key == failSetKey) return errors::New("settings file unwritable");
+    values[std::string(key)] = std::string(value);
+    ++writes;
+    return {};
+  }
+  std::map<std::string, std::string> values;
+  int writes = 0;
+  bool failGet = false;
+  std::string failSetKey;
+};
+
+const std::string kOld = "#!/bin/sh\necho old\n";
+const std::string kNew = "#!/bin/sh\necho new\n";
+
+// A feed on 127.0.0.1, a settings store in memory, a copy of an executable in a folder of its
+// own, and a clock the test moves.
+class UpgradeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    exe = (dir / "skyherd").string();
+    std::ofstream(exe) << kOld;
+    fs::permissions(exe, fs::perms(0755));
+    feed.Serve("/bin/skyherd", {.body = kNew});
+    ASSERT_TRUE(ParseTime("2026-12-14T10:00:00Z", now));
+  }
+
+  // A new process: nothing known but what the storage keeps.
+  Upgrade process(std::string current = "v3.10.0") {
+    Upgrade::Hooks h;
+    h.loadLatestRelease = [this](std::chrono::milliseconds limit, Release& r) {
+      limits.push_back(limit);
+      return LoadLatestRelease(limit, r);
+    };
+    h.executablePath = [this](std::string& p) {
+      p = exe;
+      return errors::Error{};
+    };
+    h.now = [this] { return now; };
+    h.terminals = [this] { return terminals; };
+    h.print = [this](std::string_view s) { printed += s; };
+    h.exit = [this](int status) { exits.push_back(status); };
+    return Upgrade(Version{std::move(current)}, storage, h);
+  }
+
+  void offer(std::string version, std::string level = "", std::string sha256 = Sha256Hex(kNew)) {
+    feed.SetFeed(ReleaseFeed::Latest(version, "* fixed **things**", level, "/bin/skyherd", sha256));
+  }
+
+  // Runs the periodic offer in a new process and returns the question asked, or "".
+  std::string promptOnce(bool answer = false, errors::Error* errOut = nullptr) {
+    std::string asked;
+    bool yes = true;
+    auto err = process().PromptConfirm(
+        [&](const std::string& q) {
+          asked = q;
+          return answer;
+        },
+        yes);
+    if (errOut) *errOut = err;
+    else EXPECT_FALSE(err) << err.message();
+    if (asked.empty()) {
+      EXPECT_FALSE(yes);
+    }
+    return asked;
+  }
+
+  void expectUnchanged() {
+    EXPECT_EQ(testing::ReadFile(exe), kOld);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
+
+  ReleaseFeed feed;
+  std::shared_ptr<MemoryStorage> storage = std::make_shared<MemoryStorage>();
+  testing::TempDir tmp;
+  fs::path dir = tmp.path();
+  std::string exe;
+  TimePoint now;
+  bool terminals = true;
+  std::vector<std::chrono::milliseconds> limits;
+  std::string printed;
+  std::vector<int> exits;
+};
+
+TEST_F(UpgradeTest, FirstOfferFetchesCachesAsksAndKeepsTheNextAwayForADay) {
+  offer("v3.11.0", "minor");
+  std::string asked = promptOnce(false);
+  EXPECT_EQ(asked, "New version containing MINOR changes detected:\n" + [] {
+    std::string notes;
+    EXPECT_FALSE(markdown::Render("* fixed **things**", notes));
+    return notes;
+  }() + "\ndo you want to upgrade your CLI now");
+  EXPECT_EQ(feed.Requests("/latest.json"), 1);
+  EXPECT_EQ(limits, std::vector{std::chrono::milliseconds(5000)});
+  ReleaseCache cache;
+  ASSERT_FALSE(DecodeCache(storage->values.at(std::string(KeyReleaseCache)), cache));
+  EXPECT_EQ(cache.Release.Version.text, "v3.11.0");
+  EXPECT_EQ(cache.Release.DownloadLink, feed.BaseURL() + "/bin/skyherd");
+  EXPECT_EQ(cache.ExpirationTime, FormatTime(now + 12h));
+  EXPECT_EQ(storage->values.at(std::string(KeyLastPromptTime)), FormatTime(now));
+
+  now += 11h;  // cache valid, offer not due
+  EXPECT_EQ(promptOnce(), "");
+  EXPECT_EQ(feed.Requests("/latest.json"), 1);
+
+  now += 12h;  // cache expired, offer not due yet
+  EXPECT_EQ(promptOnce(), "");
+  EXPECT_EQ(feed.Requests("/latest.json"), 2);
+
+  now += 2h;  // 25 hours after the first offer
+  EXPECT_NE(promptOnce(), "");
+}
+
+TEST_F(UpgradeTest, ACriticalReleaseIsOfferedOnEveryRun) {
+  offer("3.10.1", "critical");
+  EXPECT_NE(promptOnce().find("CRITICAL changes"), std::string::npos);
+  now += 1min;
+  EXPECT_NE(promptOnce(), "");
+  EXPECT_NE(promptOnce(true), "");
+}
+
+TEST_F(UpgradeTest, NoOfferForTheSameOrAnOlderVersionOrWithoutTerminals) {
+  offer("3.10.0");
+  EXPECT_EQ(promptOnce(), "");
+  storage->values.clear();
+  offer("v3.9.12");
+  EXPECT_EQ(promptOnce(), "");
+  EXPECT_FALSE(storage->values.count(std::string(KeyLastPromptTime)));
+
+  storage->values.clear();
+  offer("9.0.0");
+  terminals = false;
+  int before = feed.Requests("/latest.json");
+  EXPECT_EQ(promptOnce(), "");
+  EXPECT_EQ(feed.Requests("/latest.json"), before);
+  EXPECT_TRUE(storage->values.empty());
+}
+
+TEST_F(UpgradeTest, AValidCacheIsUsedWithoutARequestAndWrittenBack) {
+  ReleaseCache cache{{{"v9.0.0"}, "", feed.BaseURL() + "/bin/skyherd", "", "ab"},
+                     FormatTime(now + 1h)};
+  std::string text = EncodeCache(cache);
+  storage->values[std::string(KeyReleaseCache)] = text;
+  Release r;
+  Upgrade u = process();
+  ASSERT_FALSE(u.GetLatest(r));
+  EXPECT_EQ(r.Version.text, "v9.0.0");
+  EXPECT_EQ(feed.Requests("/latest.json"), 0);
+  EXPECT_EQ(storage->writes, 1);
+  EXPECT_EQ(storage->values[std::string(KeyReleaseCache)], text);
+  // Known to the process from now on.
+  storage->values.clear();
+  ASSERT_FALSE(u.GetLatest(r));
+  EXPECT_EQ(r.Version.text, "v9.0.0");
+}
+
+TEST_F(UpgradeTest, AnExpirationThatDoesNotParseCountsAsPast) {
+  offer("v9.0.0");
+  storage->values[std::string(KeyReleaseCache)] =
+      R"({"release":{"version":"1.0.0"},"expirationTime":"tomorrow"})";
+  Release r;
+  ASSERT_FALSE(process().GetLatest(r));
+  EXPECT_EQ(r.Version.text, "v9.0.0");
+  EXPECT_EQ(feed.Requests("/latest.json"), 1);
+}
+
+TEST_F(UpgradeTest, FailuresOfTheOffer) {
+  offer("v9.0.0");
+  errors::Error err;
+
+  storage->values[std::string(KeyReleaseCache)] = "{not json";
+  EXPECT_EQ(promptOnce(false, &err), "");
+  EXPECT_TRUE(err);
+
+  storage->values.clear();
+  feed.SetFeed("garbage");
+  EXPECT_EQ(promptOnce(false, &err), "");
+  EXPECT_TRUE(err);
+  EXPECT_TRUE(storage->values.empty()) << "a failed fetch writes nothing";
+
+  offer("dev");
+  EXPECT_EQ(promptOnce(false, &err), "");
+  EXPECT_EQ(err.message(), "version dev is invalid");
+
+  storage->values.clear();
+  storage->failGet = true;
+  EXPECT_EQ(promptOnce(false, &err), "");
+  EXPECT_EQ(err.message(), "settings file unreadable");
+}
+
+TEST_F(UpgradeTest, AFailedRecordOfTheOfferTimeIsReportedWithTheAnswer) {
+  offer("v9.0.0");
+  storage->values[std::string(KeyReleaseCache)] =
+      EncodeCache({{{"v9.0.0"}, "", "", "", ""}, FormatTime(now + 1h)});
+  storage->failSetKey = KeyLastPromptTime;
+  bool yes = false;
+  auto err = process().PromptConfirm([](const std::string&) { return true; }, yes);
+  EXPECT_TRUE(yes);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.message(), "settings file unwritable");
+}
+
+TEST_F(UpgradeTest, GetFromRemoteAlwaysFetchesWithoutLimitAndRewritesTheCache) {
+  offer("v9.0.0");
+  storage->values[std::string(KeyReleaseCache)] =
+      EncodeCache({{{"v1.0.0"}, "", "", "", ""}, FormatTime(now + 1h)});
+  Release r;
+  ASSERT_FALSE(process().GetFromRemote(r));
+  EXPECT_EQ(r.Version.text, "v9.0.0");
+  EXPECT_EQ(limits, std::vector{std::chrono::milliseconds(0)});
+  ReleaseCache cache;
+  ASSERT_FALSE(DecodeCache(storage->values[std::string(KeyReleaseCache)], cache));
+  EXPECT_EQ(cache.Release.Version.text, "v9.0.0");
+  EXPECT_EQ(cache.ExpirationTime, FormatTime(now + 12h));
+
+  feed.SetFeed("garbage");
+  r.Version.text = "x";
+  EXPECT_TRUE(process().GetFromRemote(r));
+  EXPECT_EQ(r.Version.text, "");
+}
+
+TEST_F(UpgradeTest, UpgradeReplacesTheCopyReportsAndExits) {
+  offer("v9.0.0");
+  ASSERT_FALSE(process().UpgradeAndExit());
+  EXPECT_EQ(testing::ReadFile(exe), kNew);
+  struct stat st {};
+  ASSERT_EQ(stat(exe.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_EQ(printed, "upgrade successfully\n");
+  EXPECT_EQ(exits, std::vector{0});
+}
+
+TEST_F(UpgradeTest, AGzipDownloadIsCheckedAfterDecompression) {
+  feed.Serve("/bin/skyherd", {.body = kNew, .gzip = true});
+  offer("v9.0.0");
+  ASSERT_FALSE(process().Apply());
+  EXPECT_EQ(testing::ReadFile(exe), kNew);
+}
+
+TEST_F(UpgradeTest, NothingChangesWhenTheReleaseIsNotNewer) {
+  offer("v3.10.0");
+  ASSERT_FALSE(process().Apply());
+  expectUnchanged();
+  EXPECT_EQ(feed.Requests("/bin/skyherd"), 0);
+}
+
+TEST_F(UpgradeTest, AMissingOrWrongDigestFailsAndChangesNothing) {
+  offer("v9.0.0", "", "");
+  auto err = process().UpgradeAndExit();
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.message(), "release v9.0.0 carries no sha256 digest of the executable for " +
+                               std::string(Goos()) + "/" + std::string(Arch()));
+  EXPECT_EQ(feed.Requests("/bin/skyherd"), 0);
+  expectUnchanged();
+
+  storage->values.clear();
+  offer("v9.0.0", "", Sha256Hex(kOld));
+  err = process().UpgradeAndExit();
+  ASSERT_TRUE(err);
+  EXPECT_NE(err.message().find("does not match its sha256 digest"), std::string::npos);
+  expectUnchanged();
+  EXPECT_TRUE(exits.empty());
+  EXPECT_EQ(printed, "");
+}
+
+TEST_F(UpgradeTest, AFailedDownloadChangesNothing) {
+  feed.Serve("/bin/skyherd", {.status = 404});
+  offer("v9.0.0");
+  auto err = process().Apply();
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.message(), "Non 2XX response when downloading update: 404 Not Found");
+  expectUnchanged();
+}
+
+TEST_F(UpgradeTest, AnExecutableFolderThatTakesNoFileFailsBeforeAnyRequest) {
+  offer("v9.0.0");
+  exe = (dir / "missing" / "skyherd").string();
+  EXPECT_TRUE(process().Apply());
+  EXPECT_EQ(feed.Requests("/latest.json"), 0);
+}
+
+}  // namespace
+}  // namespace skyherd::upgrade
