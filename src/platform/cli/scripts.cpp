@@ -158,9 +158,9 @@ _@FN@()
     local -a opts=(-P "$prefix")
     (( directive & 2 )) && opts+=(-S '')
     if (( directive & 32 )); then
-        _describe -V completions comps $opts
+        _describe -V completions comps "${opts[@]}"
     else
-        _describe completions comps $opts
+        _describe completions comps "${opts[@]}"
     fi
 }
 

@@ -84,6 +84,26 @@ TEST_F(ScriptTest, FishFiltersAndKeepsFlagPrefix) {
   EXPECT_EQ(read("args"), "__complete\nshow\n--output=j\n");
 }
 
+// The completion system's helpers are stubbed: _describe prints what it was given.
+TEST_F(ScriptTest, ZshHandsCandidatesToDescribe) {
+  if (system("command -v zsh >/dev/null 2>&1") != 0) GTEST_SKIP() << "no zsh";
+  write("script.zsh", ZshCompletion("prog", true));
+  auto zsh = [&](const std::string& answer, const std::string& words, int current) {
+    write("answer", answer);
+    return run("cd " + dir_.string() +
+               " && zsh -f -c 'compdef() {}; _describe() { local n=$2; print -rl -- \"${(@P)n}\"; "
+               "shift 2; print -- \"opts: $@\" }; _files() { print files \"$@\" }; "
+               "source ./script.zsh; words=(" + words + "); CURRENT=" + std::to_string(current) +
+               "; _prog' 2>&1");
+  };
+  EXPECT_EQ(zsh("json\tJSON out\nyaml\nhsky:aws\n:6\n", "./prog show --output=j", 3),
+            "json:JSON out\nopts: -P --output= -S \n");
+  EXPECT_EQ(read("args"), "__complete\nshow\n--output=j\n");
+  EXPECT_EQ(zsh("hsky:aws\n:4\n", "./prog --provider h", 3), "hsky\\:aws\nopts: -P \n");
+  EXPECT_EQ(zsh(":0\n", "./prog x", 2), "files\n");
+  EXPECT_EQ(zsh(":4\n", "./prog x", 2), "");
+}
+
 TEST_F(ScriptTest, ScriptsParse) {
   struct Case {
     std::string shell, check, script;
