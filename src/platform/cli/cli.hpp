@@ -50,6 +50,8 @@
 //
 // Completion: "__complete <words...> <word>" and "__completeNoDesc ..." (hidden, added when
 // called; the root pre-run hook sees cmd.Name() == "__complete") write one candidate per line
-// ("value\tdescription" with descriptions) and ":<directive>" (ShellCompDirective bits).
+// ("value\tdescription" with descriptions) and ":<directive>" (ShellCompDirective bits); for a
+// "--flag=partial" word the values come without the "--flag=". Scripts that use them:
+// BashCompletion/ZshCompletion/FishCompletion/PowerShellCompletion(program, withDescriptions).
 #include "platform/cli/command.hpp"
 #include "platform/cli/flags.hpp"

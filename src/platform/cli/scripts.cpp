@@ -40,9 +40,12 @@ __@FN@_complete()
     if declare -F _get_comp_words_by_ref >/dev/null 2>&1; then
         _get_comp_words_by_ref -n =: cur words cword
     else
-        cur=${COMP_WORDS[COMP_CWORD]}
-        words=("${COMP_WORDS[@]}")
-        cword=$COMP_CWORD
+        # Words split at blanks only, so that "--flag=value" and "a:b" stay whole.
+        local line=${COMP_LINE:0:COMP_POINT}
+        read -ra words <<< "$line"
+        [[ -z $line || $line == *[[:space:]] ]] && words+=("")
+        cword=$(( ${#words[@]} - 1 ))
+        cur=${words[cword]}
     fi
     COMPREPLY=()
 
@@ -87,7 +90,11 @@ __@FN@_complete()
     else
         __@FN@_describe
     fi
-    declare -F __ltrim_colon_completions >/dev/null 2>&1 && __ltrim_colon_completions "$cur"
+    # Readline replaces only the part after the last colon of the word.
+    if [[ $cur == *:* && $COMP_WORDBREAKS == *:* ]]; then
+        local colon=${cur%"${cur##*:}"} i
+        for i in "${!COMPREPLY[@]}"; do COMPREPLY[i]=${COMPREPLY[i]#"$colon"}; done
+    fi
 }
 
 # Several candidates: each as "value  (description)", cut to the terminal's width.

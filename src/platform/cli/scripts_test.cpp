@@ -44,29 +44,33 @@ class ScriptTest : public ::testing::Test {
     return out;
   }
 
-  // COMPREPLY after completing `words` (the last one is the word under the cursor).
-  std::string bash(const std::string& answer, const std::string& words, int cword) {
+  // COMPREPLY after completing the command line `line` with the cursor at its end.
+  std::string bash(const std::string& answer, const std::string& line) {
     write("answer", answer);
     write("script.bash", BashCompletion("prog", true));
-    return run("cd " + dir_.string() + " && COLUMNS=60 bash -c 'source ./script.bash; COMP_WORDS=(" +
-               words + "); COMP_CWORD=" + std::to_string(cword) +
-               "; __prog_complete; printf \"[%s]\\n\" \"${COMPREPLY[@]}\"' 2>&1");
+    return run("cd " + dir_.string() + " && COLUMNS=60 bash -c 'source ./script.bash; COMP_LINE=\"" +
+               line + "\"; COMP_POINT=${#COMP_LINE}; __prog_complete; printf \"[%s]\\n\" "
+               "\"${COMPREPLY[@]}\"' 2>&1");
   }
 
   fs::path dir_;
 };
 
 TEST_F(ScriptTest, BashFiltersAndDescribes) {
-  EXPECT_EQ(bash("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "./prog cl", 1),
+  EXPECT_EQ(bash("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "./prog cl"),
             "[cluster]\n");
   EXPECT_EQ(read("args"), "__complete\ncl\n");
-  EXPECT_EQ(bash("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "./prog c", 1),
+  EXPECT_EQ(bash("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "./prog c"),
             "[cluster  (Manage clusters)]\n[config   (Configure)]\n");
-  EXPECT_EQ(bash("table\njson\nyaml\n:4\n", "./prog cluster show -o ''", 4),
+  EXPECT_EQ(bash("table\njson\nyaml\n:4\n", "./prog cluster show -o "),
             "[table]\n[json]\n[yaml]\n");
   EXPECT_EQ(read("args"), "__complete\ncluster\nshow\n-o\n\n");
-  EXPECT_EQ(bash("a\n:1\n", "./prog x", 1), "[]\n");  // the error directive offers nothing
-  EXPECT_EQ(bash(":4\n", "./prog x", 1), "[]\n");
+  // Readline replaces only what follows the last "=" or ":" of the word.
+  EXPECT_EQ(bash("json\nyaml\n:4\n", "./prog show --output=j"), "[json]\n");
+  EXPECT_EQ(read("args"), "__complete\nshow\n--output=j\n");
+  EXPECT_EQ(bash("hsky:aws\nhsky:gcp\naws\n:4\n", "./prog --provider hsky:a"), "[aws]\n");
+  EXPECT_EQ(bash("a\n:1\n", "./prog x"), "[]\n");  // the error directive offers nothing
+  EXPECT_EQ(bash(":4\n", "./prog x"), "[]\n");
 }
 
 TEST_F(ScriptTest, FishFiltersAndKeepsFlagPrefix) {
