@@ -206,7 +206,7 @@ class Generator {
       if (m->kind != "record") continue;
       const std::string& n = m->name;
       if (!m->fields.empty()) {
-        o << "\nconst FieldInfo k" << n << "Fields[] = {\n";
+        o << "\nconstexpr FieldInfo k" << n << "Fields[] = {\n";
         for (const auto& f : m->fields) {
           std::string name = fieldName(f.key);
           o << "    {\"" << f.key << "\", \"" << name << "\", Presence::" << presence(f.presence)
@@ -215,7 +215,7 @@ class Generator {
         }
         o << "};\n";
       }
-      o << "const RecordInfo k" << n << "{\"" << n << "\", "
+      o << "constexpr RecordInfo k" << n << "{\"" << n << "\", "
         << (m->fields.empty() ? "nullptr" : "k" + n + "Fields") << ", " << m->fields.size() << "};\n";
     }
     o << "\n}  // namespace\n";

@@ -26,34 +26,36 @@ template <class T>
 class Nullable {
  public:
   Nullable() = default;
-  Nullable(std::nullptr_t) : set_(true) {}
-  Nullable(T v) : set_(true), v_(std::move(v)) {}
+  Nullable(std::nullptr_t) : state_(State::Null) {}
+  Nullable(T v) : v_(std::move(v)), state_(State::Value) {}
 
-  bool isSet() const { return set_; }
-  bool has_value() const { return v_.has_value(); }
-  explicit operator bool() const { return v_.has_value(); }
+  bool isSet() const { return state_ != State::Unset; }
+  bool has_value() const { return state_ == State::Value; }
+  explicit operator bool() const { return has_value(); }
 
-  T& operator*() { return *v_; }
-  const T& operator*() const { return *v_; }
-  T* operator->() { return &*v_; }
-  const T* operator->() const { return &*v_; }
+  T& operator*() { return v_; }
+  const T& operator*() const { return v_; }
+  T* operator->() { return &v_; }
+  const T* operator->() const { return &v_; }
 
   T& emplace() {
-    set_ = true;
-    return v_.emplace();
+    v_ = T();
+    state_ = State::Value;
+    return v_;
   }
   void setNull() {
-    set_ = true;
-    v_.reset();
+    v_ = T();
+    state_ = State::Null;
   }
   void reset() {
-    set_ = false;
-    v_.reset();
+    v_ = T();
+    state_ = State::Unset;
   }
 
  private:
-  bool set_ = false;
-  std::optional<T> v_;
+  enum class State : unsigned char { Unset, Null, Value };
+  T v_{};  // empty unless state_ is Value
+  State state_ = State::Unset;
 };
 
 // The visit list of a model record: its name and its fields in wire order (runtime_codec.hpp).
