@@ -1,19 +1,18 @@
 #include "platform/http/curl_transport.hpp"
 
-#include <curl/curl.h>
-
 #include <cstdlib>
 #include <memory>
-#include <mutex>
+
+#include "platform/http/curl_api.hpp"
 
 namespace skyherd::http {
 namespace {
 
 struct EasyDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+  void operator()(CURL* h) const { Curl().easy_cleanup(h); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using List = std::unique_ptr<curl_slist, ListDeleter>;
@@ -71,7 +70,7 @@ errors::Error checkRequest(const Request& req) {
 // Accept, Expect and form Content-Type.
 List headerList(const Request& req) {
   curl_slist* list = nullptr;
-  auto add = [&](const std::string& line) { list = curl_slist_append(list, line.c_str()); };
+  auto add = [&](const std::string& line) { list = Curl().slist_append(list, line.c_str()); };
   for (const auto& [name, value] : req.headers.fields())
     add(value.empty() ? name + ";" : name + ": " + value);
   if (!req.headers.Has("Accept")) add("Accept:");
@@ -82,35 +81,35 @@ List headerList(const Request& req) {
 
 void setMethod(CURL* h, const Request& req) {
   if (req.body) {
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, req.body->data());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body->size()));
-    if (req.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+    Curl().easy_setopt(h, CURLOPT_POSTFIELDS, req.body->data());
+    Curl().easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body->size()));
+    if (req.method != "POST") Curl().easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
   } else if (req.method == "GET") {
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    Curl().easy_setopt(h, CURLOPT_HTTPGET, 1L);
   } else if (req.method == "HEAD") {
-    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(h, CURLOPT_NOBODY, 1L);
   } else if (req.method == "POST") {
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
+    Curl().easy_setopt(h, CURLOPT_POSTFIELDS, "");
+    Curl().easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
   } else {
-    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+    Curl().easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
   }
 }
 
 void setTrust(CURL* h) {
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl().easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   const char* file = std::getenv("SSL_CERT_FILE");
-  if (file && *file) curl_easy_setopt(h, CURLOPT_CAINFO, file);
+  if (file && *file) Curl().easy_setopt(h, CURLOPT_CAINFO, file);
   const char* dir = std::getenv("SSL_CERT_DIR");
-  if (dir && *dir) curl_easy_setopt(h, CURLOPT_CAPATH, dir);
+  if (dir && *dir) Curl().easy_setopt(h, CURLOPT_CAPATH, dir);
 }
 
 errors::Error failure(CURL* h, CURLcode rc, const char* detail) {
   long requestSize = 0;
-  curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestSize);
+  Curl().easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestSize);
   bool sent = requestSize > 0;
-  std::string text = *detail ? detail : curl_easy_strerror(rc);
+  std::string text = *detail ? detail : Curl().easy_strerror(rc);
   TransportError::Kind kind;
   switch (rc) {
     case CURLE_OPERATION_TIMEDOUT: kind = TransportError::Kind::Timeout; break;
@@ -123,11 +122,6 @@ errors::Error failure(CURL* h, CURLcode rc, const char* detail) {
 }
 
 }  // namespace
-
-CurlTransport::CurlTransport() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 errors::Error CurlTransport::RoundTrip(const Request& req, Response& resp) {
   if (auto err = checkRequest(req)) return err;
@@ -142,35 +136,36 @@ errors::Error CurlTransport::RoundTrip(const Request& req, Response& resp) {
     timeoutMs = static_cast<long>(left.count());
   }
 
-  Easy easy(curl_easy_init());
+  if (auto err = LoadCurl()) return refused(err.message());
+  Easy easy(Curl().easy_init());
   if (!easy) return refused("cannot start an HTTP exchange");
   CURL* h = easy.get();
   char detail[CURL_ERROR_SIZE] = {0};
   List headers = headerList(req);
-  curl_easy_setopt(h, CURLOPT_URL, req.url.c_str());
-  curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &resp);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &resp);
-  if (timeoutMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
+  Curl().easy_setopt(h, CURLOPT_URL, req.url.c_str());
+  Curl().easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+  Curl().easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  Curl().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  Curl().easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  Curl().easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+  Curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  Curl().easy_setopt(h, CURLOPT_WRITEDATA, &resp);
+  Curl().easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  Curl().easy_setopt(h, CURLOPT_HEADERDATA, &resp);
+  if (timeoutMs > 0) Curl().easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
   if (req.cancel || req.progress) {
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &req);
+    Curl().easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    Curl().easy_setopt(h, CURLOPT_XFERINFODATA, &req);
   }
   setTrust(h);
   setMethod(h, req);
 
-  if (CURLcode rc = curl_easy_perform(h); rc != CURLE_OK) return failure(h, rc, detail);
+  if (CURLcode rc = Curl().easy_perform(h); rc != CURLE_OK) return failure(h, rc, detail);
   long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  Curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   resp.status = static_cast<int>(status);
   return {};
 }

@@ -1,29 +1,28 @@
 #include "platform/http/url.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "platform/fmt/utf8.hpp"
+#include "platform/http/curl_api.hpp"
 
 namespace skyherd::http {
 namespace {
 
 struct UrlDeleter {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+  void operator()(CURLU* u) const { Curl().url_cleanup(u); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 
 errors::Error urlError(std::string_view text, CURLUcode rc) {
-  return errors::New("parse \"" + std::string(text) + "\": " + curl_url_strerror(rc));
+  return errors::New("parse \"" + std::string(text) + "\": " + Curl().url_strerror(rc));
 }
 
 std::string part(CURLU* u, CURLUPart which, unsigned flags = 0) {
   char* p = nullptr;
-  if (curl_url_get(u, which, &p, flags) != CURLUE_OK || !p) return {};
+  if (Curl().url_get(u, which, &p, flags) != CURLUE_OK || !p) return {};
   std::string s(p);
-  curl_free(p);
+  Curl().free(p);
   return s;
 }
 
@@ -61,9 +60,10 @@ std::string escape(std::string_view s, Keep keep, bool blankAsPercent20) {
 }  // namespace
 
 errors::Error ParseURL(std::string_view text, URL& out) {
-  UrlHandle u(curl_url());
+  if (auto err = LoadCurl()) return err;
+  UrlHandle u(Curl().url());
   std::string s(text);
-  if (auto rc = curl_url_set(u.get(), CURLUPART_URL, s.c_str(), CURLU_NON_SUPPORT_SCHEME))
+  if (auto rc = Curl().url_set(u.get(), CURLUPART_URL, s.c_str(), CURLU_NON_SUPPORT_SCHEME))
     return urlError(text, rc);
   out.scheme = lower(part(u.get(), CURLUPART_SCHEME));
   out.host = lower(part(u.get(), CURLUPART_HOST));
@@ -72,11 +72,12 @@ errors::Error ParseURL(std::string_view text, URL& out) {
 }
 
 errors::Error ResolveReference(std::string_view base, std::string_view ref, std::string& out) {
-  UrlHandle u(curl_url());
+  if (auto err = LoadCurl()) return err;
+  UrlHandle u(Curl().url());
   std::string b(base), r(ref);
-  if (auto rc = curl_url_set(u.get(), CURLUPART_URL, b.c_str(), CURLU_PATH_AS_IS))
+  if (auto rc = Curl().url_set(u.get(), CURLUPART_URL, b.c_str(), CURLU_PATH_AS_IS))
     return urlError(base, rc);
-  if (auto rc = curl_url_set(u.get(), CURLUPART_URL, r.c_str(), CURLU_NON_SUPPORT_SCHEME))
+  if (auto rc = Curl().url_set(u.get(), CURLUPART_URL, r.c_str(), CURLU_NON_SUPPORT_SCHEME))
     return urlError(ref, rc);
   out = part(u.get(), CURLUPART_URL);
   return {};
