@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "fake/fake_service.hpp"
 
@@ -123,7 +126,8 @@ TEST_F(CurlTransportTest, UntrustedServerIsRefused) {
 
 TEST_F(CurlTransportTest, CertificateDirectoryIsHonoured) {
   // A hashed directory holding the test CA, in place of the file.
-  std::string dir = ::testing::TempDir() + "skyherd-certdir";
+  // One per process: test runs of other builds may share the temporary folder.
+  std::string dir = ::testing::TempDir() + "skyherd-certdir-" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   FILE* f = std::fopen(fake::TestCAFile().c_str(), "r");
   ASSERT_TRUE(f);
@@ -141,6 +145,7 @@ TEST_F(CurlTransportTest, CertificateDirectoryIsHonoured) {
   Response resp;
   EXPECT_FALSE(send(Request{.url = url("/x")}, resp));
   EXPECT_EQ(resp.status, 200);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(CurlTransportTest, FailuresOnPurpose) {
