@@ -269,6 +269,15 @@ TEST(ModelDecode, ListsOfRecordsWithBracesAndQuotesInTheirTexts) {
   EXPECT_EQ((*r.Data)[2].TimeDimension, "\\");
 }
 
+TEST(ModelDecode, FieldlessRecordInAFieldIsSetButKeepsNothing) {
+  MigrationSource m;
+  ASSERT_FALSE(Decode(R"({"database":{"host":"h","port":5432},"connectorStatus":"RUNNING"})", m));
+  ASSERT_TRUE(m.Database);
+  ASSERT_TRUE(m.ConnectorStatus);
+  EXPECT_EQ(*m.ConnectorStatus, "RUNNING");
+  EXPECT_EQ(compact(m), R"({"connectorStatus":"RUNNING","database":{},"isAlive":false,"readerId":"","status":""})");
+}
+
 TEST(ModelDecode, DecodingIntoACopyLeavesTheOriginalsRecords) {
   ClusterIdResponse a;
   a.Data = std::make_shared<ClusterIdResponseData>(ClusterIdResponseData{"first"});
