@@ -50,10 +50,34 @@ std::unique_ptr<Context> NewContext(std::initializer_list<OptionFunc> options) {
   ctx->confirmCtrl_.ConfirmFunc = [c = ctx.get()](std::string_view m) { return c->AskConfirm(m); };
   ctx->streams = {&std::cin, &std::cout, &std::cerr, isatty(STDIN_FILENO) == 1,
                   isatty(STDOUT_FILENO) == 1};
+  ctx->installControllers();
   for (const auto& option : options) option(*ctx);
   ctx->Out = ctx->streams.out;
   ctx->outputCtrl_.out = ctx->Out;
   return ctx;
+}
+
+void Context::installControllers() {
+  credentials = {
+      .names = [](std::vector<std::string>& out) { return credential::GetCredentialNames(out); },
+      .exists = [](std::string_view name, bool& out) { return credential::IsExist(name, out); },
+      .all = [](std::map<std::string, credential::Credential>& out) {
+        return credential::getWithMigration(out);
+      },
+  };
+  credentialCheck = [this](cli::Command& cmd, const cli::Args&) { return CheckCredential(cmd); };
+  projectFetch = [this](cli::Command&, const cli::Args&) { return FetchProjects(); };
+  projectCheck = [this](cli::Command& cmd, const cli::Args& args) { return Check(cmd, args); };
+  // Read when a completion is asked for, never while the tree is built.
+  credentialNames = [this] {
+    std::vector<std::string> names;
+    if (credentials.names(names)) names.clear();
+    return names;
+  };
+  projectNames = [this] {
+    FetchProjects();
+    return ProjectNames();
+  };
 }
 
 OptionFunc WithContextKeyValue(apiv3::CtxValueKey key, std::string value) {

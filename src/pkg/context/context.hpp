@@ -5,13 +5,18 @@
 #include <functional>
 #include <initializer_list>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/appdir.hpp"
 #include "generated/apiv3/client.hpp"
+#include "generated/apiv3/models_identity.hpp"
 #include "pkg/context/render.hpp"
+#include "pkg/credential/credential.hpp"
 #include "platform/cli/command.hpp"
 #include "platform/errors/error.hpp"
 
@@ -38,6 +43,25 @@ struct ConfirmCtrl {
   std::function<bool(std::string_view message)> ConfirmFunc;
   bool yes = false;  // bound to --yes
 };
+
+// Builds the API client of a credential (the factory of the service-access layer).
+using ClientV3Factory = std::function<std::shared_ptr<apiv3::APIClient>(const credential::Credential&)>;
+
+// The credential store as the credential controller reads it; tests replace it.
+struct CredentialSource {
+  std::function<errors::Error(std::vector<std::string>&)> names;
+  std::function<errors::Error(std::string_view, bool&)> exists;
+  std::function<errors::Error(std::map<std::string, credential::Credential>&)> all;
+};
+
+// A project as the project controller knows it.
+struct Project {
+  std::string ProjectId;    // "projectId"
+  std::string ProjectName;  // "projectName"
+};
+
+// The current user: the user-info record of the service's answer.
+using User = std::shared_ptr<const apiv3::UserInfo>;
 
 // Standard streams and whether they are terminals.
 struct Streams {
@@ -71,11 +95,41 @@ class Context {
   // The plain question on the context's streams: "<message>? [y/N]: ", yes only for "y"/"Y".
   bool AskConfirm(std::string_view message);
 
-  // ---- credential and project controllers: their flags and pre-run steps
+  // ---- credential controller
   const std::string& CredentialName() const { return credName_; }
+  // The pre-run credential check: passes at once when the access-key variable is set;
+  // otherwise the credential named by --credential or context_credential must be stored, and
+  // becomes the current credential.
+  errors::Error CheckCredential(cli::Command& cmd);
+  // The one API client of the process, built on first use from the current credential (the
+  // context credential when no check has filled it). The factory may end the process.
+  std::shared_ptr<apiv3::APIClient> ClientV3();
+  credential::Credential CurrentCredential() const { return current_; }
+  // Replaces the current credential; a client already built stays in use.
+  void SetCredential(credential::Credential cred) { current_ = std::move(cred); }
+  // The current user, asked of the service once.
+  errors::Error CurrentUser(User& out);
+  // The request context of every API call: StdCtx, carrying the current project's id under
+  // `key` (CtxProjectID by default) when there is a current project.
+  apiv3::RequestContext Ctx(std::optional<apiv3::CtxValueKey> key = std::nullopt) const;
+
+  // ---- project controller
   const std::string& ProjectName() const { return projectName_; }
+  const std::string& GetProjectName() const { return projectName_; }
   void SetProjectName(std::string name) { projectName_ = std::move(name); }
   std::string FlagProjectLong() const { return "project"; }
+  // Fetches every project once (nothing when the list is filled).
+  errors::Error FetchProjects();
+  // The pre-run project check, after FetchProjects: without a project name the default
+  // project ("prj" and the user's organization id without its "org") is taken; the name must
+  // be in the list.
+  errors::Error Check(cli::Command& cmd, const cli::Args& args);
+  std::optional<Project> CurrentProject() const { return FindProjectByName(projectName_); }
+  std::optional<Project> FindProjectByID(std::string_view id) const;
+  std::optional<Project> FindProjectByName(std::string_view name) const;
+  const std::vector<Project>& GetProjects() const { return projects_; }
+  std::vector<std::string> ProjectNames() const;
+  void SetProjects(std::vector<Project> projects) { projects_ = std::move(projects); }
 
   // Adds the flag groups of `codes` to the command, in order.
   void UseFlags(cli::Command& cmd, std::initializer_list<ApplyFlag> codes);
@@ -91,8 +145,16 @@ class Context {
   std::function<std::vector<std::string>()> credentialNames;
   std::function<std::vector<std::string>()> projectNames;
 
+  // What the controllers reach outside: the API client factory, the credential store and the
+  // environment.
+  ClientV3Factory clientV3;
+  CredentialSource credentials;
+  core::EnvLookup Getenv = core::ProcessEnv;
+
  private:
   friend std::unique_ptr<Context> NewContext(std::initializer_list<OptionFunc> options);
+  // Puts the credential and project controllers' own steps into the hooks.
+  void installControllers();
   void applyOutputFlag(cli::Command& cmd);
   void applyConfirmFlag(cli::Command& cmd);
   void applyCredentialFlag(cli::Command& cmd);
@@ -105,6 +167,10 @@ class Context {
   std::optional<std::string> defaultProject_;  // context_project, read on first use
   std::string credName_;     // bound to --credential
   std::string projectName_;  // bound to --project
+  credential::Credential current_;
+  std::shared_ptr<apiv3::APIClient> client_;
+  User user_;
+  std::vector<Project> projects_;
 };
 
 // Builds the context: output mode from output_mode, the plain confirmation question, standard
@@ -113,6 +179,8 @@ class Context {
 std::unique_ptr<Context> NewContext(std::initializer_list<OptionFunc> options = {});
 // Puts `value` under `key` into the request context.
 OptionFunc WithContextKeyValue(apiv3::CtxValueKey key, std::string value);
+// Sets the API client factory.
+OptionFunc WithAPIV3Client(ClientV3Factory factory);
 // Replaces the standard streams (tests).
 OptionFunc WithStreams(Streams streams);
 
