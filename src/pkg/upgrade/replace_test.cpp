@@ -1,13 +1,11 @@
 #include "pkg/upgrade/replace.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "support/temp_dir.hpp"
+#include "core/testing.hpp"
 
 namespace skyherd::upgrade {
 namespace {
@@ -19,21 +17,18 @@ class ReplaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     exe = (dir / "skyherd").string();
-    std::ofstream(exe) << "#!/bin/sh\necho old\n";
-    fs::permissions(exe, fs::perms(0755));
+    core::testing::writeFile(exe, "#!/bin/sh\necho old\n", 0755);
   }
-  testing::TempDir tmp;
-  fs::path dir = tmp.path();
+  core::testing::TempDir tmp;
+  fs::path dir{tmp.path()};
   std::string exe;
 };
 
 TEST_F(ReplaceTest, ReplacesTheExecutableWithAnExecutableFileAndLeavesNothingBehind) {
   ASSERT_FALSE(CanUpdate(exe));
   ASSERT_FALSE(ReplaceExecutable(exe, "#!/bin/sh\necho new\n"));
-  EXPECT_EQ(testing::ReadFile(exe), "#!/bin/sh\necho new\n");
-  struct stat st {};
-  ASSERT_EQ(stat(exe.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(core::testing::readFile(exe), "#!/bin/sh\necho new\n");
+  EXPECT_EQ(core::testing::modeOf(exe), 0755u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "core/appdir.hpp"
+#include "pkg/build/build.hpp"
+#include "pkg/config/config.hpp"
 #include "pkg/markdown/markdown.hpp"
 #include "pkg/upgrade/fetch.hpp"
 #include "pkg/upgrade/replace.hpp"
@@ -20,6 +23,27 @@ std::string upper(std::string s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   return s;
 }
+
+class ConfigStorage : public Storage {
+ public:
+  explicit ConfigStorage(core::ConfigStore& store) : store_(store) {}
+
+  errors::Error Get(std::string_view key, std::string& value, bool& set) override {
+    if (auto err = store_.ReadInConfig()) return err;
+    value = store_.GetString(key);
+    set = store_.IsSet(key);
+    return {};
+  }
+
+  errors::Error Set(std::string_view key, std::string_view value) override {
+    if (auto err = store_.ReadInConfig()) return err;
+    store_.Set(key, value::Value(value));
+    return store_.WriteConfig();
+  }
+
+ private:
+  core::ConfigStore& store_;
+};
 
 void fillDefaults(Upgrade::Hooks& h) {
   if (!h.loadLatestRelease) h.loadLatestRelease = LoadLatestRelease;
@@ -72,7 +96,7 @@ errors::Error Upgrade::GetFromRemote(Release& out) {
 
 errors::Error Upgrade::writeCache(const Release& r) {
   ReleaseCache cache{r, FormatTime(hooks_.now() + cacheExpiredTime_)};
-  return storage_->Set(KeyReleaseCache, EncodeCache(cache));
+  return storage_->Set(config::UpgradeReleaseCacheKey, EncodeCache(cache));
 }
 
 // The cached release while it is valid, else the fetched one; the cache is written back
@@ -80,7 +104,7 @@ errors::Error Upgrade::writeCache(const Release& r) {
 errors::Error Upgrade::latestWithCache(std::chrono::milliseconds limit, Release& out) {
   std::string text;
   bool set = false;
-  if (auto err = storage_->Get(KeyReleaseCache, text, set)) return err;
+  if (auto err = storage_->Get(config::UpgradeReleaseCacheKey, text, set)) return err;
   ReleaseCache cache;
   TimePoint expires = TimePoint::min();
   if (set) {
@@ -93,13 +117,13 @@ errors::Error Upgrade::latestWithCache(std::chrono::milliseconds limit, Release&
     cache.ExpirationTime = FormatTime(now + cacheExpiredTime_);
   }
   out = cache.Release;
-  return storage_->Set(KeyReleaseCache, EncodeCache(cache));
+  return storage_->Set(config::UpgradeReleaseCacheKey, EncodeCache(cache));
 }
 
 errors::Error Upgrade::lastPromptTime(TimePoint& out) {
   std::string text;
   bool set = false;
-  if (auto err = storage_->Get(KeyLastPromptTime, text, set)) return err;
+  if (auto err = storage_->Get(config::UpgradeLastPromptTimeKey, text, set)) return err;
   if (!set || !ParseTime(text, out)) out = TimePoint::min();
   return {};
 }
@@ -127,7 +151,7 @@ errors::Error Upgrade::PromptConfirm(const Question& question, bool& yes) {
   bool offer = false;
   if (auto err = shouldPrompt(r, offer); err || !offer) return err;
   yes = question(PromptMessage(r));
-  return storage_->Set(KeyLastPromptTime, FormatTime(hooks_.now()));
+  return storage_->Set(config::UpgradeLastPromptTimeKey, FormatTime(hooks_.now()));
 }
 
 errors::Error Upgrade::Apply() {
@@ -152,6 +176,15 @@ errors::Error Upgrade::UpgradeAndExit() {
   hooks_.print("upgrade successfully\n");
   hooks_.exit(0);
   return {};
+}
+
+std::shared_ptr<Storage> NewConfigStorage(core::ConfigStore& store) {
+  return std::make_shared<ConfigStorage>(store);
+}
+
+Upgrade& DefaultUpgrade() {
+  static Upgrade u(Version{std::string(build::Version())}, NewConfigStorage(core::SettingsStore()));
+  return u;
 }
 
 }  // namespace skyherd::upgrade

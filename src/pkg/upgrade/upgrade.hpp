@@ -5,6 +5,8 @@
 // The settings file keeps "upgrade.release_cache" (the feed, valid for 12 hours after a fetch)
 // and "upgrade.last_prompt_time" (the last offer; the next is due 24 hours later, or at once
 // for a critical release).
+//
+// DefaultUpgrade is the process-wide state: the running version and the settings file.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,15 +14,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/config_store.hpp"
 #include "pkg/upgrade/release.hpp"
 #include "pkg/upgrade/times.hpp"
 #include "pkg/upgrade/version.hpp"
 #include "platform/errors/error.hpp"
 
 namespace skyherd::upgrade {
-
-inline constexpr std::string_view KeyReleaseCache = "upgrade.release_cache";
-inline constexpr std::string_view KeyLastPromptTime = "upgrade.last_prompt_time";
 
 // Where the upgrade state is kept.
 class Storage {
@@ -86,5 +86,12 @@ class Upgrade {
 
 // The offer text: the level in upper case, the rendered notes, the question.
 std::string PromptMessage(const Release& r);
+
+// Storage over a configuration store: every read and write reads the file again; a write puts
+// the whole file back.
+std::shared_ptr<Storage> NewConfigStorage(core::ConfigStore& store);
+
+// The process-wide upgrade state, made on first use.
+Upgrade& DefaultUpgrade();
 
 }  // namespace skyherd::upgrade

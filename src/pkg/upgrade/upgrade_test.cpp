@@ -1,15 +1,14 @@
 #include "pkg/upgrade/upgrade.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "support/temp_dir.hpp"
+#include "core/testing.hpp"
 #include <map>
 
+#include "pkg/config/config.hpp"
 #include "pkg/markdown/markdown.hpp"
 #include "pkg/upgrade/fetch.hpp"
 #include "pkg/upgrade/replace.hpp"
@@ -52,8 +51,7 @@ class UpgradeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     exe = (dir / "skyherd").string();
-    std::ofstream(exe) << kOld;
-    fs::permissions(exe, fs::perms(0755));
+    core::testing::writeFile(exe, kOld, 0755);
     feed.Serve("/bin/skyherd", {.body = kNew});
     ASSERT_TRUE(ParseTime("2026-12-14T10:00:00Z", now));
   }
@@ -99,14 +97,14 @@ class UpgradeTest : public ::testing::Test {
   }
 
   void expectUnchanged() {
-    EXPECT_EQ(testing::ReadFile(exe), kOld);
+    EXPECT_EQ(core::testing::readFile(exe), kOld);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   }
 
   ReleaseFeed feed;
   std::shared_ptr<MemoryStorage> storage = std::make_shared<MemoryStorage>();
-  testing::TempDir tmp;
-  fs::path dir = tmp.path();
+  core::testing::TempDir tmp;
+  fs::path dir{tmp.path()};
   std::string exe;
   TimePoint now;
   bool terminals = true;
@@ -126,11 +124,11 @@ TEST_F(UpgradeTest, FirstOfferFetchesCachesAsksAndKeepsTheNextAwayForADay) {
   EXPECT_EQ(feed.Requests("/latest.json"), 1);
   EXPECT_EQ(limits, std::vector{std::chrono::milliseconds(5000)});
   ReleaseCache cache;
-  ASSERT_FALSE(DecodeCache(storage->values.at(std::string(KeyReleaseCache)), cache));
+  ASSERT_FALSE(DecodeCache(storage->values.at(std::string(config::UpgradeReleaseCacheKey)), cache));
   EXPECT_EQ(cache.Release.Version.text, "v3.11.0");
   EXPECT_EQ(cache.Release.DownloadLink, feed.BaseURL() + "/bin/skyherd");
   EXPECT_EQ(cache.ExpirationTime, FormatTime(now + 12h));
-  EXPECT_EQ(storage->values.at(std::string(KeyLastPromptTime)), FormatTime(now));
+  EXPECT_EQ(storage->values.at(std::string(config::UpgradeLastPromptTimeKey)), FormatTime(now));
 
   now += 11h;  // cache valid, offer not due
   EXPECT_EQ(promptOnce(), "");
@@ -158,7 +156,7 @@ TEST_F(UpgradeTest, NoOfferForTheSameOrAnOlderVersionOrWithoutTerminals) {
   storage->values.clear();
   offer("v3.9.12");
   EXPECT_EQ(promptOnce(), "");
-  EXPECT_FALSE(storage->values.count(std::string(KeyLastPromptTime)));
+  EXPECT_FALSE(storage->values.count(std::string(config::UpgradeLastPromptTimeKey)));
 
   storage->values.clear();
   offer("9.0.0");
@@ -173,14 +171,14 @@ TEST_F(UpgradeTest, AValidCacheIsUsedWithoutARequestAndWrittenBack) {
   ReleaseCache cache{{{"v9.0.0"}, "", feed.BaseURL() + "/bin/skyherd", "", "ab"},
                      FormatTime(now + 1h)};
   std::string text = EncodeCache(cache);
-  storage->values[std::string(KeyReleaseCache)] = text;
+  storage->values[std::string(config::UpgradeReleaseCacheKey)] = text;
   Release r;
   Upgrade u = process();
   ASSERT_FALSE(u.GetLatest(r));
   EXPECT_EQ(r.Version.text, "v9.0.0");
   EXPECT_EQ(feed.Requests("/latest.json"), 0);
   EXPECT_EQ(storage->writes, 1);
-  EXPECT_EQ(storage->values[std::string(KeyReleaseCache)], text);
+  EXPECT_EQ(storage->values[std::string(config::UpgradeReleaseCacheKey)], text);
   // Known to the process from now on.
   storage->values.clear();
   ASSERT_FALSE(u.GetLatest(r));
@@ -189,7 +187,7 @@ TEST_F(UpgradeTest, AValidCacheIsUsedWithoutARequestAndWrittenBack) {
 
 TEST_F(UpgradeTest, AnExpirationThatDoesNotParseCountsAsPast) {
   offer("v9.0.0");
-  storage->values[std::string(KeyReleaseCache)] =
+  storage->values[std::string(config::UpgradeReleaseCacheKey)] =
       R"({"release":{"version":"1.0.0"},"expirationTime":"tomorrow"})";
   Release r;
   ASSERT_FALSE(process().GetLatest(r));
@@ -201,7 +199,7 @@ TEST_F(UpgradeTest, FailuresOfTheOffer) {
   offer("v9.0.0");
   errors::Error err;
 
-  storage->values[std::string(KeyReleaseCache)] = "{not json";
+  storage->values[std::string(config::UpgradeReleaseCacheKey)] = "{not json";
   EXPECT_EQ(promptOnce(false, &err), "");
   EXPECT_TRUE(err);
 
@@ -223,9 +221,9 @@ TEST_F(UpgradeTest, FailuresOfTheOffer) {
 
 TEST_F(UpgradeTest, AFailedRecordOfTheOfferTimeIsReportedWithTheAnswer) {
   offer("v9.0.0");
-  storage->values[std::string(KeyReleaseCache)] =
+  storage->values[std::string(config::UpgradeReleaseCacheKey)] =
       EncodeCache({{{"v9.0.0"}, "", "", "", ""}, FormatTime(now + 1h)});
-  storage->failSetKey = KeyLastPromptTime;
+  storage->failSetKey = config::UpgradeLastPromptTimeKey;
   bool yes = false;
   auto err = process().PromptConfirm([](const std::string&) { return true; }, yes);
   EXPECT_TRUE(yes);
@@ -235,14 +233,14 @@ TEST_F(UpgradeTest, AFailedRecordOfTheOfferTimeIsReportedWithTheAnswer) {
 
 TEST_F(UpgradeTest, GetFromRemoteAlwaysFetchesWithoutLimitAndRewritesTheCache) {
   offer("v9.0.0");
-  storage->values[std::string(KeyReleaseCache)] =
+  storage->values[std::string(config::UpgradeReleaseCacheKey)] =
       EncodeCache({{{"v1.0.0"}, "", "", "", ""}, FormatTime(now + 1h)});
   Release r;
   ASSERT_FALSE(process().GetFromRemote(r));
   EXPECT_EQ(r.Version.text, "v9.0.0");
   EXPECT_EQ(limits, std::vector{std::chrono::milliseconds(0)});
   ReleaseCache cache;
-  ASSERT_FALSE(DecodeCache(storage->values[std::string(KeyReleaseCache)], cache));
+  ASSERT_FALSE(DecodeCache(storage->values[std::string(config::UpgradeReleaseCacheKey)], cache));
   EXPECT_EQ(cache.Release.Version.text, "v9.0.0");
   EXPECT_EQ(cache.ExpirationTime, FormatTime(now + 12h));
 
@@ -255,10 +253,8 @@ TEST_F(UpgradeTest, GetFromRemoteAlwaysFetchesWithoutLimitAndRewritesTheCache) {
 TEST_F(UpgradeTest, UpgradeReplacesTheCopyReportsAndExits) {
   offer("v9.0.0");
   ASSERT_FALSE(process().UpgradeAndExit());
-  EXPECT_EQ(testing::ReadFile(exe), kNew);
-  struct stat st {};
-  ASSERT_EQ(stat(exe.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(core::testing::readFile(exe), kNew);
+  EXPECT_EQ(core::testing::modeOf(exe), 0755u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   EXPECT_EQ(printed, "upgrade successfully\n");
   EXPECT_EQ(exits, std::vector{0});
@@ -268,7 +264,7 @@ TEST_F(UpgradeTest, AGzipDownloadIsCheckedAfterDecompression) {
   feed.Serve("/bin/skyherd", {.body = kNew, .gzip = true});
   offer("v9.0.0");
   ASSERT_FALSE(process().Apply());
-  EXPECT_EQ(testing::ReadFile(exe), kNew);
+  EXPECT_EQ(core::testing::readFile(exe), kNew);
 }
 
 TEST_F(UpgradeTest, NothingChangesWhenTheReleaseIsNotNewer) {
@@ -311,6 +307,39 @@ TEST_F(UpgradeTest, AnExecutableFolderThatTakesNoFileFailsBeforeAnyRequest) {
   exe = (dir / "missing" / "skyherd").string();
   EXPECT_TRUE(process().Apply());
   EXPECT_EQ(feed.Requests("/latest.json"), 0);
+}
+
+TEST(ConfigStorage, ReadsAndWritesTheSettingsFileUnderUpgrade) {
+  core::testing::TempDir tmp;
+  std::string file = tmp / "nrvl.json";
+  core::testing::writeFile(file, R"({"properties": {"output_mode": "table"}})");
+  core::ConfigStore store;
+  store.SetConfigFile(file);
+  auto storage = NewConfigStorage(store);
+
+  std::string value = "x";
+  bool set = true;
+  ASSERT_FALSE(storage->Get(config::UpgradeReleaseCacheKey, value, set));
+  EXPECT_FALSE(set);
+  EXPECT_EQ(value, "");
+
+  ASSERT_FALSE(storage->Set(config::UpgradeLastPromptTimeKey, "2026-12-14T10:00:00Z"));
+  std::string text = core::testing::readFile(file);
+  EXPECT_NE(text.find("\"upgrade\": {\n    \"last_prompt_time\": \"2026-12-14T10:00:00Z\""),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"output_mode\": \"table\""), std::string::npos) << text;
+
+  core::ConfigStore other;  // another process reads what was written
+  other.SetConfigFile(file);
+  ASSERT_FALSE(NewConfigStorage(other)->Get(config::UpgradeLastPromptTimeKey, value, set));
+  EXPECT_TRUE(set);
+  EXPECT_EQ(value, "2026-12-14T10:00:00Z");
+
+  std::filesystem::remove(file);
+  EXPECT_TRUE(storage->Get(config::UpgradeLastPromptTimeKey, value, set));
+  EXPECT_TRUE(storage->Set(config::UpgradeLastPromptTimeKey, "t"));
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace
