@@ -108,7 +108,7 @@ void writeNumber(double d, json::Writer& w) { w.number(d); }
 void writeBool(bool b, json::Writer& w) { w.boolean(b); }
 
 bool setString(std::string& to, std::string& s) {
-  to = std::move(s);
+  to.assign(s);
   return true;
 }
 
