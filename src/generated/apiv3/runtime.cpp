@@ -303,6 +303,10 @@ std::string_view jsonKind(value::Value::Kind k) {
 // and arrays; generic values are built bottom-up and handed to their field when they close.
 class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
  public:
+  // Deeper nesting is refused: values that deep could not be freed or written without
+  // exhausting the stack.
+  static constexpr std::size_t kMaxDepth = 1000;
+
   ModelReader(const Codec& c, void* p, std::string_view text)
       : pos_(text.data()), end_(text.data() + text.size()) {
     stack_.push_back(Frame{Shape::None, &c, p});
@@ -432,6 +436,10 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   }
 
   bool open(bool array) {
+    if (stack_.size() + static_cast<std::size_t>(skip_) > kMaxDepth) {
+      syntaxError_ = "exceeded max depth";
+      return false;
+    }
     if (skip_) return ++skip_, true;
     if (top().shape == Shape::Any) {
       stack_.push_back(Frame{Shape::Any, nullptr, nullptr});

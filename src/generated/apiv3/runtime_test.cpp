@@ -215,6 +215,18 @@ TEST(ModelDecode, TextThatIsNotJsonChangesNothing) {
   EXPECT_FALSE(Decode("null", r));
 }
 
+TEST(ModelDecode, NestingDeeperThanAThousandIsRefused) {
+  auto nested = [](int depth) {
+    return R"({"data":[{"groups":)" + std::string(depth, '[') + std::string(depth, ']') + "}]}";
+  };
+  Clusters c;
+  EXPECT_FALSE(Decode(nested(990), c));
+  errors::Error err = Decode(nested(1000), c);
+  EXPECT_EQ(err.message(), "exceeded max depth");
+  Empty e;
+  EXPECT_TRUE(Decode(std::string(20000, '[') + std::string(20000, ']'), e));
+}
+
 TEST(ModelDecode, FieldlessRecordAcceptsAnyObject) {
   Empty e;
   EXPECT_FALSE(Decode(R"({"a":1,"b":[{"c":null}]})", e));
