@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "generated/apiv3/cluster_architectures_api.hpp"
+#include "generated/apiv3/clusters_api.hpp"
 #include "generated/apiv3/identity_api.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/http/url.hpp"
@@ -148,6 +150,8 @@ std::string QueryParams::Encode() const {
 APIClient::APIClient(std::shared_ptr<Configuration> config) : cfg_(std::move(config)) {
   if (!cfg_->HTTPClient) cfg_->HTTPClient = http::DefaultClient();
   AuthApi = std::make_shared<AuthApiService>(*this);
+  ClusterArchitecturesApi = std::make_shared<ClusterArchitecturesApiService>(*this);
+  ClustersApi = std::make_shared<ClustersApiService>(*this);
   OrganizationsApi = std::make_shared<OrganizationsApiService>(*this);
   UsersApi = std::make_shared<UsersApiService>(*this);
 }

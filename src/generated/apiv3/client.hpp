@@ -191,6 +191,8 @@ struct Operation {
 // ---- The client ------------------------------------------------------------------------------
 
 class AuthApi;
+class ClusterArchitecturesApi;
+class ClustersApi;
 class OrganizationsApi;
 class UsersApi;
 
@@ -206,6 +208,8 @@ class APIClient {
 
   // One interface per API service; all share this client.
   std::shared_ptr<skyherd::apiv3::AuthApi> AuthApi;
+  std::shared_ptr<skyherd::apiv3::ClusterArchitecturesApi> ClusterArchitecturesApi;
+  std::shared_ptr<skyherd::apiv3::ClustersApi> ClustersApi;
   std::shared_ptr<skyherd::apiv3::OrganizationsApi> OrganizationsApi;
   std::shared_ptr<skyherd::apiv3::UsersApi> UsersApi;
 
