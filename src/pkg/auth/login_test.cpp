@@ -178,7 +178,7 @@ class LoginTest : public ::testing::Test {
                                            R"("id_token":"id-secret","token_type":"Bearer","expires_in":86400})")}));
     svc.On("POST", "/api/v3/auth/token", fake::Json(200, R"({"token":"svc-secret-token"})"));
 
-    flow->Stdin = std::make_shared<std::istringstream>("");
+    flow->Stdin = input.readEnd();
     flow->Stdout = &shown;
     flow->BrowseURL = [](const std::string&) { return errors::Error(); };
     flow->TimeNow = clock.Now();
@@ -193,6 +193,7 @@ class LoginTest : public ::testing::Test {
   fake::Service svc;
   std::shared_ptr<oauth::Flow> flow = std::make_shared<oauth::Flow>();
   oauth::testing::FakeClock clock;
+  oauth::testing::Pipe input;
   std::ostringstream shown;
   credential::Credential cred;
 };

@@ -1,6 +1,12 @@
 #include "pkg/oauth/flow.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
+#include <system_error>
 #include <thread>
 
 #include "pkg/utils/process.hpp"
@@ -13,6 +19,67 @@ errors::Error serverNotSet() { return errors::New("DeviceFlow: server is not set
 
 errors::Error openInBrowser(const std::string& url) { return utils::OpenBrowser(url); }
 
+errors::Error systemError(std::string_view what) {
+  return errors::New(std::string(what) + ": " + std::system_category().message(errno));
+}
+
+// Waits for a line end on `in`, one byte at a time so that nothing after it is taken from later
+// readers. `stopped` tells that `stop` became readable first.
+errors::Error waitForEnter(int in, int stop, bool& stopped) {
+  stopped = false;
+  for (;;) {
+    pollfd fds[2] = {{in, POLLIN, 0}, {stop, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return systemError("poll");
+    }
+    if (fds[1].revents != 0) {
+      stopped = true;
+      return {};
+    }
+    if (fds[0].revents & POLLNVAL) {
+      errno = EBADF;
+      return systemError("read");
+    }
+    char c = 0;
+    ssize_t n = ::read(in, &c, 1);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return systemError("read");
+    if (n == 0 || c == '\n') return {};
+  }
+}
+
+// The Enter-and-browser task, stopped and joined when it goes out of scope: a user who opened
+// the address by hand must not lose the next line typed to the program.
+class EnterTask {
+ public:
+  EnterTask(int in, std::function<errors::Error(const std::string&)> browse, std::string url) {
+    if (::pipe2(stop_, O_CLOEXEC) != 0) {
+      std::cout << fmt::Sprintf("error waiting for enter: %v", systemError("pipe")) << std::flush;
+      stop_[0] = stop_[1] = -1;
+      return;
+    }
+    thread_ = std::thread([in, stop = stop_[0], browse = std::move(browse), url = std::move(url)] {
+      WaitAndBrowse(in, stop, browse, url, std::cout);
+    });
+  }
+  ~EnterTask() {
+    if (stop_[1] < 0) return;
+    char c = 1;
+    while (::write(stop_[1], &c, 1) < 0 && errno == EINTR) {
+    }
+    thread_.join();
+    ::close(stop_[0]);
+    ::close(stop_[1]);
+  }
+  EnterTask(const EnterTask&) = delete;
+  EnterTask& operator=(const EnterTask&) = delete;
+
+ private:
+  int stop_[2];
+  std::thread thread_;
+};
+
 }  // namespace
 
 Server ServerOAuth(std::string_view host) {
@@ -22,12 +89,14 @@ Server ServerOAuth(std::string_view host) {
           .TokenURL = fmt::Sprintf("https://%s/oauth/token", h)};
 }
 
-void WaitAndBrowse(std::istream& in, const std::function<errors::Error(const std::string&)>& browse,
+void WaitAndBrowse(int in, int stop, const std::function<errors::Error(const std::string&)>& browse,
                    const std::string& url, std::ostream& out) {
-  if (auto err = utils::WaitForEnter(in)) {
+  bool stopped = false;
+  if (auto err = waitForEnter(in, stop, stopped)) {
     out << fmt::Sprintf("error waiting for enter: %v", err) << std::flush;
     return;
   }
+  if (stopped) return;
   if (browse(url))
     out << "Browser can't opened in your current environment, please copy above url to an "
            "available browser and continue the authentication process...\n"
@@ -51,7 +120,6 @@ FormPoster& Flow::poster() {
 
 errors::Error Flow::DeviceFlow(Token& out) {
   FormPoster& client = poster();
-  if (!Stdin) Stdin = std::shared_ptr<std::istream>(&std::cin, [](std::istream*) {});
   std::ostream& stdout_ = Stdout ? *Stdout : std::cout;
   if (!Server) return serverNotSet();
 
@@ -71,12 +139,7 @@ errors::Error Flow::DeviceFlow(Token& out) {
   }
   if (auto err = DisplayCode(code.UserCode, code.VerificationURIComplete)) return err;
 
-  // Left behind when polling ends first: it waits for input until the process ends.
-  auto browse = BrowseURL ? BrowseURL : openInBrowser;
-  std::thread([in = Stdin, browse, url = code.VerificationURIComplete] {
-    WaitAndBrowse(*in, browse, url, std::cout);
-  }).detach();
-
+  EnterTask enter(Stdin, BrowseURL ? BrowseURL : openInBrowser, code.VerificationURIComplete);
   return PollToken(client, Server->TokenURL, ClientID, code, out);
 }
 

@@ -3,7 +3,6 @@
 // the browser when the user presses Enter, and poll until the login is confirmed; and the
 // refresh of tokens. One Flow serves one login or one refresh.
 #include <functional>
-#include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -53,8 +52,8 @@ class Flow : public TokenFlow {
   std::function<errors::Error(const std::string& url)> BrowseURL;
   // Posts the forms; the default posts through the process-wide HTTP client.
   std::shared_ptr<FormPoster> HTTPClient;
-  // Read for the Enter key; the default is the process's standard input.
-  std::shared_ptr<std::istream> Stdin;
+  // Read for the Enter key: the process's standard input unless a test gives another file.
+  int Stdin = 0;
   // The default display writes here; the default is the process's standard output.
   std::ostream* Stdout = nullptr;
   // The clock and the wait of the polling; the system's when empty.
@@ -71,9 +70,10 @@ class Flow : public TokenFlow {
   FormPoster& poster();
 };
 
-// The Enter-and-browser task of the device flow: waits for one line of `in`, then opens the
-// address. Failures are only shown on `out`.
-void WaitAndBrowse(std::istream& in, const std::function<errors::Error(const std::string&)>& browse,
+// The Enter-and-browser task of the device flow: waits for one line of `in` (the end of input
+// counts as Enter), then opens the address. It reads no byte past the line end, and gives up
+// without opening anything once `stop` becomes readable. Failures are only shown on `out`.
+void WaitAndBrowse(int in, int stop, const std::function<errors::Error(const std::string&)>& browse,
                    const std::string& url, std::ostream& out);
 
 }  // namespace skyherd::oauth

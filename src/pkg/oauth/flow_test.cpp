@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <future>
 #include <sstream>
 
@@ -18,19 +20,21 @@ using testing::Pending;
 using testing::ScriptedProvider;
 
 
-// A flow against a scripted provider whose browser opener reports the address it was given.
+// A flow against a scripted provider, reading a pipe for the Enter key; the browser opener
+// records the addresses it was given.
 struct FlowFixture {
   std::shared_ptr<ScriptedProvider> provider;
   FakeClock clock;
   std::ostringstream out;
+  testing::Pipe input;
   std::shared_ptr<std::promise<std::string>> browsed = std::make_shared<std::promise<std::string>>();
   Flow flow;
 
-  explicit FlowFixture(std::vector<http::Response> answers, std::string input = "\n")
+  explicit FlowFixture(std::vector<http::Response> answers)
       : provider(std::make_shared<ScriptedProvider>(std::move(answers))) {
     flow.InitWith("idp.test:8443", "client-1", "https://api.test", {"openid", "offline_access"});
     flow.HTTPClient = provider;
-    flow.Stdin = std::make_shared<std::istringstream>(std::move(input));
+    flow.Stdin = input.readEnd();
     flow.Stdout = &out;
     flow.TimeNow = clock.Now();
     flow.TimeSleep = clock.Sleep();
@@ -39,6 +43,24 @@ struct FlowFixture {
       return errors::Error();
     };
   }
+};
+
+// Holds every poll of the token endpoint until the browser has been opened.
+class UntilBrowsed : public FormPoster {
+ public:
+  UntilBrowsed(std::shared_ptr<FormPoster> inner, std::shared_future<std::string> browsed)
+      : inner_(std::move(inner)), browsed_(std::move(browsed)) {}
+  errors::Error PostForm(const std::string& url, const FormValues& values,
+                         http::Response& resp) override {
+    if (url.ends_with("/oauth/token") &&
+        browsed_.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+      return errors::New("the browser was not opened");
+    return inner_->PostForm(url, values, resp);
+  }
+
+ private:
+  std::shared_ptr<FormPoster> inner_;
+  std::shared_future<std::string> browsed_;
 };
 
 TEST(ServerOAuth, EndpointsOfTheHost) {
@@ -51,13 +73,17 @@ TEST(ServerOAuth, EndpointsOfTheHost) {
 
 TEST(DeviceFlow, ShowsTheAddressOpensTheBrowserOnEnterAndPolls) {
   FlowFixture f({CodeAnswer(), Pending(), Granted()});
+  std::shared_future<std::string> browsed = f.browsed->get_future().share();
+  f.flow.HTTPClient = std::make_shared<UntilBrowsed>(f.provider, browsed);
+  f.input.write("\nnext answer\n");
   Token tok;
   ASSERT_FALSE(f.flow.DetectFlow(tok));
   EXPECT_EQ(tok.AccessToken, "at-1");
   EXPECT_EQ(f.out.str(),
             "Visit this URL to login: https://idp.test/activate?user_code=ABCD-EFGH\n"
             "or press [Enter] to continue in the web browser \n");
-  EXPECT_EQ(f.browsed->get_future().get(), "https://idp.test/activate?user_code=ABCD-EFGH");
+  EXPECT_EQ(browsed.get(), "https://idp.test/activate?user_code=ABCD-EFGH");
+  EXPECT_EQ(f.input.rest(), "next answer\n") << "only the Enter line is read";
 
   auto posts = f.provider->posts();
   ASSERT_EQ(posts.size(), 3u);
@@ -67,6 +93,15 @@ TEST(DeviceFlow, ShowsTheAddressOpensTheBrowserOnEnterAndPolls) {
                                          {"scope", "openid offline_access"}}));
   EXPECT_EQ(posts[1].url, "https://idp.test:8443/oauth/token");
   EXPECT_EQ(f.clock.waits, (std::vector<long>{5, 5}));
+}
+
+TEST(DeviceFlow, WithoutEnterTheLaterInputIsLeftAlone) {
+  // The user opens the address by hand; what they type afterwards is for other questions.
+  FlowFixture f({CodeAnswer(), Pending(), Granted()});
+  Token tok;
+  ASSERT_FALSE(f.flow.DetectFlow(tok));
+  f.input.write("my organization\n");
+  EXPECT_EQ(f.input.rest(), "my organization\n");
 }
 
 TEST(DeviceFlow, AGivenDisplayHookReplacesTheDefault) {
@@ -118,9 +153,11 @@ TEST(Flow, RefreshTokenPostsToTheTokenEndpoint) {
   EXPECT_FALSE(posts[0].values.contains("audience"));
 }
 
-TEST(WaitAndBrowse, FailuresAreOnlyShown) {
+TEST(WaitAndBrowse, OpensOnEnterAndOnlyShowsFailures) {
   struct Case {
+    std::string name;
     std::string input;
+    bool closeInput;
     bool browserFails;
     std::string shown;
     bool browsed;
@@ -129,25 +166,45 @@ TEST(WaitAndBrowse, FailuresAreOnlyShown) {
       "Browser can't opened in your current environment, please copy above url to an available "
       "browser and continue the authentication process...\n";
   const Case cases[] = {
-      {"\n", false, "", true},
-      {"", false, "", true},  // the end of input counts as Enter
-      {"\n", true, hint, true},
-      {std::string(70 * 1024, 'x'), false, "error waiting for enter: input line too long", false},
+      {"enter", "\n", false, false, "", true},
+      {"a line", "typed\n", false, false, "", true},
+      {"end of input counts as enter", "", true, false, "", true},
+      {"browser cannot start", "\n", false, true, hint, true},
   };
   for (const auto& c : cases) {
-    std::istringstream in(c.input);
+    testing::Pipe in, stop;
+    in.write(c.input);
+    if (c.closeInput) in.closeWrite();
     std::ostringstream out;
     bool browsed = false;
     WaitAndBrowse(
-        in,
+        in.readEnd(), stop.readEnd(),
         [&](const std::string& url) {
           browsed = url == "https://idp.test/activate";
           return c.browserFails ? errors::New("xdg-open not found") : errors::Error();
         },
         "https://idp.test/activate", out);
-    EXPECT_EQ(out.str(), c.shown);
-    EXPECT_EQ(browsed, c.browsed);
+    EXPECT_EQ(out.str(), c.shown) << c.name;
+    EXPECT_EQ(browsed, c.browsed) << c.name;
   }
+}
+
+TEST(WaitAndBrowse, StopsWhenAskedAndReportsReadErrors) {
+  auto never = [](const std::string&) -> errors::Error {
+    ADD_FAILURE() << "the browser must not be opened";
+    return {};
+  };
+  testing::Pipe in, stop;
+  stop.write("x");
+  std::ostringstream out;
+  WaitAndBrowse(in.readEnd(), stop.readEnd(), never, "https://idp.test/activate", out);
+  EXPECT_EQ(out.str(), "");
+
+  int dir = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  testing::Pipe quiet;
+  WaitAndBrowse(dir, quiet.readEnd(), never, "https://idp.test/activate", out);
+  ::close(dir);
+  EXPECT_EQ(out.str(), "error waiting for enter: read: Is a directory");
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #pragma once
 // Test helpers: an identity provider that answers form posts from a script, and a clock whose
 // waits pass at once.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "pkg/oauth/device.hpp"
 #include "pkg/oauth/form.hpp"
@@ -61,6 +66,36 @@ class ScriptedProvider : public FormPoster {
   std::vector<http::Response> answers_;
   mutable std::mutex mu_;
   std::vector<Post> posts_;
+};
+
+// A pipe standing in for the standard input.
+class Pipe {
+ public:
+  Pipe() { EXPECT_EQ(::pipe2(fds_, O_CLOEXEC), 0); }
+  ~Pipe() {
+    closeWrite();
+    ::close(fds_[0]);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+
+  int readEnd() const { return fds_[0]; }
+  void write(std::string_view text) { EXPECT_EQ(::write(fds_[1], text.data(), text.size()), ssize_t(text.size())); }
+  void closeWrite() {
+    if (fds_[1] >= 0) ::close(fds_[1]);
+    fds_[1] = -1;
+  }
+  // What is still unread, up to the end of input (closes the write end).
+  std::string rest() {
+    closeWrite();
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds_[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+    return out;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
 };
 
 // A clock that stands still except when the code waits; the waits are recorded in seconds.
