@@ -11,6 +11,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Deeper documents are refused: turning them into values and freeing those values recurses
+// once per level.
+constexpr int kMaxDepth = 1000;
+struct TooDeep {};
+
 value::Value toValue(const Json& j) {
   switch (j.type()) {
     case Json::value_t::object: {
@@ -54,8 +59,14 @@ std::string validUtf8(std::string_view text) {
 errors::Error parse(std::string_view text, value::Value& out) {
   const std::string valid = validUtf8(text);
   try {
-    out = toValue(Json::parse(valid));
+    auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
+      if (depth > kMaxDepth) throw TooDeep{};
+      return true;
+    };
+    out = toValue(Json::parse(valid, limitDepth));
     return {};
+  } catch (const TooDeep&) {
+    return errors::New("exceeded max depth");
   } catch (const Json::parse_error& e) {
     if (e.byte > valid.size()) return errors::New("unexpected end of JSON input");
     const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;

@@ -198,5 +198,11 @@ TEST(JsonParse, MalformedTextFailsAndLeavesTheValue) {
   EXPECT_EQ(parse("{\"a\":", v).message(), "unexpected end of JSON input");
 }
 
+TEST(JsonParse, RefusesNestingTooDeepToHandle) {
+  Value v;
+  EXPECT_FALSE(parse(std::string(1000, '[') + std::string(1000, ']'), v));
+  EXPECT_EQ(parse(std::string(100000, '[') + std::string(100000, ']'), v).message(), "exceeded max depth");
+}
+
 }  // namespace
 }  // namespace skyherd::json
