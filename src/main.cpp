@@ -6,13 +6,15 @@
 #include "cmd/root/root.hpp"
 #include "core/appdir.hpp"
 #include "definitions/definitions.hpp"
+#include "pkg/apiclient/factory.hpp"
 #include "pkg/context/context.hpp"
 
 int main(int argc, char** argv) {
   using namespace skyherd;
   core::CreateConfigStore(".nrvl-cli");
   auto ctx = context::NewContext(
-      {context::WithContextKeyValue(context::CtxAccessKeyEnv, std::string(definitions::AccessKeyEnvVar))});
+      {context::WithAPIV3Client(apiclient::NewAPIV3Client),
+       context::WithContextKeyValue(context::CtxAccessKeyEnv, std::string(definitions::AccessKeyEnvVar))});
   auto root = root::createRootCommand(*ctx);
   return root::run(*root, std::vector<std::string>(argv + 1, argv + argc));
 }

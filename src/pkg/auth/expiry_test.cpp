@@ -2,31 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/jwt.hpp"
+
 namespace skyherd::auth {
 namespace {
 
 using std::chrono::system_clock;
 
-std::string base64URL(std::string_view data) {
-  static constexpr char digits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  unsigned bits = 0;
-  int nbits = 0;
-  for (unsigned char c : data) {
-    bits = (bits << 8) | c;
-    nbits += 8;
-    while (nbits >= 6) {
-      nbits -= 6;
-      out += digits[(bits >> nbits) & 63];
-    }
-  }
-  if (nbits > 0) out += digits[(bits << (6 - nbits)) & 63];
-  return out;
-}
+using testing::Base64URL;
 
 std::string jwt(const std::string& claims) {
-  return base64URL(R"({"alg":"RS256","typ":"JWT"})") + "." + base64URL(claims) + ".c2lnbmF0dXJl";
+  return Base64URL(R"({"alg":"RS256","typ":"JWT"})") + "." + Base64URL(claims) + ".c2lnbmF0dXJl";
 }
 
 // A fixed "now" with a fraction of a second, which the check drops.

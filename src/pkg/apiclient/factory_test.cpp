@@ -1,0 +1,227 @@
+#include "pkg/apiclient/factory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "core/lock.hpp"
+#include "core/testing.hpp"
+#include "generated/apiv3/identity_api.hpp"
+#include "pkg/build/build.hpp"
+#include "support/fake_transport.hpp"
+#include "support/jwt.hpp"
+
+namespace skyherd::apiclient {
+namespace {
+
+using credential::Credential;
+using std::chrono::minutes;
+using testing::TokenExpiringIn;
+
+// A factory over a fake environment, a lock folder of its own, an in-memory credential store,
+// a counting refresh and a recorded exit path; its clients send through a fake transport.
+class FactoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    factory.Env = [this](const char* name) { return env.count(name) ? env.at(name) : std::string(); };
+    factory.LockDir = [this] { return dir.path(); };
+    factory.Save = [this](const Credential& c) {
+      std::lock_guard lock(mu);
+      stored[c.Name] = c;
+      return errors::Error{};
+    };
+    factory.Load = [this](std::map<std::string, Credential>& out) {
+      std::lock_guard lock(mu);
+      out = stored;
+      return errors::Error{};
+    };
+    factory.RefreshToken = [this](const Credential&, definitions::Token& out) {
+      ++refreshes;
+      if (refreshFails) return errors::New("Your token \"c401\" has expired");
+      out = {.Auth0Token = "idp", .SKHDToken = "new-token", .RefreshToken = "rt-2", .IdToken = "id-2"};
+      return errors::Error{};
+    };
+    factory.Exit = [this](int code, const errors::Error& err) { exits.push_back({code, err.message()}); };
+    factory.HTTPClient = [this] { return std::make_shared<http::Client>(transport); };
+  }
+
+  // The request that a client of the factory sends for the credential.
+  http::Request firstRequest(const Credential& cred) {
+    auto client = factory.NewAPIV3Client(cred);
+    client->UsersApi->GetUserInfo(apiv3::RequestContext{});
+    auto sent = transport->requests();
+    EXPECT_EQ(sent.size(), 1u);
+    return sent.empty() ? http::Request{} : sent.front();
+  }
+
+  struct Exit {
+    int code;
+    std::string text;
+  };
+  core::testing::TempDir dir;
+  Factory factory;
+  std::map<std::string, std::string> env;
+  std::mutex mu;
+  std::map<std::string, Credential> stored;
+  int refreshes = 0;
+  bool refreshFails = false;
+  std::vector<Exit> exits;
+  std::shared_ptr<testing::FakeTransport> transport = std::make_shared<testing::FakeTransport>();
+};
+
+TEST_F(FactoryTest, AccessKeyVariableOverridesTheCredential) {
+  env = {{"SKHD_ACCESS_KEY", "key-1"}};
+  Credential expired{.Name = "c", .Address = "c.test", .Port = "8443", .TokenType = "Bearer"};
+  auto req = firstRequest(expired);
+  EXPECT_EQ(req.url, "https://portal.skyherd.example:443/api/v3/user-info");
+  EXPECT_EQ(req.headers.Get("X-Access-Key"), "key-1");
+  EXPECT_FALSE(req.headers.Has("Authorization"));
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // no lock file touched
+
+  transport = std::make_shared<testing::FakeTransport>();
+  env = {{"SKHD_ACCESS_KEY", "key-1"}, {"SKHD_ADDRESS", "local.test"}, {"SKHD_PORT", "9000"}};
+  EXPECT_EQ(firstRequest(expired).url, "https://local.test:9000/api/v3/user-info");
+}
+
+TEST_F(FactoryTest, HeadersOfAStoredLogin) {
+  Credential cred{.Name = "c", .Address = "c.test", .Port = "8443", .TokenType = "Bearer",
+                  .SKHDToken = TokenExpiringIn(minutes(90)), .RefreshToken = "rt"};
+  auto req = firstRequest(cred);
+  EXPECT_EQ(req.url, "https://c.test:8443/api/v3/user-info");
+  EXPECT_EQ(req.headers.Get("Authorization"), "Bearer " + cred.SKHDToken);
+  EXPECT_EQ(req.headers.Get("User-Agent"), "Skyherd CLI " + std::string(build::Version()));
+  EXPECT_EQ(req.headers.Get("X-Skhd-Version"), "true");
+  EXPECT_EQ(req.headers.Get("X-Skhd-Cli-Version"), build::Version());
+  EXPECT_FALSE(req.headers.Has("X-Access-Key"));
+
+  transport = std::make_shared<testing::FakeTransport>();
+  Credential imported{.Name = "k", .Address = "k.test", .Port = "443", .AccessKey = "key-2",
+                      .AuthType = "access_key"};
+  req = firstRequest(imported);
+  EXPECT_EQ(req.headers.Get("X-Access-Key"), "key-2");
+  EXPECT_FALSE(req.headers.Has("Authorization"));
+  EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(FactoryTest, RefreshWhenTheTokenExpiresWithinThirtyMinutes) {
+  struct Case {
+    std::string name;
+    std::string token;
+    std::string refreshToken;
+    bool refreshed;
+    std::string exitText;  // empty: no exit
+  } cases[] = {
+      {"29 minutes left", TokenExpiringIn(minutes(29)), "rt", true, ""},
+      {"31 minutes left", TokenExpiringIn(minutes(31)), "rt", false, ""},
+      {"empty token", "", "rt", true, ""},
+      {"empty token, no refresh token", "", "", false, "RefreshToken is empty "},
+      {"not a token, no refresh token", "garbage", "",  false,
+       "RefreshToken is empty token contains an invalid number of segments"},
+  };
+  for (const auto& c : cases) {
+    refreshes = 0;
+    exits.clear();
+    stored.clear();
+    transport = std::make_shared<testing::FakeTransport>();
+    Credential cred{.Name = "c", .Address = "c.test", .Port = "443", .TokenType = "Bearer",
+                    .SKHDToken = c.token, .RefreshToken = c.refreshToken, .Organization = "org1"};
+    auto req = firstRequest(cred);
+    EXPECT_EQ(refreshes, c.refreshed ? 1 : 0) << c.name;
+    if (c.refreshed) {
+      EXPECT_EQ(req.headers.Get("Authorization"), "Bearer new-token") << c.name;
+      Credential saved = cred;
+      saved.SKHDToken = "new-token";
+      saved.Auth0Token = "idp";
+      saved.RefreshToken = "rt-2";
+      saved.IdToken = "id-2";
+      EXPECT_EQ(stored["c"], saved) << c.name;
+    } else {
+      EXPECT_TRUE(stored.empty()) << c.name;
+      EXPECT_EQ(req.headers.Get("Authorization"), "Bearer " + c.token) << c.name;
+    }
+    if (c.exitText.empty()) {
+      EXPECT_TRUE(exits.empty()) << c.name;
+    } else {
+      ASSERT_EQ(exits.size(), 1u) << c.name;
+      EXPECT_EQ(exits[0].code, 1);
+      EXPECT_EQ(exits[0].text, c.exitText);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "c.lock"));
+}
+
+TEST_F(FactoryTest, FailedRefreshGoesThroughTheExitPathAndKeepsTheOldTokens) {
+  refreshFails = true;
+  Credential cred{.Name = "c401", .Address = "c.test", .Port = "443", .TokenType = "Bearer",
+                  .SKHDToken = "", .RefreshToken = "rt"};
+  auto req = firstRequest(cred);
+  ASSERT_EQ(exits.size(), 1u);
+  EXPECT_EQ(exits[0].text, "Your token \"c401\" has expired");
+  EXPECT_EQ(req.headers.Get("Authorization"), "Bearer ");
+  EXPECT_TRUE(stored.empty());
+}
+
+// Waits until someone waits for the flock of the file, as /proc/locks shows ("-> FLOCK ...
+// <device>:<inode> ...").
+bool waitForBlockedLock(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+      if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(FactoryTest, AWaiterUsesWhatTheRefreshingProcessSaved) {
+  Credential cred{.Name = "c", .Address = "c.test", .Port = "443", .TokenType = "Bearer",
+                  .SKHDToken = TokenExpiringIn(minutes(5)), .RefreshToken = "rt"};
+  core::FileLock held;
+  ASSERT_FALSE(held.Open(dir / "c.lock"));
+  ASSERT_FALSE(held.Lock());
+  http::Request sent;
+  std::thread waiter([&] { sent = firstRequest(cred); });
+  ASSERT_TRUE(waitForBlockedLock(dir / "c.lock"));
+  Credential refreshed = cred;
+  refreshed.SKHDToken = "fresh";
+  factory.Save(refreshed);
+  ASSERT_FALSE(held.Unlock());
+  waiter.join();
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(sent.headers.Get("Authorization"), "Bearer fresh");
+  EXPECT_TRUE(exits.empty());
+}
+
+TEST(RefreshLockPath, StaysInsideTheFolderAndApartFromTheCredentialsLock) {
+  struct Case {
+    std::string name;
+    std::string path;  // empty: refused
+  } cases[] = {
+      {"cred1", "/d/cred1.lock"},
+      {"My Cred", "/d/My Cred.lock"},
+      {"credentials.json", "/d/credentials.json.lock-refresh"},
+      {"credentials", "/d/credentials.lock"},
+      {"", ""},
+      {".", ""},
+      {"..", ""},
+      {"a/b", ""},
+      {"a\\b", ""},
+  };
+  for (const auto& c : cases) {
+    std::string path;
+    auto err = RefreshLockPath("/d", c.name, path);
+    EXPECT_EQ(static_cast<bool>(err), c.path.empty()) << c.name;
+    EXPECT_EQ(path, c.path) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace skyherd::apiclient
