@@ -6,6 +6,8 @@
 
 #include "cmd/cloud_provider/cloud_provider.hpp"
 #include "cmd/cluster/cluster.hpp"
+#include "cmd/completion/completion.hpp"
+#include "cmd/config/config.hpp"
 #include "cmd/faraway_replica/faraway_replica.hpp"
 #include "cmd/postgres/postgres.hpp"
 #include "cmd/project/project.hpp"
@@ -108,6 +110,8 @@ std::unique_ptr<cli::Command> CreateRootCmd(context::Context& ctx) {
   AddCommandsWithGroup(*root, {"management", "Management Commands:"}, std::move(management));
 
   std::vector<std::unique_ptr<cli::Command>> configuration;
+  configuration.push_back(config::ConfigCmd(ctx));
+  configuration.push_back(completion::CompletionCmd(ctx));
   AddCommandsWithGroup(*root, {"configuration", "Configuration Commands:"}, std::move(configuration));
   root->SetHelpCommandGroupID("configuration");
   setVersion(*root);

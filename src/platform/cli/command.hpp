@@ -102,7 +102,9 @@ class Command {
   // Texts.
   std::string HelpString();
   std::string UsageString();
-  errors::Error Help();  // writes HelpString() to OutOrStdout()
+  errors::Error Help();  // the nearest help function up the tree, else HelpString() to OutOrStdout()
+  // Replaces how Help() writes the help of this command and of every command below it.
+  void SetHelpFunc(std::function<void(Command&)> fn) { helpFunc_ = std::move(fn); }
   // "\n\nDid you mean this?\n\t<name>\n..." or "" (uses SuggestionsMinimumDistance, default 2).
   std::string FindSuggestions(std::string_view typed);
   std::vector<std::string> SuggestionsFor(std::string_view typed);
@@ -161,6 +163,7 @@ class Command {
   FlagSet flags_, persistentFlags_;
   std::vector<FlagGroup> flagGroups_;
   FlagErrorFunc flagErrorFunc_;
+  std::function<void(Command&)> helpFunc_;
   std::ostream* out_ = nullptr;
   std::ostream* err_ = nullptr;
   std::istream* in_ = nullptr;

@@ -82,6 +82,11 @@ std::string Command::HelpString() {
 }
 
 errors::Error Command::Help() {
+  for (Command* c = this; c; c = c->parent_)
+    if (c->helpFunc_) {
+      c->helpFunc_(*this);
+      return {};
+    }
   OutOrStdout() << HelpString();
   return {};
 }

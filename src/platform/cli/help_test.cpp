@@ -109,5 +109,24 @@ TEST(HelpTest, UseLineWithoutFlags) {
   EXPECT_EQ(t.create->UseLine(), "skyherd cluster create {bash|zsh} [flags]");
 }
 
+TEST(HelpTest, HelpFunctionServesTheCommandsBelowIt) {
+  Tree t;
+  std::string seen;
+  t.cluster->SetHelpFunc([&seen](Command& cmd) {
+    seen += cmd.Name() + " ";
+    cmd.OutOrStdout() << "custom " << cmd.Short << "\n";
+  });
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"cluster", "--help"}, {"cluster", "show", "-h"}, {"help", "cluster", "create"}})
+    ASSERT_FALSE(t.run(args).err);
+  ASSERT_FALSE(t.run({"config", "--help"}).err);
+  EXPECT_EQ(seen, "cluster show create ");
+  EXPECT_EQ(t.out.str().rfind("custom Manage clusters\ncustom Show a cluster\ncustom Create a cluster\n"
+                              "Manage configuration\n",
+                              0),
+            0u)
+      << t.out.str();
+}
+
 }  // namespace
 }  // namespace skyherd::cli

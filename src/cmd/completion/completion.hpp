@@ -1,0 +1,12 @@
+#pragma once
+// The `completion` command: prints the completion script of a shell for the whole command tree.
+#include <memory>
+
+#include "pkg/context/context.hpp"
+#include "platform/cli/command.hpp"
+
+namespace skyherd::completion {
+
+std::unique_ptr<cli::Command> CompletionCmd(context::Context& ctx);
+
+}  // namespace skyherd::completion
