@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "support/run_binary.hpp"
-#include "support/temp_dir.hpp"
+#include "core/testing.hpp"
 
 namespace skyherd::testing {
 namespace {
@@ -45,7 +45,7 @@ TEST_F(ConfigE2E, SetGetAndListThroughTheSettingsFile) {
     EXPECT_EQ(r.err, c.err) << c.args[2];
     EXPECT_EQ(r.out, "") << c.args[2];
   }
-  auto settings = ReadFile(appDir() + "/nrvl.json");
+  auto settings = core::testing::readFile(appDir() + "/nrvl.json");
   EXPECT_NE(settings.find("\"output_mode\": \"json\""), std::string::npos) << settings;
   EXPECT_EQ(settings.find("debug\": \"true"), std::string::npos) << settings;
 

@@ -23,9 +23,14 @@ std::string joined(const std::vector<std::string>& values) {
   return out;
 }
 
-void attachLiveSources() {
+void attachLiveSources(context::Context& ctx) {
   GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>& out) {
     return credential::GetCredentialNames(out);
+  };
+  GetOption(KeyContextProject)->GetAllowedValues = [&ctx](std::vector<std::string>& out) {
+    if (auto err = ctx.FetchProjects()) return err;
+    out = ctx.ProjectNames();
+    return errors::Error();
   };
 }
 
@@ -45,7 +50,7 @@ std::string configOptionDetails() {
 }
 
 std::unique_ptr<cli::Command> ConfigCmd(context::Context& ctx) {
-  attachLiveSources();
+  attachLiveSources(ctx);
   auto cmd = std::make_unique<cli::Command>(
       "config <command>",
       fmt::Sprintf("Manages configuration settings for %s tool", definitions::ModuleName));
