@@ -1,0 +1,65 @@
+#include "platform/term/console.hpp"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+namespace skyherd::term {
+
+Console Stdio() { return Console{&std::cin, &std::cout, isatty(STDIN_FILENO) == 1, STDIN_FILENO}; }
+
+namespace {
+
+// State read by the signal handler: written before the handlers are installed.
+int g_rawFd = -1;
+struct termios g_saved;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction g_previous[sizeof(kSignals) / sizeof(kSignals[0])];
+
+void restoreAndReraise(int sig) {
+  tcsetattr(g_rawFd, TCSANOW, &g_saved);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+errors::Error RawMode::enter(int fd) {
+  struct termios saved;
+  if (tcgetattr(fd, &saved) != 0) return errors::New(std::string("terminal: ") + std::strerror(errno));
+  struct termios raw = saved;
+  raw.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+
+  g_rawFd = fd;
+  g_saved = saved;
+  struct sigaction sa {};
+  sa.sa_handler = restoreAndReraise;
+  sigemptyset(&sa.sa_mask);
+  for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &sa, &g_previous[i]);
+  active_ = true;
+  if (tcsetattr(fd, TCSANOW, &raw) != 0) {
+    int e = errno;
+    restore();
+    return errors::New(std::string("terminal: ") + std::strerror(e));
+  }
+  return {};
+}
+
+RawMode::~RawMode() { restore(); }
+
+void RawMode::restore() {
+  if (!active_) return;
+  tcsetattr(g_rawFd, TCSANOW, &g_saved);
+  for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
+  active_ = false;
+}
+
+}  // namespace skyherd::term

@@ -1,0 +1,55 @@
+#pragma once
+// The terminal the widgets talk to: an input and an output stream, whether the input is an
+// interactive terminal, and the descriptor whose line discipline raw mode changes.
+#include <iosfwd>
+
+#include "platform/errors/error.hpp"
+
+namespace skyherd::term {
+
+struct Console {
+  std::istream* in = nullptr;
+  std::ostream* out = nullptr;
+  // True: keys are read one by one and the widgets draw themselves. False: every widget reads
+  // plain lines, so scripts and tests can answer it.
+  bool isTerminal = false;
+  // Descriptor switched to raw mode while a widget reads keys; -1 when the input is already
+  // delivered key by key (tests feeding key bytes).
+  int fd = -1;
+};
+
+// Standard input and output of the process.
+Console Stdio();
+
+// The interrupt key (Ctrl-C) was pressed at a prompt.
+class InterruptError : public errors::ErrorBase {
+ public:
+  std::string message() const override { return "interrupted"; }
+};
+
+// The input ended (end of file, or Ctrl-D at a prompt) before an answer was given.
+class EndOfInputError : public errors::ErrorBase {
+ public:
+  std::string message() const override { return "end of input"; }
+};
+
+// Puts the terminal on `fd` into raw mode (no echo, no line editing, no signal keys) for the
+// lifetime of the object and restores the saved settings afterwards. While active, a fatal
+// signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) restores the settings first and then takes its
+// ordinary course. Only one RawMode may be active at a time.
+class RawMode {
+ public:
+  RawMode() = default;
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+  ~RawMode();
+
+  // Enters raw mode; a descriptor that is not a terminal gives an error.
+  errors::Error enter(int fd);
+
+ private:
+  void restore();
+  bool active_ = false;
+};
+
+}  // namespace skyherd::term

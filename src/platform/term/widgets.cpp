@@ -1,0 +1,391 @@
+#include "platform/term/widgets.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <istream>
+#include <ostream>
+#include <set>
+
+#include "platform/term/keys.hpp"
+
+namespace skyherd::term {
+
+namespace {
+
+constexpr std::string_view kReset = "\x1b[0m";
+constexpr std::string_view kClearLine = "\r\x1b[K";
+
+// ---- shared look ---------------------------------------------------------------------------
+
+std::string questionMark(const Console& c) { return c.isTerminal ? "\x1b[1;32m?\x1b[0m " : ""; }
+
+void reportInvalid(const Console& c, const std::string& text) {
+  if (c.isTerminal)
+    *c.out << "\x1b[31mX" << kReset << " Invalid input: " << text << kReset << "\n";
+  else
+    *c.out << "X Invalid input: " << text << "\n";
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (auto& ch : r) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return r;
+}
+
+std::string trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return std::string(s);
+}
+
+// Enters raw mode when the console names a descriptor.
+errors::Error startKeys(const Console& c, RawMode& raw) { return c.fd >= 0 ? raw.enter(c.fd) : errors::Error{}; }
+
+// An error for the keys that end a prompt without an answer.
+errors::Error abortError(KeyKind k) {
+  if (k == KeyKind::Interrupt) return errors::Make<InterruptError>();
+  return errors::Make<EndOfInputError>();
+}
+
+bool aborts(KeyKind k) { return k == KeyKind::Interrupt || k == KeyKind::EndOfInput; }
+
+// Redraws a block of lines in place.
+class Screen {
+ public:
+  explicit Screen(std::ostream& out) : out_(out) {}
+  void draw(const std::vector<std::string>& lines) {
+    if (lines_ > 1) out_ << "\x1b[" << lines_ - 1 << "A";
+    out_ << "\r\x1b[J";
+    for (size_t i = 0; i < lines.size(); ++i) out_ << (i ? "\n" : "") << lines[i];
+    out_.flush();
+    lines_ = lines.size();
+  }
+  // Replaces the block by one final line and moves below it.
+  void finish(const std::string& line) {
+    draw({line});
+    out_ << "\n";
+    out_.flush();
+  }
+
+ private:
+  std::ostream& out_;
+  size_t lines_ = 0;
+};
+
+// ---- text input ----------------------------------------------------------------------------
+
+std::string textPrefix(const Console& c, const TextInput& spec) {
+  std::string p = questionMark(c) + spec.label;
+  if (!spec.masked && !spec.defaultValue.empty()) p += " (" + spec.defaultValue + ")";
+  return p + " ";
+}
+
+// A single-line editor over UTF-8 characters.
+class LineEditor {
+ public:
+  bool handle(const Key& k) {
+    switch (k.kind) {
+      case KeyKind::Rune: runes_.insert(runes_.begin() + pos_++, k.text); return true;
+      case KeyKind::Backspace:
+        if (pos_ > 0) runes_.erase(runes_.begin() + --pos_);
+        return true;
+      case KeyKind::Delete:
+        if (pos_ < runes_.size()) runes_.erase(runes_.begin() + pos_);
+        return true;
+      case KeyKind::Left: pos_ -= pos_ > 0; return true;
+      case KeyKind::Right: pos_ += pos_ < runes_.size(); return true;
+      case KeyKind::Home: pos_ = 0; return true;
+      case KeyKind::End: pos_ = runes_.size(); return true;
+      default: return false;
+    }
+  }
+  std::string text() const {
+    std::string s;
+    for (const auto& r : runes_) s += r;
+    return s;
+  }
+  std::string shown(bool masked) const { return masked ? std::string(runes_.size(), '*') : text(); }
+  // Cursor movement from the end of the shown text back to the edit position.
+  std::string cursorBack() const {
+    size_t n = runes_.size() - pos_;
+    return n ? "\x1b[" + std::to_string(n) + "D" : "";
+  }
+
+ private:
+  std::vector<std::string> runes_;
+  size_t pos_ = 0;
+};
+
+errors::Error readTextKeys(const Console& c, const TextInput& spec, std::string& answer) {
+  RawMode raw;
+  if (auto e = startKeys(c, raw)) return e;
+  const std::string prefix = textPrefix(c, spec);
+  for (;;) {
+    LineEditor ed;
+    Key k;
+    for (;;) {
+      *c.out << kClearLine << prefix << ed.shown(spec.masked) << ed.cursorBack();
+      c.out->flush();
+      k = ReadKey(*c.in);
+      if (k.kind == KeyKind::Enter || aborts(k.kind)) break;
+      ed.handle(k);
+    }
+    if (aborts(k.kind)) {
+      *c.out << "\n";
+      return abortError(k.kind);
+    }
+    std::string text = ed.text();
+    if (text.empty() && !spec.masked) text = spec.defaultValue;
+    if (errors::Error e = spec.validate ? spec.validate(text) : errors::Error{}) {
+      *c.out << "\n";
+      reportInvalid(c, e.message());
+      continue;
+    }
+    *c.out << kClearLine << prefix << ed.shown(spec.masked) << "\n";
+    c.out->flush();
+    answer = std::move(text);
+    return {};
+  }
+}
+
+// Reads one line; false when the input ended before any character.
+bool readLine(const Console& c, std::string& line) {
+  if (!std::getline(*c.in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+errors::Error readTextLines(const Console& c, const TextInput& spec, std::string& answer) {
+  for (;;) {
+    *c.out << textPrefix(c, spec);
+    c.out->flush();
+    std::string line;
+    if (!readLine(c, line)) return errors::Make<EndOfInputError>();
+    *c.out << "\n";
+    if (line.empty() && !spec.masked) line = spec.defaultValue;
+    if (errors::Error e = spec.validate ? spec.validate(line) : errors::Error{}) {
+      reportInvalid(c, e.message());
+      continue;
+    }
+    answer = std::move(line);
+    return {};
+  }
+}
+
+// ---- choices on a terminal -----------------------------------------------------------------
+
+// Filter text, cursor and visible window of a choice widget.
+class ChoiceView {
+ public:
+  explicit ChoiceView(const Choice& spec) : spec_(spec), shown_(Filter(spec.options, "")) {}
+
+  // Handles filtering and cursor keys; false for keys it does not know.
+  bool handle(const Key& k) {
+    switch (k.kind) {
+      case KeyKind::Rune: filter_.push_back(k.text); refilter(); return true;
+      case KeyKind::Backspace:
+        if (!filter_.empty()) filter_.pop_back();
+        refilter();
+        return true;
+      case KeyKind::Up: move(cursor_ > 0 ? cursor_ - 1 : 0); return true;
+      case KeyKind::Down: move(cursor_ + 1 < shown_.size() ? cursor_ + 1 : cursor_); return true;
+      default: return false;
+    }
+  }
+  // Position (in the full option list) under the cursor; false when nothing matches.
+  bool current(size_t& option) const {
+    if (shown_.empty()) return false;
+    option = shown_[cursor_];
+    return true;
+  }
+  // The header and the visible options, each passed through `decorate`.
+  std::vector<std::string> lines(const std::string& header,
+                                 const std::function<std::string(size_t)>& decorate) const {
+    std::vector<std::string> out{header + filterText()};
+    size_t end = std::min(shown_.size(), top_ + spec_.pageSize);
+    for (size_t i = top_; i < end; ++i)
+      out.push_back((i == cursor_ ? "> " : "  ") + decorate(shown_[i]));
+    if (shown_.empty()) out.push_back("  (no matches)");
+    return out;
+  }
+
+ private:
+  std::string filterText() const {
+    std::string s;
+    for (const auto& r : filter_) s += r;
+    return s;
+  }
+  void refilter() {
+    shown_ = Filter(spec_.options, filterText());
+    top_ = 0;
+    cursor_ = 0;
+  }
+  void move(size_t to) {
+    cursor_ = to;
+    if (cursor_ < top_) top_ = cursor_;
+    if (cursor_ >= top_ + spec_.pageSize) top_ = cursor_ + 1 - spec_.pageSize;
+  }
+
+  const Choice& spec_;
+  std::vector<std::string> filter_;  // UTF-8 characters typed
+  std::vector<size_t> shown_;
+  size_t cursor_ = 0;  // index into shown_
+  size_t top_ = 0;     // first visible index into shown_
+};
+
+std::string joinOptions(const Choice& spec, const std::vector<size_t>& positions) {
+  std::string s;
+  for (size_t p : positions) s += (s.empty() ? "" : ", ") + spec.options[p];
+  return s;
+}
+
+errors::Error selectOneKeys(const Console& c, const Choice& spec, size_t& chosen) {
+  RawMode raw;
+  if (auto e = startKeys(c, raw)) return e;
+  const std::string header = questionMark(c) + spec.label + " ";
+  ChoiceView view(spec);
+  Screen screen(*c.out);
+  for (;;) {
+    screen.draw(view.lines(header, [&](size_t p) { return spec.options[p]; }));
+    Key k = ReadKey(*c.in);
+    if (aborts(k.kind)) {
+      screen.finish(header);
+      return abortError(k.kind);
+    }
+    if (k.kind == KeyKind::Enter && view.current(chosen)) {
+      screen.finish(header + spec.options[chosen]);
+      return {};
+    }
+    view.handle(k);
+  }
+}
+
+errors::Error selectManyKeys(const Console& c, const Choice& spec, std::vector<size_t>& chosen) {
+  RawMode raw;
+  if (auto e = startKeys(c, raw)) return e;
+  const std::string header = questionMark(c) + spec.label + " ";
+  ChoiceView view(spec);
+  Screen screen(*c.out);
+  std::set<size_t> marked;
+  auto decorate = [&](size_t p) { return (marked.count(p) ? "[x] " : "[ ] ") + spec.options[p]; };
+  for (;;) {
+    screen.draw(view.lines(header, decorate));
+    Key k = ReadKey(*c.in);
+    if (aborts(k.kind)) {
+      screen.finish(header);
+      return abortError(k.kind);
+    }
+    if (k.kind == KeyKind::Enter) {
+      chosen.assign(marked.begin(), marked.end());
+      screen.finish(header + joinOptions(spec, chosen));
+      return {};
+    }
+    size_t p;
+    bool onOption = view.current(p);
+    if (k.kind == KeyKind::Rune && k.text == " " && onOption) {
+      if (!marked.erase(p)) marked.insert(p);
+    } else if (k.kind == KeyKind::Right && onOption) {
+      marked.insert(p);
+    } else if (k.kind == KeyKind::Left && onOption) {
+      marked.erase(p);
+    } else {
+      view.handle(k);
+    }
+  }
+}
+
+// ---- choices from plain lines --------------------------------------------------------------
+
+void listOptions(const Console& c, const Choice& spec) {
+  *c.out << spec.label << "\n";
+  for (size_t i = 0; i < spec.options.size(); ++i)
+    *c.out << "  " << i + 1 << ") " << spec.options[i] << "\n";
+}
+
+// The option named by its text or its 1-based number.
+bool findOption(const Choice& spec, const std::string& entry, size_t& pos) {
+  auto it = std::find(spec.options.begin(), spec.options.end(), entry);
+  if (it != spec.options.end()) {
+    pos = static_cast<size_t>(it - spec.options.begin());
+    return true;
+  }
+  if (entry.empty() || !std::all_of(entry.begin(), entry.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    return false;
+  if (entry.size() > 9) return false;
+  size_t n = std::stoul(entry);
+  if (n < 1 || n > spec.options.size()) return false;
+  pos = n - 1;
+  return true;
+}
+
+// Reads lines until `accept` takes one; `accept` returns the rejection text or "".
+errors::Error readChoiceLines(const Console& c, const Choice& spec,
+                              const std::function<std::string(const std::string&)>& accept) {
+  listOptions(c, spec);
+  for (;;) {
+    *c.out << "> ";
+    c.out->flush();
+    std::string line;
+    if (!readLine(c, line)) return errors::Make<EndOfInputError>();
+    *c.out << "\n";
+    std::string rejection = accept(trim(line));
+    if (rejection.empty()) return {};
+    reportInvalid(c, rejection);
+  }
+}
+
+std::string noMatch(const std::string& entry) { return "no option matches \"" + entry + "\""; }
+
+errors::Error selectOneLines(const Console& c, const Choice& spec, size_t& chosen) {
+  return readChoiceLines(c, spec, [&](const std::string& entry) {
+    return findOption(spec, entry, chosen) ? std::string() : noMatch(entry);
+  });
+}
+
+errors::Error selectManyLines(const Console& c, const Choice& spec, std::vector<size_t>& chosen) {
+  return readChoiceLines(c, spec, [&](const std::string& line) {
+    std::set<size_t> picked;
+    size_t start = 0;
+    while (start <= line.size()) {
+      size_t comma = std::min(line.find(',', start), line.size());
+      std::string entry = trim(std::string_view(line).substr(start, comma - start));
+      start = comma + 1;
+      if (entry.empty()) continue;
+      size_t p;
+      if (!findOption(spec, entry, p)) return noMatch(entry);
+      picked.insert(p);
+    }
+    chosen.assign(picked.begin(), picked.end());
+    return std::string();
+  });
+}
+
+errors::Error checkOptions(const Choice& spec) {
+  return spec.options.empty() ? errors::New("no options to choose from") : errors::Error{};
+}
+
+}  // namespace
+
+std::vector<size_t> Filter(const std::vector<std::string>& options, std::string_view filter) {
+  const std::string needle = lower(filter);
+  std::vector<size_t> out;
+  for (size_t i = 0; i < options.size(); ++i)
+    if (lower(options[i]).find(needle) != std::string::npos) out.push_back(i);
+  return out;
+}
+
+errors::Error ReadText(const Console& c, const TextInput& spec, std::string& answer) {
+  return c.isTerminal ? readTextKeys(c, spec, answer) : readTextLines(c, spec, answer);
+}
+
+errors::Error SelectOne(const Console& c, const Choice& spec, size_t& chosen) {
+  if (auto e = checkOptions(spec)) return e;
+  return c.isTerminal ? selectOneKeys(c, spec, chosen) : selectOneLines(c, spec, chosen);
+}
+
+errors::Error SelectMany(const Console& c, const Choice& spec, std::vector<size_t>& chosen) {
+  if (auto e = checkOptions(spec)) return e;
+  return c.isTerminal ? selectManyKeys(c, spec, chosen) : selectManyLines(c, spec, chosen);
+}
+
+}  // namespace skyherd::term

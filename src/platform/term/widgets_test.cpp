@@ -1,0 +1,240 @@
+#include "platform/term/widgets.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace skyherd::term {
+namespace {
+
+// A console fed from a string: plain lines, or key bytes as a terminal in raw mode would send.
+struct Fed {
+  explicit Fed(std::string input, bool keys = false) : in(std::move(input)), console{&in, &out, keys, -1} {}
+  std::istringstream in;
+  std::ostringstream out;
+  Console console;
+};
+
+errors::Error notBob(const std::string& s) { return s == "bob" ? errors::New("bob is taken") : errors::Error{}; }
+
+std::string downs(int n) {
+  std::string s;
+  while (n-- > 0) s += "\x1b[B";
+  return s;
+}
+
+const Choice kColours{"Colour:", {"red", "green", "blue", "Light Green"}};
+
+// ---- plain lines ---------------------------------------------------------------------------
+
+TEST(PlainText, ReadsLinesWithDefaultAndRevalidates) {
+  struct Case {
+    std::string input;
+    TextInput spec;
+    std::string want;
+    std::string wantOut;
+  };
+  const Case cases[] = {
+      {"alice\n", {"Name:", "", false, nullptr}, "alice", "Name: \n"},
+      {"alice", {"Name:", "", false, nullptr}, "alice", "Name: \n"},  // last line without line end
+      {"x\r\n", {"Name:", "", false, nullptr}, "x", "Name: \n"},
+      {"\n", {"Name:", "dflt", false, nullptr}, "dflt", "Name: (dflt) \n"},
+      {"bob\ncarol\n", {"Name:", "", false, notBob}, "carol",
+       "Name: \nX Invalid input: bob is taken\nName: \n"},
+      {"\n", {"Password:", "ignored", true, nullptr}, "", "Password: \n"},
+  };
+  for (const auto& c : cases) {
+    Fed f(c.input);
+    std::string answer;
+    ASSERT_FALSE(ReadText(f.console, c.spec, answer)) << c.input;
+    EXPECT_EQ(answer, c.want) << c.input;
+    EXPECT_EQ(f.out.str(), c.wantOut) << c.input;
+  }
+}
+
+TEST(PlainText, EndedInputIsAnError) {
+  for (std::string input : {"", "bob\n"}) {
+    Fed f(input);
+    std::string answer;
+    errors::Error e = ReadText(f.console, {"Name:", "", false, notBob}, answer);
+    EXPECT_TRUE(e.is<EndOfInputError>()) << input;
+  }
+}
+
+TEST(PlainSelect, TakesTextOrNumberAndAsksAgain) {
+  struct Case {
+    std::string input;
+    size_t want;
+  };
+  const Case cases[] = {{"green\n", 1}, {"3\n", 2}, {"  blue \n", 2}, {"purple\n0\n5\nLight Green\n", 3}};
+  for (const auto& c : cases) {
+    Fed f(c.input);
+    size_t chosen = 99;
+    ASSERT_FALSE(SelectOne(f.console, kColours, chosen)) << c.input;
+    EXPECT_EQ(chosen, c.want) << c.input;
+  }
+  Fed f("purple\n1\n");
+  size_t chosen;
+  ASSERT_FALSE(SelectOne(f.console, kColours, chosen));
+  EXPECT_EQ(f.out.str(),
+            "Colour:\n  1) red\n  2) green\n  3) blue\n  4) Light Green\n> \n"
+            "X Invalid input: no option matches \"purple\"\n> \n");
+}
+
+TEST(PlainSelect, EmptyOptionsOrEndedInputFail) {
+  Fed f("");
+  size_t chosen;
+  EXPECT_TRUE(SelectOne(f.console, Choice{"Colour:", {}}, chosen));
+  EXPECT_TRUE(SelectOne(f.console, kColours, chosen).is<EndOfInputError>());
+}
+
+TEST(PlainMultiSelect, TakesCommaListInOptionOrder) {
+  struct Case {
+    std::string input;
+    std::vector<size_t> want;
+  };
+  const Case cases[] = {
+      {"blue, 1\n", {0, 2}},
+      {"\n", {}},
+      {"red,,red, 1\n", {0}},
+      {"Light Green,2\n", {1, 3}},
+      {"red, nope\ngreen\n", {1}},  // a bad entry rejects the whole line
+  };
+  for (const auto& c : cases) {
+    Fed f(c.input);
+    std::vector<size_t> chosen{42};
+    ASSERT_FALSE(SelectMany(f.console, kColours, chosen)) << c.input;
+    EXPECT_EQ(chosen, c.want) << c.input;
+  }
+}
+
+// ---- keys ----------------------------------------------------------------------------------
+
+TEST(KeyText, EditsTheLine) {
+  struct Case {
+    std::string keys;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"abc\r", "abc"},
+      {"abd\x7f" "c\r", "abc"},
+      {"ac\x1b[Db\r", "abc"},                  // insert after moving left
+      {"bc\x1b[Ha\x1b[Fd\r", "abcd"},          // home and end
+      {"abxc\x1b[D\x1b[D\x1b[3~\r", "abc"},    // delete under the cursor
+      {"\x7f\x1b[D\x1b[3~ok\r", "ok"},         // editing keys at the edges do nothing
+      {"caf\xc3\xa9\x7f" "e\r", "cafe"},       // backspace removes a whole UTF-8 character
+      {"\r", "dflt"},
+  };
+  for (const auto& c : cases) {
+    Fed f(c.keys, true);
+    std::string answer;
+    ASSERT_FALSE(ReadText(f.console, {"Name:", "dflt", false, nullptr}, answer)) << c.keys;
+    EXPECT_EQ(answer, c.want) << c.keys;
+  }
+}
+
+TEST(KeyText, MasksPasswordAndReportsRejection) {
+  Fed f("qqq\rlongenough\r", true);
+  std::string answer;
+  auto longer = [](const std::string& s) { return s.size() < 8 ? errors::New("too short") : errors::Error{}; };
+  ASSERT_FALSE(ReadText(f.console, {"Password:", "", true, longer}, answer));
+  EXPECT_EQ(answer, "longenough");
+  const std::string out = f.out.str();
+  EXPECT_EQ(out.find("qqq"), std::string::npos);
+  EXPECT_EQ(out.find("longenough"), std::string::npos);
+  EXPECT_NE(out.find("**********"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[31mX\x1b[0m Invalid input: too short\x1b[0m\n"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[1;32m?\x1b[0m Password: "), std::string::npos);
+}
+
+TEST(KeyWidgets, InterruptAndEndOfInputAbort) {
+  for (auto [keys, interrupt] : {std::pair{"ab\x03", true}, std::pair{"ab", false}, std::pair{"\x04", false}}) {
+    std::string answer;
+    size_t one;
+    std::vector<size_t> many;
+    Fed a(keys, true), b(keys, true), c(keys, true);
+    errors::Error errs[] = {ReadText(a.console, {"Name:", "", false, nullptr}, answer),
+                            SelectOne(b.console, kColours, one), SelectMany(c.console, kColours, many)};
+    for (const auto& e : errs) {
+      EXPECT_EQ(static_cast<bool>(e.is<InterruptError>()), interrupt) << keys;
+      EXPECT_EQ(static_cast<bool>(e.is<EndOfInputError>()), !interrupt) << keys;
+    }
+  }
+}
+
+TEST(KeySelect, MovesFiltersAndChooses) {
+  Choice many{"Pick:", {}};
+  for (int i = 1; i <= 12; ++i) many.options.push_back("item" + std::to_string(i));
+  struct Case {
+    std::string keys;
+    const Choice& spec;
+    size_t want;
+  };
+  const Case cases[] = {
+      {"\r", kColours, 0},
+      {"\x1b[B\x1b[B\r", kColours, 2},
+      {"\x1b[B\x1b[A\x1b[A\r", kColours, 0},                      // no movement above the first
+      {"\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\r", kColours, 3},          // nor below the last
+      {"GREEN\r", kColours, 1},                                   // filter ignores case
+      {"green\x1b[B\r", kColours, 3},                             // moves within the matches
+      {"gx\x7f\x1b[B\r", kColours, 3},                            // backspace widens again
+      {"zz\r\x7f\x7f\r", kColours, 0},                            // Enter without matches waits
+      {downs(9) + "\r", many, 9},
+      {"item1\x1b[B\x1b[B\r", many, 10},                          // item1, item10, item11
+  };
+  for (const auto& c : cases) {
+    Fed f(c.keys, true);
+    size_t chosen = 99;
+    ASSERT_FALSE(SelectOne(f.console, c.spec, chosen)) << testing::PrintToString(c.keys);
+    EXPECT_EQ(chosen, c.want) << testing::PrintToString(c.keys);
+  }
+}
+
+TEST(KeySelect, ShowsSevenOptionsAtATime) {
+  Choice many{"Pick:", {}};
+  for (int i = 1; i <= 12; ++i) many.options.push_back("item" + std::to_string(i) + "$");
+  Fed f(downs(8) + "\r", true);
+  size_t chosen;
+  ASSERT_FALSE(SelectOne(f.console, many, chosen));
+  EXPECT_EQ(chosen, 8u);
+  // The last frame before Enter: the cursor on item9 at the bottom of the window item3..item9.
+  const std::string out = f.out.str();
+  const std::string lastFrame = out.substr(out.rfind("Pick: \n"), out.rfind("\x1b[J") - out.rfind("Pick: \n"));
+  EXPECT_EQ(lastFrame.find("item2$"), std::string::npos);
+  EXPECT_NE(lastFrame.find("  item3$"), std::string::npos);
+  EXPECT_NE(lastFrame.find("> item9$"), std::string::npos);
+  EXPECT_EQ(lastFrame.find("item10$"), std::string::npos);
+  EXPECT_NE(out.find("Pick: item9$\n"), std::string::npos);  // the final line shows the choice
+}
+
+TEST(KeyMultiSelect, TogglesAndConfirms) {
+  struct Case {
+    std::string keys;
+    std::vector<size_t> want;
+  };
+  const Case cases[] = {
+      {"\r", {}},
+      {" \x1b[B\x1b[B \r", {0, 2}},
+      {"  \r", {}},                                  // space toggles back
+      {"\x1b[C\x1b[C\x1b[B\x1b[C\x1b[A\x1b[D\r", {1}},  // right selects, left deselects
+      {"\x1b[B\x1b[B gre\x1b[B \r", {2, 3}},         // marks survive filtering
+  };
+  for (const auto& c : cases) {
+    Fed f(c.keys, true);
+    std::vector<size_t> chosen{42};
+    ASSERT_FALSE(SelectMany(f.console, kColours, chosen)) << testing::PrintToString(c.keys);
+    EXPECT_EQ(chosen, c.want) << testing::PrintToString(c.keys);
+  }
+}
+
+TEST(Filter, MatchesSubstringsIgnoringCase) {
+  const std::vector<std::string> opts{"eu-west-1", "EU-central-1", "us-east-1", "ap-south-1"};
+  EXPECT_EQ(Filter(opts, ""), (std::vector<size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(Filter(opts, "eu"), (std::vector<size_t>{0, 1}));
+  EXPECT_EQ(Filter(opts, "EAST"), (std::vector<size_t>{2}));
+  EXPECT_EQ(Filter(opts, "-1"), (std::vector<size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(Filter(opts, "x"), (std::vector<size_t>{}));
+}
+
+}  // namespace
+}  // namespace skyherd::term
