@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "pkg/config/config.hpp"
+
 namespace skyherd::prompt {
 
 void Flow::AddQuestions(std::vector<Question> questions) {
@@ -103,7 +105,7 @@ InteractiveModeFunc SetInteractiveModeFunc(InteractiveModeFunc f) {
 
 bool InteractiveModeEnabled() {
   const auto& f = interactiveModeFunc();
-  return f ? f() : true;
+  return f ? f() : config::InteractiveModeEnabled();
 }
 
 errors::Error RunWithEnableInteractive(Flower& flower) {

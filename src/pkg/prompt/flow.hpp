@@ -50,7 +50,7 @@ using FlowerFactory = std::function<std::unique_ptr<Flower>()>;
 FlowerFactory SetFlowerFactory(FlowerFactory f);
 std::unique_ptr<Flower> NewFlower();
 
-// Whether interactive mode is on; decided by the function installed at start-up.
+// Whether interactive mode is on: the configuration's answer unless a function is installed.
 using InteractiveModeFunc = std::function<bool()>;
 InteractiveModeFunc SetInteractiveModeFunc(InteractiveModeFunc f);
 bool InteractiveModeEnabled();

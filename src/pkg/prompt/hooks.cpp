@@ -1,6 +1,7 @@
 #include "pkg/prompt/hooks.hpp"
 
-#include "pkg/prompt/quote.hpp"
+#include "platform/fmt/fmt.hpp"
+#include "pkg/prompt/type_name.hpp"
 
 namespace skyherd::prompt {
 
@@ -15,7 +16,7 @@ errors::Error textAnswer(const Answer& answer, std::string& out) {
   } else if (auto cp = std::any_cast<const std::string*>(&answer); cp && *cp) {
     out = **cp;
   } else {
-    return errors::New("the type of " + Quote(TypeName(answer.type())) + " is not the string or *string");
+    return fmt::Errorf("the type of %q is not the string or *string", TypeName(answer.type()));
   }
   return {};
 }

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/term/option_template.hpp"
-#include "pkg/prompt/quote.hpp"
+#include "platform/fmt/fmt.hpp"
 
 namespace skyherd::prompt {
 
@@ -26,7 +26,7 @@ errors::Error renderOptions(const ItemList& items, const std::string& templateTe
   for (size_t i = 0; i < items.size(); ++i) {
     value::Value item = items.view(i);
     std::string text;
-    if (!tpl.render(item, text)) text = term::DefaultText(item);
+    if (!tpl.render(item, text)) text = fmt::FormatValue(item);
     out.push_back(std::move(text));
   }
   return {};
@@ -114,7 +114,7 @@ Answer ChoicePrompter::GetItem(std::size_t i) const { return i < itemVal_.size()
 errors::Error ChoicePrompter::emptyError() const {
   std::string label = label_;
   while (!label.empty() && label.back() == ':') label.pop_back();
-  return errors::New("there are no options available to select a " + Quote(label));
+  return fmt::Errorf("there are no options available to select a %q", label);
 }
 
 errors::Error SelectPrompter::Prompt(Answer& answer) {

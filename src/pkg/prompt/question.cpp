@@ -1,6 +1,6 @@
 #include "pkg/prompt/question.hpp"
 
-#include "pkg/prompt/quote.hpp"
+#include "pkg/prompt/type_name.hpp"
 
 namespace skyherd::prompt {
 

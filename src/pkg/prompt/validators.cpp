@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "pkg/prompt/quote.hpp"
+#include "platform/fmt/fmt.hpp"
 
 namespace skyherd::prompt {
 
@@ -70,13 +70,13 @@ errors::Error ValidatePassword(const std::string& input) {
 
 errors::Error ValidateRestoreTime(const std::string& input) {
   if (input.empty() || isRestoreTime(input)) return {};
-  return errors::New("cannot parse " + Quote(input) + ", expected format is: 'yyyy-mm-ddTHH:MM:SS-0Z00'");
+  return fmt::Errorf("cannot parse %q, expected format is: 'yyyy-mm-ddTHH:MM:SS-0Z00'", input);
 }
 
 errors::Error Validate24HourTimeFormat(const std::string& input) {
   static const std::regex re(R"(^([01][0-9]|2[0-3]):[0-5][0-9]$)");
   if (std::regex_match(input, re)) return {};
-  return errors::New("cannot parse " + Quote(input) + ", expected format is: 'HH:MM' e.g. 22:00");
+  return fmt::Errorf("cannot parse %q, expected format is: 'HH:MM' e.g. 22:00", input);
 }
 
 errors::Error ValidateTagColorPair(const std::string& input) {
@@ -97,9 +97,9 @@ Validator ValidateCSPSubscriptionIDs(const std::string& provider, const std::str
   if (!ids.pattern.empty()) re.emplace("^" + ids.pattern + R"((,\s*)" + ids.pattern + ")*$");
   return [re = std::move(re), message = ids.message, networking](const std::string& input) -> errors::Error {
     if (input.empty())
-      return networking == "Private" ? errors::New("required for " + Quote(networking) + " networking type")
+      return networking == "Private" ? fmt::Errorf("required for %q networking type", networking)
                                      : errors::Error{};
-    if (re && !std::regex_match(input, *re)) return errors::New("error: " + message);
+    if (re && !std::regex_match(input, *re)) return fmt::Errorf("error: %v", message);
     return {};
   };
 }

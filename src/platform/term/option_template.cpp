@@ -1,7 +1,8 @@
 #include "platform/term/option_template.hpp"
 
 #include <cctype>
-#include <charconv>
+
+#include "platform/fmt/fmt.hpp"
 
 namespace skyherd::term {
 
@@ -41,15 +42,6 @@ const value::Value* member(const value::Value& v, const std::string& name) {
   return nullptr;
 }
 
-std::string joined(const std::vector<std::string>& items) {
-  std::string s;
-  for (const auto& item : items) {
-    if (!s.empty()) s += ' ';
-    s += item;
-  }
-  return s;
-}
-
 }  // namespace
 
 errors::Error OptionTemplate::Parse(std::string_view text, OptionTemplate& out) {
@@ -83,41 +75,10 @@ bool OptionTemplate::render(const value::Value& item, std::string& out) const {
     const value::Value* v = &item;
     for (const auto& name : p.path)
       if (!(v = member(*v, name))) return false;
-    text += DefaultText(*v);
+    text += fmt::FormatValue(*v);
   }
   out = std::move(text);
   return true;
-}
-
-std::string DefaultText(const value::Value& v) {
-  using K = value::Value::Kind;
-  switch (v.kind()) {
-    case K::Null: return "<nil>";
-    case K::Bool: return v.asBool() ? "true" : "false";
-    case K::Int: return std::to_string(v.asInt());
-    case K::Number: {
-      char buf[64];
-      auto r = std::to_chars(buf, buf + sizeof buf, v.asNumber());
-      return std::string(buf, r.ptr);
-    }
-    case K::String: return v.asString();
-    case K::List: {
-      std::vector<std::string> items;
-      for (const auto& e : v.asList()) items.push_back(DefaultText(e));
-      return "[" + joined(items) + "]";
-    }
-    case K::Map: {
-      std::vector<std::string> items;
-      for (const auto& [k, e] : v.asMap()) items.push_back(k + ":" + DefaultText(e));
-      return "map[" + joined(items) + "]";
-    }
-    case K::Record: {
-      std::vector<std::string> items;
-      for (const auto& f : v.asRecord().fields) items.push_back(DefaultText(f.value));
-      return "{" + joined(items) + "}";
-    }
-  }
-  return {};
 }
 
 }  // namespace skyherd::term

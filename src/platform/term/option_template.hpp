@@ -1,7 +1,7 @@
 #pragma once
 // Option texts of the choice widgets: a small text template that inserts record fields by name.
 // "{{ .Name }}" inserts the field Name of the item (a record's field, or a map's member) in its
-// default text form; "{{ .A.B }}" walks into nested records; all other text stands as written.
+// default text form (fmt::FormatValue); "{{ .A.B }}" walks into nested records; all other text stands as written.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +26,5 @@ class OptionTemplate {
   };
   std::vector<Part> parts_;
 };
-
-// The default text form of a value: texts unchanged, numbers in their shortest form (2, 0.5),
-// true/false, lists as [a b], maps as map[k:v], records as {a b}, null as <nil>.
-std::string DefaultText(const value::Value& v);
 
 }  // namespace skyherd::term

@@ -66,13 +66,5 @@ TEST(OptionTemplate, RejectsWhatItCannotRun) {
   }
 }
 
-TEST(DefaultText, ShowsEveryKind) {
-  value::Members m{{"k", "v"}};
-  EXPECT_EQ(DefaultText(value::Value()), "<nil>");
-  EXPECT_EQ(DefaultText(value::Value(value::List{1, "a", 1.25})), "[1 a 1.25]");
-  EXPECT_EQ(DefaultText(value::Value(m)), "map[k:v]");
-  EXPECT_EQ(DefaultText(region()), "{eu-west-1 2 0.5 3 true {a}}");
-}
-
 }  // namespace
 }  // namespace skyherd::term
