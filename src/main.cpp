@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cmd/root/root.hpp"
+#include "cmd/upgrade/upgrade.hpp"
 #include "core/appdir.hpp"
 #include "definitions/definitions.hpp"
 #include "pkg/apiclient/factory.hpp"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   auto ctx = context::NewContext(
       {context::WithAPIV3Client(apiclient::NewAPIV3Client),
        context::WithContextKeyValue(context::CtxAccessKeyEnv, std::string(definitions::AccessKeyEnvVar))});
+  ctx->upgradePrompt = [c = ctx.get()](cli::Command& cmd) { upgrade::PromptUpgrade(*c, cmd); };
   auto root = root::createRootCommand(*ctx);
   return root::run(*root, std::vector<std::string>(argv + 1, argv + argc));
 }

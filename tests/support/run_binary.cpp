@@ -47,7 +47,8 @@ RunResult RunSkyherd(const std::vector<std::string>& args, const RunOptions& opt
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
 
-  std::vector<std::string> argvS{SKYHERD_BINARY};
+  const std::string program = options.binary.empty() ? SKYHERD_BINARY : options.binary;
+  std::vector<std::string> argvS{program};
   argvS.insert(argvS.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argvS) argv.push_back(a.data());
@@ -58,7 +59,7 @@ RunResult RunSkyherd(const std::vector<std::string>& args, const RunOptions& opt
   envp.push_back(nullptr);
 
   pid_t pid;
-  int rc = posix_spawn(&pid, SKYHERD_BINARY, &actions, nullptr, argv.data(), envp.data());
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);

@@ -14,9 +14,10 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::map<std::string, std::string> env;  // added to (or replacing) the test's environment
-  std::vector<std::string> unset;          // removed from the environment
-  std::string input;                       // standard input
+  std::map<std::string, std::string> env{};  // added to (or replacing) the test's environment
+  std::vector<std::string> unset{};          // removed from the environment
+  std::string input{};                       // standard input
+  std::string binary{};                      // the program to run; empty: the built skyherd
 };
 
 RunResult RunSkyherd(const std::vector<std::string>& args, const RunOptions& options = {});

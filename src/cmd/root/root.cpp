@@ -13,6 +13,7 @@
 #include "cmd/project/project.hpp"
 #include "cmd/region/region.hpp"
 #include "cmd/tags/tags.hpp"
+#include "cmd/upgrade/upgrade.hpp"
 #include "cmd/vxdm/vxdm.hpp"
 #include "core/appdir.hpp"
 #include "core/files.hpp"
@@ -111,6 +112,7 @@ std::unique_ptr<cli::Command> CreateRootCmd(context::Context& ctx) {
 
   std::vector<std::unique_ptr<cli::Command>> configuration;
   configuration.push_back(config::ConfigCmd(ctx));
+  configuration.push_back(upgrade::UpgradeCmd(ctx));
   configuration.push_back(completion::CompletionCmd(ctx));
   AddCommandsWithGroup(*root, {"configuration", "Configuration Commands:"}, std::move(configuration));
   root->SetHelpCommandGroupID("configuration");

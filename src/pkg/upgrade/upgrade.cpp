@@ -57,11 +57,14 @@ void fillDefaults(Upgrade::Hooks& h) {
 
 }  // namespace
 
+std::string RenderNotes(const std::string& notes) {
+  std::string out;
+  return markdown::Render(notes, out) ? notes : out;
+}
+
 std::string PromptMessage(const Release& r) {
-  std::string notes;
-  if (markdown::Render(r.Notes, notes)) notes = r.Notes;
-  return fmt::Sprintf("New version containing %v changes detected:\n", upper(r.Level)) + notes +
-         "\n" + "do you want to upgrade your CLI now";
+  return fmt::Sprintf("New version containing %v changes detected:\n", upper(r.Level)) +
+         RenderNotes(r.Notes) + "\n" + "do you want to upgrade your CLI now";
 }
 
 Upgrade::Upgrade(Version current, std::shared_ptr<Storage> storage, Hooks hooks)

@@ -84,6 +84,9 @@ class Upgrade {
   Hooks hooks_;
 };
 
+// Release notes rendered for the terminal, or as they are when they cannot be rendered.
+std::string RenderNotes(const std::string& notes);
+
 // The offer text: the level in upper case, the rendered notes, the question.
 std::string PromptMessage(const Release& r);
 

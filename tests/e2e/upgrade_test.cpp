@@ -1,0 +1,109 @@
+// The upgrade command end to end on a copy of the program in a folder of its own, with the
+// release feed on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/testing.hpp"
+#include "pkg/upgrade/replace.hpp"
+#include "support/release_feed.hpp"
+#include "support/run_binary.hpp"
+
+namespace skyherd::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using core::testing::readFile;
+
+const std::string kNew = "#!/bin/sh\necho upgraded\n";
+
+class UpgradeCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(SKYHERD_BINARY, exe);
+    fs::permissions(exe, fs::perms(0755));
+    original = readFile(exe);
+    feed.Serve("/bin/skyherd", {.body = kNew});
+  }
+  RunResult run(const std::vector<std::string>& args, std::string input = "") {
+    return RunSkyherd(args, {.env = {{"APPDATA", home.path()}},
+                             .unset = {"SKHD_ACCESS_KEY"},
+                             .input = std::move(input),
+                             .binary = exe});
+  }
+  void offer(const std::string& version, const std::string& sha256 = upgrade::Sha256Hex(kNew)) {
+    feed.SetFeed(ReleaseFeed::Latest(version, "Fixes", "", "/bin/skyherd", sha256));
+  }
+
+  TempFolder home, bin;
+  std::string exe = bin.path() + "/skyherd";
+  std::string original;
+  ReleaseFeed feed;
+};
+
+TEST_F(UpgradeCommand, YesDownloadsChecksAndReplacesTheProgram) {
+  offer("v9.0.0");
+  auto r = run({"upgrade", "--yes"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "upgrade successfully\n");
+  EXPECT_EQ(r.err.rfind("new version v9.0.0 is available, you are currently on version v3.10.0.\n", 0), 0u)
+      << r.err;
+  EXPECT_EQ(readFile(exe), kNew);
+  EXPECT_EQ(std::distance(fs::directory_iterator(bin.path()), fs::directory_iterator()), 1);
+  std::string settings = readFile(home.path() + "/Norvale/.nrvl-cli/nrvl.json");
+  EXPECT_NE(settings.find("\"release_cache\""), std::string::npos) << settings;
+
+  auto after = RunSkyherd({}, {.binary = exe});
+  EXPECT_EQ(after.out, "upgraded\n");
+}
+
+TEST_F(UpgradeCommand, TheLatestVersionChangesNothing) {
+  offer("v3.10.0");
+  auto r = run({"upgrade", "--yes"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "you are on the latest version. v3.10.0");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(feed.Requests("/bin/skyherd"), 0);
+  EXPECT_EQ(readFile(exe), original);
+}
+
+TEST_F(UpgradeCommand, ANoAnswerChangesNothing) {
+  offer("v9.0.0");
+  auto r = run({"upgrade"}, "n\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Do you want to continue the upgrade?? [y/N]: ");
+  EXPECT_EQ(feed.Requests("/bin/skyherd"), 0);
+  EXPECT_EQ(readFile(exe), original);
+}
+
+TEST_F(UpgradeCommand, AWrongOrMissingDigestFailsAndChangesNothing) {
+  for (const std::string& digest : {upgrade::Sha256Hex("something else"), std::string()}) {
+    offer("v9.0.0", digest);
+    auto r = run({"upgrade", "--yes"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(digest.empty() ? "carries no sha256 digest" : "does not match its sha256 digest"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(exe), original);
+    EXPECT_EQ(std::distance(fs::directory_iterator(bin.path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(UpgradeCommand, AFeedThatCannotBeReadIsTheCommandsError) {
+  feed.SetFeed("not json");
+  auto r = run({"upgrade", "--yes"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("invalid release feed: ", 0), 0u) << r.err;
+}
+
+TEST_F(UpgradeCommand, NoOfferBeforeOtherCommandsWithoutATerminal) {
+  feed.SetFeed(ReleaseFeed::Latest("v9.0.0", "", "critical", "/bin/skyherd", upgrade::Sha256Hex(kNew)));
+  auto r = run({"cluster"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(feed.Requests("/latest.json"), 0);
+  EXPECT_EQ(readFile(exe), original);
+}
+
+}  // namespace
+}  // namespace skyherd::testing
