@@ -252,6 +252,19 @@ TEST_F(FlowTest, AnyHookTakesTheAnswersType) {
   EXPECT_EQ(e.message(), "an answer of type std::string cannot be stored as int");
 }
 
+errors::Error refuseEmpty(std::string s) { return s.empty() ? errors::New("empty") : errors::Error{}; }
+
+TEST_F(FlowTest, AnyHookTakesFreeFunctionsAndAnswers) {
+  auto a = question("A"), b = question("B");
+  a.PostAnswerHookE = nullptr;
+  a.PostAnswerHook = &refuseEmpty;
+  Answer seen;
+  b.PostAnswerHookE = nullptr;
+  b.PostAnswerHook = [&](const Answer& any) { seen = any; };
+  ASSERT_FALSE(run({a, b}));
+  EXPECT_EQ(std::any_cast<std::string>(seen), "B-answer");
+}
+
 // ---- Ask and interactive mode --------------------------------------------------------------
 
 class CountingFlower : public Flower {

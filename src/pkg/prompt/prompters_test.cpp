@@ -192,6 +192,32 @@ TEST_F(PrompterTest, ChoicePreparationErrors) {
   EXPECT_EQ(out.str(), "");  // nothing was shown
 }
 
+TEST_F(PrompterTest, AskGoesThroughTheQuestionsInOrder) {
+  auto previous = SetInteractiveModeFunc([] { return true; });
+  feed("\nbob\nus-east-1\n");
+  std::string name;
+  Region region;
+  auto regions = std::make_shared<SelectPrompter>();
+  regions->MainDisplayField = "RegionName";
+  regions->ItemsFunc = [](ItemList& out) {
+    out = kRegions;
+    return errors::Error{};
+  };
+  errors::Error e = Ask({
+      {.PromptFactory = NewInputPrompterFactory({WithValidate(ValidateEmpty)}),
+       .Label = "Name",
+       .PostAnswerHookE = BindStr(name)},
+      {.Prompt = regions, .Label = "Region", .PostAnswerHookE = BindObj(region)},
+  });
+  SetInteractiveModeFunc(previous);
+  ASSERT_FALSE(e);
+  EXPECT_EQ(name, "bob");
+  EXPECT_EQ(region, kRegions[1]);
+  EXPECT_EQ(out.str(),
+            "Name: \nX Invalid input: cannot be empty\nName: \n"
+            "Region:\n  1) eu-west-1\n  2) us-east-1\n> \n");
+}
+
 TEST_F(PrompterTest, EndedInputFailsTheFlow) {
   feed("");
   Question q;

@@ -78,16 +78,17 @@ class AnyHook {
   AnswerHook fn_;
 };
 
+// Every member has an initializer, so questions can be written with designated initializers.
 struct Question {
-  PrompterPtr Prompt;                     // the widget
-  PromptFactoryFunc PromptFactory;        // builds the widget when Prompt is empty
-  std::string Label;                      // question text; also how other questions name it
-  std::function<std::string()> LabelF;    // computes the text when Label is empty
+  PrompterPtr Prompt{};                   // the widget
+  PromptFactoryFunc PromptFactory{};      // builds the widget when Prompt is empty
+  std::string Label{};                    // question text; also how other questions name it
+  std::function<std::string()> LabelF{};  // computes the text when Label is empty
   bool Skip = false;
-  std::function<bool()> SkipF;            // consulted when Skip is false
-  std::vector<std::string> InitDependSteps;  // labels of questions the preparation needs
-  AnswerHook PostAnswerHookE;
-  AnyHook PostAnswerHook;                 // used when PostAnswerHookE is not set
+  std::function<bool()> SkipF{};          // consulted when Skip is false
+  std::vector<std::string> InitDependSteps{};  // labels of questions the preparation needs
+  AnswerHook PostAnswerHookE{};
+  AnyHook PostAnswerHook{};               // used when PostAnswerHookE is not set
 
   // Builds the widget, sets its label (with ":" appended unless it ends in "?" or ":") and
   // initialises it.
