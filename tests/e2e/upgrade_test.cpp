@@ -105,5 +105,52 @@ TEST_F(UpgradeCommand, NoOfferBeforeOtherCommandsWithoutATerminal) {
   EXPECT_EQ(readFile(exe), original);
 }
 
+// The periodic offer before an ordinary command, with standard input and output on a terminal.
+class PeriodicOffer : public UpgradeCommand {
+ protected:
+  RunResult runOnTerminal(const std::vector<std::string>& args, std::string input) {
+    return RunSkyherd(args, {.env = {{"APPDATA", home.path()}, {"TERM", "dumb"}},
+                             .unset = {"SKHD_ACCESS_KEY"},
+                             .input = std::move(input),
+                             .binary = exe,
+                             .terminal = true});
+  }
+};
+
+TEST_F(PeriodicOffer, YesUpgradesAndEndsBeforeTheCommand) {
+  feed.SetFeed(ReleaseFeed::Latest("v9.0.0", "**Fixes**", "critical", "/bin/skyherd", upgrade::Sha256Hex(kNew)));
+  auto r = runOnTerminal({"cluster"}, "y\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("New version containing CRITICAL changes detected:\r\n  Fixes\r\n\r\n"
+                       "do you want to upgrade your CLI now? [y/N]: "),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("100% |"), std::string::npos) << "the download's progress bar: " << r.out;
+  EXPECT_NE(r.out.find("upgrade successfully"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << "the command must not run";
+  EXPECT_EQ(readFile(exe), kNew);
+}
+
+TEST_F(PeriodicOffer, NoRunsTheCommandAndKeepsTheOfferAwayForADay) {
+  offer("v9.0.0");
+  auto r = runOnTerminal({"cluster"}, "n\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("do you want to upgrade your CLI now? [y/N]: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Usage:"), std::string::npos) << r.out;
+  EXPECT_EQ(readFile(exe), original);
+
+  r = runOnTerminal({"cluster"}, "");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("do you want to upgrade"), std::string::npos) << r.out;
+  EXPECT_EQ(feed.Requests("/latest.json"), 1) << "the cached feed serves the second run";
+}
+
+TEST_F(PeriodicOffer, AnUnreachableFeedDoesNotStopTheCommand) {
+  setenv("SKYHEERD_RELEASE_ADDRESS", "http://127.0.0.1:1", 1);
+  auto r = runOnTerminal({"cluster"}, "");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Usage:"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace skyherd::testing

@@ -1,6 +1,7 @@
 #include "support/run_binary.hpp"
 
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -34,19 +35,9 @@ void check(int rc, const char* what) {
   if (rc != 0) throw std::runtime_error(std::string(what) + ": " + std::strerror(rc));
 }
 
-}  // namespace
-
-RunResult RunSkyherd(const std::vector<std::string>& args, const RunOptions& options) {
-  signal(SIGPIPE, SIG_IGN);  // the child may exit before reading all its input
-  int in[2], out[2], err[2];
-  if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-
+// Starts the program with the arguments, the environment of the options and the file actions.
+int spawn(const std::vector<std::string>& args, const RunOptions& options,
+          const posix_spawn_file_actions_t& actions, pid_t& pid) {
   const std::string program = options.binary.empty() ? SKYHERD_BINARY : options.binary;
   std::vector<std::string> argvS{program};
   argvS.insert(argvS.end(), args.begin(), args.end());
@@ -57,9 +48,58 @@ RunResult RunSkyherd(const std::vector<std::string>& args, const RunOptions& opt
   std::vector<char*> envp;
   for (auto& e : envS) envp.push_back(e.data());
   envp.push_back(nullptr);
+  return posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+}
+
+int exitStatus(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The child's standard streams on one pseudo-terminal: the input is typed ahead, everything
+// the child prints (and the terminal's echo) lands in `out`.
+RunResult runOnTerminal(const std::vector<std::string>& args, const RunOptions& options) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&actions, slave, fd);
+  posix_spawn_file_actions_addclose(&actions, master);
+  posix_spawn_file_actions_addclose(&actions, slave);
+  pid_t pid;
+  int rc = spawn(args, options, actions, pid);
+  posix_spawn_file_actions_destroy(&actions);
+  close(slave);
+  if (rc != 0) close(master);
+  check(rc, "posix_spawn");
+  if (!options.input.empty() && write(master, options.input.data(), options.input.size()) < 0)
+    throw std::runtime_error("write to the terminal");
+  RunResult result;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(master, buf, sizeof buf)) > 0) result.out.append(buf, static_cast<std::size_t>(n));
+  close(master);
+  result.status = exitStatus(pid);
+  return result;
+}
+
+}  // namespace
+
+RunResult RunSkyherd(const std::vector<std::string>& args, const RunOptions& options) {
+  if (options.terminal) return runOnTerminal(args, options);
+  signal(SIGPIPE, SIG_IGN);  // the child may exit before reading all its input
+  int in[2], out[2], err[2];
+  if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
 
   pid_t pid;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int rc = spawn(args, options, actions, pid);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
@@ -104,9 +144,7 @@ RunResult RunSkyherd(const std::vector<std::string>& args, const RunOptions& opt
       }
     }
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = exitStatus(pid);
   return result;
 }
 

@@ -18,6 +18,9 @@ struct RunOptions {
   std::vector<std::string> unset{};          // removed from the environment
   std::string input{};                       // standard input
   std::string binary{};                      // the program to run; empty: the built skyherd
+  // Standard input, output and error on one pseudo-terminal: the input is typed ahead and
+  // everything printed, the terminal's echo included, lands in `out`.
+  bool terminal = false;
 };
 
 RunResult RunSkyherd(const std::vector<std::string>& args, const RunOptions& options = {});
