@@ -135,5 +135,25 @@ TEST_F(CompletionE2E, Fish) {
   });
 }
 
+// `completion` passes the root's checks of the credentials file; the hidden completion
+// commands skip them, so completing keeps working.
+TEST_F(CompletionE2E, OnlyTheHiddenCommandsSkipTheCredentialsFileCheck) {
+  RunOptions options{.env = {{"APPDATA", home.path()}}};
+  auto r = RunSkyherd({"completion", "bash"}, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("# bash completion for skyherd ", 0), 0u);
+  const std::string creds = home.path() + "/Norvale/.nrvl-cli/credentials.json";
+  std::filesystem::permissions(creds, std::filesystem::perms(0644));
+
+  r = RunSkyherd({"completion", "bash"}, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "the perm of \"" + creds + "\" must be \"384\"\n");
+  r = RunSkyherd({"__complete", "completion", "z"}, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "zsh\n:4\n");
+  r = RunSkyherd({"__completeNoDesc", "con"}, options);
+  EXPECT_EQ(r.out, "config\n:4\n");
+}
+
 }  // namespace
 }  // namespace skyherd::testing
