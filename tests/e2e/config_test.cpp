@@ -71,6 +71,19 @@ TEST_F(ConfigE2E, WrongArgumentCountPrintsUsageWhenNotInteractive) {
   EXPECT_EQ(r.err.rfind("unknown command \"extra\" for \"skyherd config list\"", 0), 0u) << r.err;
 }
 
+TEST_F(ConfigE2E, AsksForKeyAndValueOnStandardInput) {
+  auto r = run({"config", "set"}, "output_mode\n2\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "output_mode now set to \"xml\".\n");
+  EXPECT_NE(r.out.find("Configuration Key:"), std::string::npos) << r.out;
+  EXPECT_LT(r.out.find("7) warning_mode"), r.out.find("Configuration Value:")) << r.out;
+  r = run({"config", "get", "-I"}, "output_mode\n");
+  EXPECT_EQ(r.err, "xml\n");
+  r = run({"config", "set"}, "output_mode\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "end of input\n");
+}
+
 TEST_F(ConfigE2E, HelpListsKeysWithStoredCredentialNames) {
   writeAppFile("credentials.json",
                R"({"credentials": {"zed": {"name": "zed"}, "amy": {"name": "amy"}}})");

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "pkg/config/config.hpp"
+#include "pkg/prompt/prompt.hpp"
 
 namespace skyherd::config {
 namespace {
@@ -159,6 +160,104 @@ TEST_F(ConfigCmdTest, CredentialSourceFailureOnlyDropsItsList) {
   EXPECT_NE(details.find("  context_credential       Set the default credential used to run following commands.\n"),
             std::string::npos)
       << details;
+}
+
+// The questions of `get` and `set`, answered by lines on a console that is no terminal.
+class ConfigPromptTest : public ConfigCmdTest {
+ protected:
+  void SetUp() override {
+    ConfigCmdTest::SetUp();
+    previous = prompt::SetConsole(term::Console{&answers, &screen, false, -1});
+  }
+  void TearDown() override {
+    prompt::SetConsole(previous);
+    ConfigCmdTest::TearDown();
+  }
+  errors::Error answer(const std::string& lines, const std::vector<std::string>& args) {
+    answers.clear();
+    answers.str(lines);
+    screen.str("");
+    err.str("");
+    return run(args);
+  }
+  std::istringstream answers;
+  std::ostringstream screen;
+  term::Console previous;
+};
+
+TEST_F(ConfigPromptTest, AsksForWhatIsMissing) {
+  struct Case {
+    std::string interactiveMode;
+    std::vector<std::string> args;
+    std::string lines;
+    std::string printed;
+    std::vector<std::string> asked;  // question labels, in order
+  } cases[] = {
+      {"on", {"config", "set"}, "output_mode\njson\n", "output_mode now set to \"json\".\n",
+       {"Configuration Key:", "Configuration Value:"}},
+      {"on", {"config", "set", "context_credential"}, "beta\n", "context_credential now set to \"beta\".\n",
+       {"Configuration Value:"}},
+      {"on", {"config", "set", "warning_mode", "off", "extra"}, "off\n",
+       "warning_mode now set to \"off\".\n", {"Configuration Value:"}},
+      {"on", {"config", "get", "a", "b"}, "warning_mode\n", "off\n", {"Configuration Key:"}},
+      {"off", {"config", "set", "output_mode", ""}, "yaml\n", "output_mode now set to \"yaml\".\n",
+       {"Configuration Value:"}},
+      {"off", {"config", "get", ""}, "3\n", "yaml\n", {"Configuration Key:"}},
+  };
+  for (const auto& c : cases) {
+    props["interactive_mode"] = c.interactiveMode;
+    auto e = answer(c.lines, c.args);
+    EXPECT_FALSE(e) << e.message();
+    EXPECT_EQ(err.str(), c.printed) << c.lines;
+    std::size_t at = 0;
+    for (const auto& label : c.asked) {
+      at = screen.str().find(label, at);
+      EXPECT_NE(at, std::string::npos) << label << " in " << screen.str();
+    }
+  }
+  EXPECT_EQ(props["context_credential"], "beta");
+  EXPECT_EQ(props["warning_mode"], "off");
+}
+
+TEST_F(ConfigPromptTest, ValueChoicesFollowTheKey) {
+  props["interactive_mode"] = "on";
+  ASSERT_FALSE(answer("output_mode\n4\n", {"config", "set"}));
+  EXPECT_NE(screen.str().find("1) json\n  2) xml\n  3) yaml\n  4) table\n"), std::string::npos) << screen.str();
+  EXPECT_EQ(props["output_mode"], "table");
+
+  // Without stored credentials the name is typed; no default is offered.
+  GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>& names) {
+    names.clear();
+    return errors::Error();
+  };
+  ASSERT_FALSE(answer("context_credential\nanyone\n", {"config", "set"}));
+  EXPECT_EQ(props["context_credential"], "anyone");
+  EXPECT_EQ(projectFetches, 0);
+
+  ASSERT_FALSE(answer("p1\n", {"config", "set", "context_project"}));
+  EXPECT_EQ(projectFetches, 1);
+  EXPECT_EQ(props["context_project"], "p1");
+}
+
+TEST_F(ConfigPromptTest, FailuresWriteNothing) {
+  props["interactive_mode"] = "on";
+  GetOption(KeyContextProject)->GetAllowedValues = [](std::vector<std::string>&) {
+    return errors::New("cannot fetch projects");
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string lines;
+    std::string error;
+  } cases[] = {
+      {{"config", "set", "bogus", ""}, "", InvalidKeyErr().message()},
+      {{"config", "set", "context_project"}, "p1\n", "cannot fetch projects"},
+      {{"config", "set"}, "output_mode\n", "end of input"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(answer(c.lines, c.args).message(), c.error);
+    EXPECT_EQ(err.str(), "");
+  }
+  EXPECT_EQ(props, (std::map<std::string, std::string>{{"interactive_mode", "on"}}));
 }
 
 }  // namespace
