@@ -8,6 +8,7 @@
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/completion/completion.hpp"
 #include "cmd/config/config.hpp"
+#include "cmd/credential/credential.hpp"
 #include "cmd/faraway_replica/faraway_replica.hpp"
 #include "cmd/postgres/postgres.hpp"
 #include "cmd/project/project.hpp"
@@ -102,6 +103,7 @@ std::unique_ptr<cli::Command> CreateRootCmd(context::Context& ctx) {
   management.push_back(cluster::ClusterCmd(ctx));
   management.push_back(cluster::AnalyticalClusterCmd(ctx));
   management.push_back(faraway_replica::FarawayReplicaCmd(ctx));
+  management.push_back(credential_cmd::CredentialCmd(ctx));
   management.push_back(cloud_provider::CloudProviderCmd(ctx));
   management.push_back(postgres::PostgresCmd(ctx));
   management.push_back(region::ManageRegionsCmd(ctx));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <mutex>
@@ -198,6 +200,60 @@ TEST_F(FactoryTest, AWaiterUsesWhatTheRefreshingProcessSaved) {
   EXPECT_EQ(refreshes, 0);
   EXPECT_EQ(sent.headers.Get("Authorization"), "Bearer fresh");
   EXPECT_TRUE(exits.empty());
+}
+
+// Two processes build a client for the same expiring credential at once, each with the real
+// lock file and credential store: one refreshes, the other waits and uses what was saved, and
+// the other credential in the file survives.
+TEST(FactoryProcesses, TwoProcessesRefreshOneCredentialOnce) {
+  core::testing::TempDir dir;
+  const std::string creds = dir / "credentials.json";
+  const std::string fresh = TokenExpiringIn(minutes(120), "fresh");
+  const std::string other = TokenExpiringIn(minutes(300), "other");
+  core::testing::writeFile(
+      creds, R"({"credentials":{"c":{"name":"c","token_type":"Bearer","access_token":")" +
+                 TokenExpiringIn(minutes(3), "old") + R"(","refresh_token":"rt"},)"
+                 R"("d":{"name":"d","token_type":"Bearer","access_token":")" + other + R"("}}})");
+  auto child = [&]() -> int {
+    core::ConfigStore file;
+    file.SetConfigFile(creds);
+    credential::Store store(file, dir.path(), core::DefaultLegacyStore());
+    auto transport = std::make_shared<testing::FakeTransport>();
+    Factory f;
+    f.LockDir = [&] { return dir.path(); };
+    f.Save = [&](const Credential& c) { return store.Set(c); };
+    f.Load = [&](std::map<std::string, Credential>& out) { return store.getWithMigration(out); };
+    f.RefreshToken = [&](const Credential&, definitions::Token& out) {
+      std::ofstream(dir / "refreshes", std::ios::app) << "refresh\n";
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      out = {.SKHDToken = fresh, .RefreshToken = "rt-2"};
+      return errors::Error{};
+    };
+    f.Exit = [](int code, const errors::Error&) { ::_exit(10 + code); };
+    f.HTTPClient = [&] { return std::make_shared<http::Client>(transport); };
+    std::map<std::string, Credential> all;
+    if (store.getWithMigration(all)) return 2;
+    f.NewAPIV3Client(all["c"])->UsersApi->GetUserInfo(apiv3::RequestContext{});
+    auto sent = transport->requests();
+    return sent.size() == 1 && sent[0].headers.Get("Authorization") == "Bearer " + fresh ? 0 : 3;
+  };
+  std::vector<pid_t> kids;
+  for (int i = 0; i < 2; ++i) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) ::_exit(child());
+    kids.push_back(pid);
+  }
+  for (pid_t pid : kids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  EXPECT_EQ(core::testing::readFile(dir / "refreshes"), "refresh\n");
+  auto file = core::testing::readFile(creds);
+  EXPECT_NE(file.find(fresh), std::string::npos) << file;
+  EXPECT_NE(file.find(other), std::string::npos) << file;
 }
 
 TEST(RefreshLockPath, StaysInsideTheFolderAndApartFromTheCredentialsLock) {

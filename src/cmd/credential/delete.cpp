@@ -1,0 +1,49 @@
+// credential delete: removes a stored credential after confirmation.
+#include "cmd/credential/common.hpp"
+#include "cmd/credential/credential.hpp"
+#include "core/legacy_store.hpp"
+#include "definitions/definitions.hpp"
+#include "messages/messages.hpp"
+#include "pkg/cmdutil/cmdutil.hpp"
+#include "platform/fmt/fmt.hpp"
+
+namespace skyherd::credential_cmd {
+namespace {
+
+errors::Error runDelete(context::Context& ctx, cli::Command& cmd, const cli::Args& args) {
+  std::string name;
+  if (auto err = ChooseName(args, name)) return err;
+  auto& legacy = core::DefaultLegacyStore();
+  if (legacy.GetContextCredential(definitions::ModuleName) == name) {
+    if (auto err = legacy.DeleteContextCredential(definitions::ModuleName)) return err;
+  }
+  bool exists = false;
+  if (auto err = credential::IsExist(name, exists)) return err;
+  if (!exists) {
+    Println(cmd, fmt::Sprintf(messages::NOT_FOUND_CREDENTIAL, name));
+    return {};
+  }
+  if (!ctx.Confirm(messages::CONFIRM_DELETE_CRED)) {
+    Println(cmd, messages::ABORT_DELETE_CRED);
+    return {};
+  }
+  if (auto err = credential::Delete(name)) return fmt::Errorf("failed to delete the credential: %w", err);
+  Println(cmd, fmt::Sprintf(messages::SUCCESS_DELETE_CRED, name));
+  return {};
+}
+
+}  // namespace
+
+std::unique_ptr<cli::Command> DeleteCredCmd(context::Context& ctx) {
+  auto cmd = std::make_unique<cli::Command>("delete", "Delete credential");
+  cmd->Aliases = {"dcred"};
+  cmd->Long = "Delete specific credential with name.";
+  cmd->Example = fmt::Sprintf("%v credential delete <credential_name>", definitions::ModuleName);
+  cmd->DisableFlagsInUseLine = true;
+  cmd->Args = cmdutil::ExactArgs(1);
+  ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagInteractive});
+  cmd->RunE = [&ctx](cli::Command& c, const cli::Args& args) { return runDelete(ctx, c, args); };
+  return cmd;
+}
+
+}  // namespace skyherd::credential_cmd

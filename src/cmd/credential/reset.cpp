@@ -1,0 +1,44 @@
+// credential reset: logs a stored credential in again.
+#include "cmd/credential/common.hpp"
+#include "cmd/credential/credential.hpp"
+#include "definitions/definitions.hpp"
+#include "messages/messages.hpp"
+#include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/config/config.hpp"
+#include "platform/fmt/fmt.hpp"
+
+namespace skyherd::credential_cmd {
+namespace {
+
+errors::Error runReset(cli::Command& cmd, const cli::Args& args) {
+  std::string name;
+  if (auto err = ChooseName(args, name)) return err;
+  bool exists = false;
+  if (auto err = credential::IsExist(name, exists)) return err;
+  if (!exists) return fmt::Errorf(messages::NOT_FOUND_CREDENTIAL, name);
+  std::map<std::string, credential::Credential> stored;
+  if (auto err = credential::getWithMigration(stored)) return err;
+  credential::Credential cred;
+  if (auto err = ObtainCredential()(stored[name], cred)) return err;
+  if (auto err = credential::Set(cred)) return err;
+  Println(cmd, fmt::Sprintf(messages::SUCCESS_RESET_CRED, name));
+  if (auto err = config::Set(config::KeyContextCredential, name)) return err;
+  Println(cmd, fmt::Sprintf(messages::SUCCESS_SWITCH_CONTEXT, name));
+  return {};
+}
+
+}  // namespace
+
+std::unique_ptr<cli::Command> ResetCredCmd(context::Context& ctx) {
+  auto cmd = std::make_unique<cli::Command>("reset", "Reset credential");
+  cmd->Aliases = {"rcred"};
+  cmd->Long = "Reset specific credential with name.";
+  cmd->Example = fmt::Sprintf("%v credential reset <credential_name>", definitions::ModuleName);
+  cmd->DisableFlagsInUseLine = true;
+  cmd->Args = cmdutil::ExactArgs(1);
+  ctx.UseFlags(*cmd, {context::ApplyFlag::FlagInteractive});
+  cmd->RunE = runReset;
+  return cmd;
+}
+
+}  // namespace skyherd::credential_cmd
