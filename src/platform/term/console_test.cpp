@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -98,6 +100,30 @@ TEST_F(PseudoTerminal, RawModeSettings) {
     EXPECT_EQ(now.c_cc[VMIN], 1);
   }
   EXPECT_TRUE(sameAsBefore());
+}
+
+TEST_F(PseudoTerminal, FatalSignalRestoresBeforeEndingTheProcess) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RawMode raw;
+    if (raw.enter(slave_)) _exit(3);
+    char c = 1;
+    (void)!write(ready[1], &c, 1);
+    for (;;) pause();
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_FALSE(sameAsBefore());
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_TRUE(sameAsBefore());
+  close(ready[0]);
+  close(ready[1]);
 }
 
 TEST(RawMode, RefusesWhatIsNotATerminal) {

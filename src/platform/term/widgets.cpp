@@ -141,7 +141,7 @@ errors::Error readTextKeys(const Console& c, const TextInput& spec, std::string&
       reportInvalid(c, e.message());
       continue;
     }
-    *c.out << kClearLine << prefix << ed.shown(spec.masked) << "\n";
+    *c.out << kClearLine << prefix << (spec.masked ? ed.shown(true) : text) << "\n";  // the answer
     c.out->flush();
     answer = std::move(text);
     return {};

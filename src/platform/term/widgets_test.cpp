@@ -130,6 +130,9 @@ TEST(KeyText, EditsTheLine) {
     std::string answer;
     ASSERT_FALSE(ReadText(f.console, {"Name:", "dflt", false, nullptr}, answer)) << c.keys;
     EXPECT_EQ(answer, c.want) << c.keys;
+    // The question stays on screen with its answer.
+    const std::string out = f.out.str();
+    EXPECT_EQ(out.substr(out.rfind("\r\x1b[K")), "\r\x1b[K\x1b[1;32m?\x1b[0m Name: (dflt) " + c.want + "\n") << c.keys;
   }
 }
 
