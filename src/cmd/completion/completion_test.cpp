@@ -59,6 +59,35 @@ TEST_F(CompletionCmdTest, OffersTheShellNamesInOrder) {
   EXPECT_EQ(root->CompletionAnswer({"completion", "p"}, true), "powershell\n:4\n");
 }
 
+// What the hidden completion command answers for the standard flags of the command context.
+TEST_F(CompletionCmdTest, AnswersOutputModesCredentialAndProjectNames) {
+  auto show = std::make_unique<cli::Command>("show", "Show things");
+  show->RunE = [](cli::Command&, const cli::Args&) { return errors::Error(); };
+  ctx->UseFlags(*show, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential,
+                        context::ApplyFlag::FlagProject});
+  root->AddCommand(std::move(show));
+  std::vector<std::string> stored;
+  ctx->credentials.names = [&stored](std::vector<std::string>& out) {
+    out = stored;
+    return errors::Error();
+  };
+  ctx->SetProjects({{"id-1", "Blue Project"}, {"id-2", "green"}});
+
+  struct Case {
+    std::vector<std::string> words;
+    std::string answer;
+  } cases[] = {
+      {{"show", "--credential", ""}, ":4\n"},  // nothing stored
+      {{"show", "-o", ""}, "table\njson\nyaml\nxml\n:4\n"},
+      {{"show", "--project", ""}, "Blue Project\ngreen\n:4\n"},
+      {{"show", "--out"}, "--output\t[table json yaml xml]\n:4\n"},
+      {{"sh"}, "show\tShow things\n:4\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(root->CompletionAnswer(c.words, true), c.answer) << c.words.front() << " " << c.words.back();
+  stored = {"alpha", "beta"};
+  EXPECT_EQ(root->CompletionAnswer({"show", "--credential="}, false), "alpha\nbeta\n:4\n");
+}
+
 TEST_F(CompletionCmdTest, HelpShowsInstructionsAndUsageWithoutFlags) {
   ASSERT_FALSE(run({"completion", "--help"}));
   const std::string help = out.str();
