@@ -21,7 +21,7 @@ Make sure you have `bash-completion` installed, then add the following line to y
 
 ### zsh
 
-Write the completion script into a directory of your `$fpath`:
+Write the completion script into `/usr/local/share/zsh/site-functions`, a directory of your `$fpath`:
 
 	%[1]s completion zsh > /usr/local/share/zsh/site-functions/_%[1]s
 
@@ -32,11 +32,13 @@ Make sure your `~/.zshrc` holds these lines:
 
 ### fish
 
+Write the completion script into `~/.config/fish/completions`:
+
 	%[1]s completion fish > ~/.config/fish/completions/%[1]s.fish
 
 ### PowerShell
 
-Open your profile:
+Open your profile script:
 
 	mkdir -Path (Split-Path -Parent $profile) -ErrorAction SilentlyContinue
 	notepad $profile
