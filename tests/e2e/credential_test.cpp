@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/testing.hpp"
 #include "fake/fake_service.hpp"
@@ -52,11 +53,15 @@ class CredentialE2E : public ::testing::Test {
     ::chmod((bin.path() + "/xdg-open").c_str(), 0755);
   }
 
-  RunResult run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+  RunResult run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
+                std::string input = "") {
     env["APPDATA"] = home.path();
     env["PATH"] = bin.path() + ":/usr/bin:/bin";
-    return RunSkyherd(args, {.env = env, .unset = {"SKHD_ACCESS_KEY", "SKHD_ADDRESS", "SKHD_PORT"}});
+    return RunSkyherd(args, {.env = env, .unset = {"SKHD_ACCESS_KEY", "SKHD_ADDRESS", "SKHD_PORT"}, .input = input});
   }
+  // A command whose first request goes through the API client of the context credential: the
+  // choice of the default project among the service's projects.
+  RunResult chooseProject() { return run({"config", "set", "context_project"}, {}, "A\n"); }
   std::string appDir() const { return home.path() + "/Norvale/.nrvl-cli"; }
   std::string port() const { return std::to_string(svc.Port()); }
   std::string credentialsFile() const { return core::testing::readFile(appDir() + "/credentials.json"); }
@@ -193,6 +198,67 @@ TEST_F(CredentialE2E, RefreshOfAllCredentialsInParallel) {
   EXPECT_NE(r.err.find("failed to refresh credential \"b\""), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("\"k\""), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CredentialE2E, StoredLoginRefreshedWhenDueOnly) {
+  struct Case {
+    std::string name;
+    minutes left;
+    size_t refreshes;
+  } cases[] = {{"due", minutes(29), 1}, {"not due", minutes(31), 0}};
+  for (const auto& c : cases) {
+    svc.ClearRequests();
+    std::string old = TokenExpiringIn(c.left, "old");
+    storeLogins({{"c1", old}});
+    auto r = chooseProject();
+    EXPECT_EQ(r.status, 0) << c.name << r.err;
+    EXPECT_EQ(r.err, "context_project now set to \"A\".\n") << c.name;
+    EXPECT_EQ(requests("POST", "/oauth/token").size(), c.refreshes) << c.name;
+    auto projects = requests("GET", "/api/v3/projects");
+    ASSERT_EQ(projects.size(), 1u) << c.name;
+    std::string used = c.refreshes ? serviceToken : old;
+    EXPECT_EQ(projects[0].Header("Authorization"), "Bearer " + used) << c.name;
+    EXPECT_NE(credentialsFile().find(used), std::string::npos) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(appDir() + "/c1.lock")) << c.name;
+  }
+}
+
+TEST_F(CredentialE2E, TwoProcessesRefreshingOneCredentialRefreshOnce) {
+  std::string other = TokenExpiringIn(hours(5), "other");
+  storeLogins({{"c1", TokenExpiringIn(minutes(2), "old")}, {"c2", other}});
+  // A slow provider keeps the first refresh going while the second process starts.
+  svc.On("POST", "/oauth/token",
+         fake::Delayed(std::chrono::milliseconds(800),
+                       fake::Json(200, R"({"access_token":"idp-at","refresh_token":"rt-new","id_token":"id-new",)"
+                                       R"("token_type":"Bearer","scope":"openid","expires_in":86400})")));
+  RunResult first, second;
+  std::thread a([&] { first = chooseProject(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::thread b([&] { second = chooseProject(); });
+  a.join();
+  b.join();
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(requests("POST", "/oauth/token").size(), 1u);
+  auto projects = requests("GET", "/api/v3/projects");
+  ASSERT_EQ(projects.size(), 2u);
+  for (const auto& p : projects) EXPECT_EQ(p.Header("Authorization"), "Bearer " + serviceToken);
+  auto file = credentialsFile();
+  EXPECT_NE(file.find(serviceToken), std::string::npos) << file;
+  EXPECT_NE(file.find(other), std::string::npos) << file;
+}
+
+TEST_F(CredentialE2E, AccessKeyVariableTakesOverTheStoredLogin) {
+  storeLogins({{"c1", ""}});  // would need a refresh
+  auto r = run({"config", "set", "context_project"},
+               {{"SKHD_ACCESS_KEY", "env-key"}, {"SKHD_ADDRESS", "127.0.0.1"}, {"SKHD_PORT", port()}}, "A\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(requests("POST", "/oauth/token").empty());
+  auto projects = requests("GET", "/api/v3/projects");
+  ASSERT_EQ(projects.size(), 1u);
+  EXPECT_EQ(projects[0].Header("x-access-key"), "env-key");
+  EXPECT_FALSE(projects[0].HasHeader("Authorization"));
+  EXPECT_FALSE(std::filesystem::exists(appDir() + "/c1.lock"));
 }
 
 // A login whose service token is about to expire: the API client factory refreshes it before
