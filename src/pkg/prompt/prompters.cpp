@@ -48,9 +48,9 @@ term::Console CurrentConsole() {
 // ---- text ----------------------------------------------------------------------------------
 
 errors::Error InputPrompter::Prompt(Answer& answer) {
-  term::TextInput spec{label_, isPassword_ ? std::string() : defaultValue_, isPassword_, validator};
+  term::TextInput input{label_, isPassword_ ? std::string() : defaultValue_, isPassword_, validator};
   std::string text;
-  if (auto e = term::ReadText(CurrentConsole(), spec, text)) return e;
+  if (auto e = term::ReadText(CurrentConsole(), input, text)) return e;
   answer = std::move(text);
   return {};
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr char kHex[] = "0123456789abcdef";
 
 // Flags, width and precision of one verb.
-struct Spec {
+struct Directive {
   bool minus = false;
   bool plus = false;
   bool plusV = false;  // %+v: records show their field names
@@ -82,20 +82,20 @@ std::string_view truncateRunes(std::string_view s, int runes) {
   return s.substr(0, i);
 }
 
-// Pads text to the width of the spec: blanks on the left, or on the right with '-'; zeros
+// Pads text to the width of the directive: blanks on the left, or on the right with '-'; zeros
 // after the sign for numbers with '0'.
-void appendPadded(std::string& out, std::string_view text, const Spec& spec, bool numeric = false) {
+void appendPadded(std::string& out, std::string_view text, const Directive& directive, bool numeric = false) {
   const std::size_t n = runeCount(text);
-  const std::size_t width = spec.width ? static_cast<std::size_t>(std::max(0, *spec.width)) : 0;
+  const std::size_t width = directive.width ? static_cast<std::size_t>(std::max(0, *directive.width)) : 0;
   if (width <= n) {
     out += text;
     return;
   }
   const std::size_t fill = width - n;
-  if (spec.minus) {
+  if (directive.minus) {
     out += text;
     out.append(fill, ' ');
-  } else if (spec.zero && numeric) {
+  } else if (directive.zero && numeric) {
     std::size_t sign = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
     out += text.substr(0, sign);
     out.append(fill, '0');
@@ -111,80 +111,80 @@ class Printer {
  public:
   explicit Printer(std::string& out) : out_(out) {}
 
-  void text(std::string_view s, char verb, const Spec& spec) {
+  void text(std::string_view s, char verb, const Directive& directive) {
     switch (verb) {
       case 'v':
       case 's':
-        appendPadded(out_, spec.precision ? truncateRunes(s, *spec.precision) : s, spec);
+        appendPadded(out_, directive.precision ? truncateRunes(s, *directive.precision) : s, directive);
         return;
       case 'q':
-        appendPadded(out_, Quote(spec.precision ? truncateRunes(s, *spec.precision) : s), spec);
+        appendPadded(out_, Quote(directive.precision ? truncateRunes(s, *directive.precision) : s), directive);
         return;
       default: badVerb(verb, "string", s);
     }
   }
 
-  void boolean(bool b, char verb, const Spec& spec) {
-    if (verb == 'v' || verb == 't') appendPadded(out_, b ? "true" : "false", spec);
+  void boolean(bool b, char verb, const Directive& directive) {
+    if (verb == 'v' || verb == 't') appendPadded(out_, b ? "true" : "false", directive);
     else badVerb(verb, "bool", b ? "true" : "false");
   }
 
-  void integer(std::int64_t i, char verb, const Spec& spec) {
+  void integer(std::int64_t i, char verb, const Directive& directive) {
     if (verb == 'v' || verb == 'd') {
       std::string s = std::to_string(i);
-      if (spec.plus && i >= 0) s = "+" + s;
-      appendPadded(out_, s, spec, true);
+      if (directive.plus && i >= 0) s = "+" + s;
+      appendPadded(out_, s, directive, true);
     } else if (verb == 'q') {
       appendPadded(out_, quoteRune(i >= 0 && i <= 0x10FFFF ? static_cast<char32_t>(i)
                                                             : kReplacementChar),
-                   spec);
+                   directive);
     } else {
       badVerb(verb, "int", std::to_string(i));
     }
   }
 
-  void number(double d, char verb, const Spec& spec) {
+  void number(double d, char verb, const Directive& directive) {
     if (verb == 'v') {
       std::string s = FormatFloat(d);
-      if (spec.plus && s[0] != '-' && s[0] != '+') s = "+" + s;
-      appendPadded(out_, s, spec, true);
+      if (directive.plus && s[0] != '-' && s[0] != '+') s = "+" + s;
+      appendPadded(out_, s, directive, true);
     } else {
       badVerb(verb, "float64", FormatFloat(d));
     }
   }
 
-  void error(const errors::Error& e, char verb, const Spec& spec) {
+  void error(const errors::Error& e, char verb, const Directive& directive) {
     if (!e) {
-      nil(verb, spec);
+      nil(verb, directive);
       return;
     }
     if (verb == 'v' || verb == 's' || verb == 'q' || verb == 'w') {
-      text(e.message(), verb == 'w' ? 'v' : verb, spec);
+      text(e.message(), verb == 'w' ? 'v' : verb, directive);
       return;
     }
     badVerb(verb, "*errors.errorString", e.message());
   }
 
-  void strings(const std::vector<std::string>& list, char verb, const Spec& spec) {
-    bracketed("[", list, [&](const std::string& s) { text(s, verb, spec); });
+  void strings(const std::vector<std::string>& list, char verb, const Directive& directive) {
+    bracketed("[", list, [&](const std::string& s) { text(s, verb, directive); });
   }
 
-  void value(const value::Value& v, char verb, const Spec& spec) {
+  void value(const value::Value& v, char verb, const Directive& directive) {
     using Kind = value::Value::Kind;
     switch (v.kind()) {
-      case Kind::Null: nil(verb, spec); break;
-      case Kind::Bool: boolean(v.asBool(), verb, spec); break;
-      case Kind::Int: integer(v.asInt(), verb, spec); break;
-      case Kind::Number: number(v.asNumber(), verb, spec); break;
-      case Kind::String: text(v.asString(), verb, spec); break;
-      case Kind::List: list(v.asList(), verb, spec); break;
-      case Kind::Map: map(v.asMap(), verb, spec); break;
-      case Kind::Record: record(v.asRecord(), verb, spec); break;
+      case Kind::Null: nil(verb, directive); break;
+      case Kind::Bool: boolean(v.asBool(), verb, directive); break;
+      case Kind::Int: integer(v.asInt(), verb, directive); break;
+      case Kind::Number: number(v.asNumber(), verb, directive); break;
+      case Kind::String: text(v.asString(), verb, directive); break;
+      case Kind::List: list(v.asList(), verb, directive); break;
+      case Kind::Map: map(v.asMap(), verb, directive); break;
+      case Kind::Record: record(v.asRecord(), verb, directive); break;
     }
   }
 
-  void nil(char verb, const Spec& spec) {
-    if (verb == 'v') appendPadded(out_, "<nil>", spec);
+  void nil(char verb, const Directive& directive) {
+    if (verb == 'v') appendPadded(out_, "<nil>", directive);
     else out_ += std::string("%!") + verb + "(<nil>)";
   }
 
@@ -202,22 +202,22 @@ class Printer {
     out_ += open.back() == '{' ? '}' : ']';
   }
 
-  void list(const value::List& items, char verb, const Spec& spec) {
-    bracketed("[", items, [&](const value::Value& v) { value(v, verb, spec); });
+  void list(const value::List& items, char verb, const Directive& directive) {
+    bracketed("[", items, [&](const value::Value& v) { value(v, verb, directive); });
   }
 
-  void map(const value::Members& members, char verb, const Spec& spec) {
+  void map(const value::Members& members, char verb, const Directive& directive) {
     bracketed("map[", value::sortedMembers(members), [&](const auto* m) {
-      text(m->first, verb, spec);
+      text(m->first, verb, directive);
       out_ += ':';
-      value(m->second, verb, spec);
+      value(m->second, verb, directive);
     });
   }
 
-  void record(const value::Record& r, char verb, const Spec& spec) {
+  void record(const value::Record& r, char verb, const Directive& directive) {
     bracketed("{", r.fields, [&](const value::Field& f) {
-      if (spec.plusV) out_ += f.name + ":";
-      value(f.value, verb, spec);
+      if (directive.plusV) out_ += f.name + ":";
+      value(f.value, verb, directive);
     });
   }
 
@@ -263,20 +263,20 @@ std::string typeName(const Arg& a) {
   return "";
 }
 
-void printArg(std::string& out, const Arg& a, char verb, const Spec& spec) {
+void printArg(std::string& out, const Arg& a, char verb, const Directive& directive) {
   Printer p(out);
   if (verb == 'T') {
-    appendPadded(out, typeName(a), spec);
+    appendPadded(out, typeName(a), directive);
     return;
   }
   switch (a.kind()) {
-    case Arg::Kind::Text: p.text(a.text(), verb, spec); break;
-    case Arg::Kind::Bool: p.boolean(a.integer() != 0, verb, spec); break;
-    case Arg::Kind::Int: p.integer(a.integer(), verb, spec); break;
-    case Arg::Kind::Float: p.number(a.number(), verb, spec); break;
-    case Arg::Kind::Error: p.error(a.error(), verb, spec); break;
-    case Arg::Kind::Value: p.value(a.value(), verb, spec); break;
-    case Arg::Kind::Strings: p.strings(a.strings(), verb, spec); break;
+    case Arg::Kind::Text: p.text(a.text(), verb, directive); break;
+    case Arg::Kind::Bool: p.boolean(a.integer() != 0, verb, directive); break;
+    case Arg::Kind::Int: p.integer(a.integer(), verb, directive); break;
+    case Arg::Kind::Float: p.number(a.number(), verb, directive); break;
+    case Arg::Kind::Error: p.error(a.error(), verb, directive); break;
+    case Arg::Kind::Value: p.value(a.value(), verb, directive); break;
+    case Arg::Kind::Strings: p.strings(a.strings(), verb, directive); break;
   }
 }
 
@@ -313,22 +313,22 @@ class Formatter {
  private:
   // Handles the verb whose text starts at format_[i] (after '%'); returns the index after it.
   std::size_t verb(std::size_t i) {
-    Spec spec;
+    Directive directive;
     goodArgNum_ = true;
     for (; i < format_.size(); ++i) {
       const char c = format_[i];
-      if (c == '-') spec.minus = true;
-      else if (c == '+') spec.plus = true;
-      else if (c == '0') spec.zero = true;
+      if (c == '-') directive.minus = true;
+      else if (c == '+') directive.plus = true;
+      else if (c == '0') directive.zero = true;
       else if (c != '#' && c != ' ') break;
     }
     bool afterIndex = argIndex(i);
-    spec.width = parseNumber(format_, i);
+    directive.width = parseNumber(format_, i);
     if (i < format_.size() && format_[i] == '.') {
       ++i;
       if (afterIndex) goodArgNum_ = false;
       afterIndex = argIndex(i);
-      spec.precision = parseNumber(format_, i).value_or(0);
+      directive.precision = parseNumber(format_, i).value_or(0);
     }
     if (!afterIndex) argIndex(i);
     if (i >= format_.size()) {
@@ -339,9 +339,9 @@ class Formatter {
     const std::size_t len = decodeRune(format_, i, r);
     const char v = r < 0x80 ? static_cast<char>(r) : '?';
     i += len;
-    if (v == 'v' && spec.plus) {
-      spec.plus = false;
-      spec.plusV = true;
+    if (v == 'v' && directive.plus) {
+      directive.plus = false;
+      directive.plusV = true;
     }
     if (r == '%') {
       out_ += '%';
@@ -352,7 +352,7 @@ class Formatter {
     } else {
       const Arg& a = args_[argNum_++];
       if (v == 'w') wrap(a);
-      printArg(out_, a, v, spec);
+      printArg(out_, a, v, directive);
     }
     return i;
   }
@@ -393,7 +393,7 @@ class Formatter {
         continue;
       }
       out_ += type + "=";
-      printArg(out_, a, 'v', Spec{});
+      printArg(out_, a, 'v', Directive{});
     }
     out_ += ')';
   }
@@ -422,7 +422,7 @@ errors::Error verrorf(std::string_view format, std::initializer_list<Arg> args) 
 
 std::string FormatValue(const value::Value& v) {
   std::string out;
-  Printer(out).value(v, 'v', Spec{});
+  Printer(out).value(v, 'v', Directive{});
   return out;
 }
 

@@ -74,9 +74,9 @@ class Screen {
 
 // ---- text input ----------------------------------------------------------------------------
 
-std::string textPrefix(const Console& c, const TextInput& spec) {
-  std::string p = questionMark(c) + spec.label;
-  if (!spec.masked && !spec.defaultValue.empty()) p += " (" + spec.defaultValue + ")";
+std::string textPrefix(const Console& c, const TextInput& input) {
+  std::string p = questionMark(c) + input.label;
+  if (!input.masked && !input.defaultValue.empty()) p += " (" + input.defaultValue + ")";
   return p + " ";
 }
 
@@ -116,15 +116,15 @@ class LineEditor {
   size_t pos_ = 0;
 };
 
-errors::Error readTextKeys(const Console& c, const TextInput& spec, std::string& answer) {
+errors::Error readTextKeys(const Console& c, const TextInput& input, std::string& answer) {
   RawMode raw;
   if (auto e = startKeys(c, raw)) return e;
-  const std::string prefix = textPrefix(c, spec);
+  const std::string prefix = textPrefix(c, input);
   for (;;) {
     LineEditor ed;
     Key k;
     for (;;) {
-      *c.out << kClearLine << prefix << ed.shown(spec.masked) << ed.cursorBack();
+      *c.out << kClearLine << prefix << ed.shown(input.masked) << ed.cursorBack();
       c.out->flush();
       k = ReadKey(*c.in);
       if (k.kind == KeyKind::Enter || aborts(k.kind)) break;
@@ -135,13 +135,13 @@ errors::Error readTextKeys(const Console& c, const TextInput& spec, std::string&
       return abortError(k.kind);
     }
     std::string text = ed.text();
-    if (text.empty() && !spec.masked) text = spec.defaultValue;
-    if (errors::Error e = spec.validate ? spec.validate(text) : errors::Error{}) {
+    if (text.empty() && !input.masked) text = input.defaultValue;
+    if (errors::Error e = input.validate ? input.validate(text) : errors::Error{}) {
       *c.out << "\n";
       reportInvalid(c, e.message());
       continue;
     }
-    *c.out << kClearLine << prefix << (spec.masked ? ed.shown(true) : text) << "\n";  // the answer
+    *c.out << kClearLine << prefix << (input.masked ? ed.shown(true) : text) << "\n";  // the answer
     c.out->flush();
     answer = std::move(text);
     return {};
@@ -155,15 +155,15 @@ bool readLine(const Console& c, std::string& line) {
   return true;
 }
 
-errors::Error readTextLines(const Console& c, const TextInput& spec, std::string& answer) {
+errors::Error readTextLines(const Console& c, const TextInput& input, std::string& answer) {
   for (;;) {
-    *c.out << textPrefix(c, spec);
+    *c.out << textPrefix(c, input);
     c.out->flush();
     std::string line;
     if (!readLine(c, line)) return errors::Make<EndOfInputError>();
     *c.out << "\n";
-    if (line.empty() && !spec.masked) line = spec.defaultValue;
-    if (errors::Error e = spec.validate ? spec.validate(line) : errors::Error{}) {
+    if (line.empty() && !input.masked) line = input.defaultValue;
+    if (errors::Error e = input.validate ? input.validate(line) : errors::Error{}) {
       reportInvalid(c, e.message());
       continue;
     }
@@ -177,7 +177,7 @@ errors::Error readTextLines(const Console& c, const TextInput& spec, std::string
 // Filter text, cursor and visible window of a choice widget.
 class ChoiceView {
  public:
-  explicit ChoiceView(const Choice& spec) : spec_(spec), shown_(Filter(spec.options, "")) {}
+  explicit ChoiceView(const Choice& input) : spec_(input), shown_(Filter(input.options, "")) {}
 
   // Handles filtering and cursor keys; false for keys it does not know.
   bool handle(const Key& k) {
@@ -233,41 +233,41 @@ class ChoiceView {
   size_t top_ = 0;     // first visible index into shown_
 };
 
-std::string joinOptions(const Choice& spec, const std::vector<size_t>& positions) {
+std::string joinOptions(const Choice& input, const std::vector<size_t>& positions) {
   std::string s;
-  for (size_t p : positions) s += (s.empty() ? "" : ", ") + spec.options[p];
+  for (size_t p : positions) s += (s.empty() ? "" : ", ") + input.options[p];
   return s;
 }
 
-errors::Error selectOneKeys(const Console& c, const Choice& spec, size_t& chosen) {
+errors::Error selectOneKeys(const Console& c, const Choice& input, size_t& chosen) {
   RawMode raw;
   if (auto e = startKeys(c, raw)) return e;
-  const std::string header = questionMark(c) + spec.label + " ";
-  ChoiceView view(spec);
+  const std::string header = questionMark(c) + input.label + " ";
+  ChoiceView view(input);
   Screen screen(*c.out);
   for (;;) {
-    screen.draw(view.lines(header, [&](size_t p) { return spec.options[p]; }));
+    screen.draw(view.lines(header, [&](size_t p) { return input.options[p]; }));
     Key k = ReadKey(*c.in);
     if (aborts(k.kind)) {
       screen.finish(header);
       return abortError(k.kind);
     }
     if (k.kind == KeyKind::Enter && view.current(chosen)) {
-      screen.finish(header + spec.options[chosen]);
+      screen.finish(header + input.options[chosen]);
       return {};
     }
     view.handle(k);
   }
 }
 
-errors::Error selectManyKeys(const Console& c, const Choice& spec, std::vector<size_t>& chosen) {
+errors::Error selectManyKeys(const Console& c, const Choice& input, std::vector<size_t>& chosen) {
   RawMode raw;
   if (auto e = startKeys(c, raw)) return e;
-  const std::string header = questionMark(c) + spec.label + " ";
-  ChoiceView view(spec);
+  const std::string header = questionMark(c) + input.label + " ";
+  ChoiceView view(input);
   Screen screen(*c.out);
   std::set<size_t> marked;
-  auto decorate = [&](size_t p) { return (marked.count(p) ? "[x] " : "[ ] ") + spec.options[p]; };
+  auto decorate = [&](size_t p) { return (marked.count(p) ? "[x] " : "[ ] ") + input.options[p]; };
   for (;;) {
     screen.draw(view.lines(header, decorate));
     Key k = ReadKey(*c.in);
@@ -277,7 +277,7 @@ errors::Error selectManyKeys(const Console& c, const Choice& spec, std::vector<s
     }
     if (k.kind == KeyKind::Enter) {
       chosen.assign(marked.begin(), marked.end());
-      screen.finish(header + joinOptions(spec, chosen));
+      screen.finish(header + joinOptions(input, chosen));
       return {};
     }
     size_t p;
@@ -296,32 +296,32 @@ errors::Error selectManyKeys(const Console& c, const Choice& spec, std::vector<s
 
 // ---- choices from plain lines --------------------------------------------------------------
 
-void listOptions(const Console& c, const Choice& spec) {
-  *c.out << spec.label << "\n";
-  for (size_t i = 0; i < spec.options.size(); ++i)
-    *c.out << "  " << i + 1 << ") " << spec.options[i] << "\n";
+void listOptions(const Console& c, const Choice& input) {
+  *c.out << input.label << "\n";
+  for (size_t i = 0; i < input.options.size(); ++i)
+    *c.out << "  " << i + 1 << ") " << input.options[i] << "\n";
 }
 
 // The option named by its text or its 1-based number.
-bool findOption(const Choice& spec, const std::string& entry, size_t& pos) {
-  auto it = std::find(spec.options.begin(), spec.options.end(), entry);
-  if (it != spec.options.end()) {
-    pos = static_cast<size_t>(it - spec.options.begin());
+bool findOption(const Choice& input, const std::string& entry, size_t& pos) {
+  auto it = std::find(input.options.begin(), input.options.end(), entry);
+  if (it != input.options.end()) {
+    pos = static_cast<size_t>(it - input.options.begin());
     return true;
   }
   if (entry.empty() || !std::all_of(entry.begin(), entry.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
     return false;
   if (entry.size() > 9) return false;
   size_t n = std::stoul(entry);
-  if (n < 1 || n > spec.options.size()) return false;
+  if (n < 1 || n > input.options.size()) return false;
   pos = n - 1;
   return true;
 }
 
 // Reads lines until `accept` takes one; `accept` returns the rejection text or "".
-errors::Error readChoiceLines(const Console& c, const Choice& spec,
+errors::Error readChoiceLines(const Console& c, const Choice& input,
                               const std::function<std::string(const std::string&)>& accept) {
-  listOptions(c, spec);
+  listOptions(c, input);
   for (;;) {
     *c.out << "> ";
     c.out->flush();
@@ -336,14 +336,14 @@ errors::Error readChoiceLines(const Console& c, const Choice& spec,
 
 std::string noMatch(const std::string& entry) { return "no option matches \"" + entry + "\""; }
 
-errors::Error selectOneLines(const Console& c, const Choice& spec, size_t& chosen) {
-  return readChoiceLines(c, spec, [&](const std::string& entry) {
-    return findOption(spec, entry, chosen) ? std::string() : noMatch(entry);
+errors::Error selectOneLines(const Console& c, const Choice& input, size_t& chosen) {
+  return readChoiceLines(c, input, [&](const std::string& entry) {
+    return findOption(input, entry, chosen) ? std::string() : noMatch(entry);
   });
 }
 
-errors::Error selectManyLines(const Console& c, const Choice& spec, std::vector<size_t>& chosen) {
-  return readChoiceLines(c, spec, [&](const std::string& line) {
+errors::Error selectManyLines(const Console& c, const Choice& input, std::vector<size_t>& chosen) {
+  return readChoiceLines(c, input, [&](const std::string& line) {
     std::set<size_t> picked;
     size_t start = 0;
     while (start <= line.size()) {
@@ -352,7 +352,7 @@ errors::Error selectManyLines(const Console& c, const Choice& spec, std::vector<
       start = comma + 1;
       if (entry.empty()) continue;
       size_t p;
-      if (!findOption(spec, entry, p)) return noMatch(entry);
+      if (!findOption(input, entry, p)) return noMatch(entry);
       picked.insert(p);
     }
     chosen.assign(picked.begin(), picked.end());
@@ -360,8 +360,8 @@ errors::Error selectManyLines(const Console& c, const Choice& spec, std::vector<
   });
 }
 
-errors::Error checkOptions(const Choice& spec) {
-  return spec.options.empty() ? errors::New("no options to choose from") : errors::Error{};
+errors::Error checkOptions(const Choice& input) {
+  return input.options.empty() ? errors::New("no options to choose from") : errors::Error{};
 }
 
 }  // namespace
@@ -374,18 +374,18 @@ std::vector<size_t> Filter(const std::vector<std::string>& options, std::string_
   return out;
 }
 
-errors::Error ReadText(const Console& c, const TextInput& spec, std::string& answer) {
-  return c.isTerminal ? readTextKeys(c, spec, answer) : readTextLines(c, spec, answer);
+errors::Error ReadText(const Console& c, const TextInput& input, std::string& answer) {
+  return c.isTerminal ? readTextKeys(c, input, answer) : readTextLines(c, input, answer);
 }
 
-errors::Error SelectOne(const Console& c, const Choice& spec, size_t& chosen) {
-  if (auto e = checkOptions(spec)) return e;
-  return c.isTerminal ? selectOneKeys(c, spec, chosen) : selectOneLines(c, spec, chosen);
+errors::Error SelectOne(const Console& c, const Choice& input, size_t& chosen) {
+  if (auto e = checkOptions(input)) return e;
+  return c.isTerminal ? selectOneKeys(c, input, chosen) : selectOneLines(c, input, chosen);
 }
 
-errors::Error SelectMany(const Console& c, const Choice& spec, std::vector<size_t>& chosen) {
-  if (auto e = checkOptions(spec)) return e;
-  return c.isTerminal ? selectManyKeys(c, spec, chosen) : selectManyLines(c, spec, chosen);
+errors::Error SelectMany(const Console& c, const Choice& input, std::vector<size_t>& chosen) {
+  if (auto e = checkOptions(input)) return e;
+  return c.isTerminal ? selectManyKeys(c, input, chosen) : selectManyLines(c, input, chosen);
 }
 
 }  // namespace skyherd::term

@@ -30,11 +30,11 @@ struct Choice {
 };
 
 // Reads one text; errors: InterruptError, EndOfInputError, or raw-mode failures.
-errors::Error ReadText(const Console& c, const TextInput& spec, std::string& answer);
-// Reads the position of one option; `spec.options` must not be empty.
-errors::Error SelectOne(const Console& c, const Choice& spec, std::size_t& chosen);
+errors::Error ReadText(const Console& c, const TextInput& input, std::string& answer);
+// Reads the position of one option; `input.options` must not be empty.
+errors::Error SelectOne(const Console& c, const Choice& input, std::size_t& chosen);
 // Reads the positions of any number of options, in option order.
-errors::Error SelectMany(const Console& c, const Choice& spec, std::vector<std::size_t>& chosen);
+errors::Error SelectMany(const Console& c, const Choice& input, std::vector<std::size_t>& chosen);
 
 // Positions of the options whose text contains `filter`, ignoring ASCII case.
 std::vector<std::size_t> Filter(const std::vector<std::string>& options, std::string_view filter);

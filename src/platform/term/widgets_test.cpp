@@ -30,7 +30,7 @@ const Choice kColours{"Colour:", {"red", "green", "blue", "Light Green"}};
 TEST(PlainText, ReadsLinesWithDefaultAndRevalidates) {
   struct Case {
     std::string input;
-    TextInput spec;
+    TextInput question;
     std::string want;
     std::string wantOut;
   };
@@ -46,7 +46,7 @@ TEST(PlainText, ReadsLinesWithDefaultAndRevalidates) {
   for (const auto& c : cases) {
     Fed f(c.input);
     std::string answer;
-    ASSERT_FALSE(ReadText(f.console, c.spec, answer)) << c.input;
+    ASSERT_FALSE(ReadText(f.console, c.question, answer)) << c.input;
     EXPECT_EQ(answer, c.want) << c.input;
     EXPECT_EQ(f.out.str(), c.wantOut) << c.input;
   }
@@ -170,7 +170,7 @@ TEST(KeySelect, MovesFiltersAndChooses) {
   for (int i = 1; i <= 12; ++i) many.options.push_back("item" + std::to_string(i));
   struct Case {
     std::string keys;
-    const Choice& spec;
+    const Choice& question;
     size_t want;
   };
   const Case cases[] = {
@@ -188,7 +188,7 @@ TEST(KeySelect, MovesFiltersAndChooses) {
   for (const auto& c : cases) {
     Fed f(c.keys, true);
     size_t chosen = 99;
-    ASSERT_FALSE(SelectOne(f.console, c.spec, chosen)) << testing::PrintToString(c.keys);
+    ASSERT_FALSE(SelectOne(f.console, c.question, chosen)) << testing::PrintToString(c.keys);
     EXPECT_EQ(chosen, c.want) << testing::PrintToString(c.keys);
   }
 }
