@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -52,7 +53,13 @@ void fillDefaults(Upgrade::Hooks& h) {
   if (!h.now) h.now = [] { return std::chrono::system_clock::now(); };
   if (!h.terminals) h.terminals = [] { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; };
   if (!h.print) h.print = [](std::string_view s) { std::cout << s << std::flush; };
-  if (!h.exit) h.exit = [](int status) { std::exit(status); };
+  // Other threads may still run (the interrupt watcher): end at once, streams flushed.
+  if (!h.exit)
+    h.exit = [](int status) {
+      std::cout.flush();
+      std::fflush(nullptr);
+      std::_Exit(status);
+    };
 }
 
 }  // namespace
