@@ -124,6 +124,11 @@ TEST_F(CredentialE2E, DeviceLoginStoresTheCredentialAndRetriesTheDroppedGet) {
   auto again = run({"credential", "create", "--name", "c1", "-a", "127.0.0.1", "-o", port()});
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.err, "The credential \"c1\" already exists, please use another name\n");
+
+  auto stranger = run({"credential", "create", "-n", "c2", "--organization", "Nope", "-a", "127.0.0.1", "-o", port()});
+  EXPECT_EQ(stranger.status, 1);
+  EXPECT_EQ(stranger.err, "the organization \"Nope\" is not in list [Org One]\n");
+  EXPECT_EQ(credentialsFile().find("\"c2\""), std::string::npos);
 }
 
 TEST_F(CredentialE2E, ADroppedCreateIsNotSentAgain) {
@@ -132,7 +137,7 @@ TEST_F(CredentialE2E, ADroppedCreateIsNotSentAgain) {
   auto r = run({"credential", "create", "-n", "c1", "--organization", "Org One", "-a", "127.0.0.1", "-o", port()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(requests("POST", "/api/v3/auth/token").size(), 2u);  // the login's and the one dropped
-  EXPECT_EQ(credentialsFile().find("c1"), std::string::npos);
+  EXPECT_EQ(credentialsFile().find("\"c1\""), std::string::npos);
 }
 
 TEST_F(CredentialE2E, ImportShowAndDelete) {
@@ -165,6 +170,11 @@ TEST_F(CredentialE2E, ImportShowAndDelete) {
   EXPECT_EQ(credentialsFile().find("\"k1\""), std::string::npos);
   EXPECT_NE(credentialsFile().find("\"k2\""), std::string::npos);
   EXPECT_EQ(run({"config", "get", "context_credential"}).err, "k2\n");
+
+  r = run({"credential", "delete", "-I", "--yes"}, {}, "k2\n");  // chosen among the stored names
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Credential \"k2\" is deleted\n");
+  EXPECT_EQ(credentialsFile().find("\"k2\""), std::string::npos);
 }
 
 TEST_F(CredentialE2E, ShowMasksTheServiceTokenInEveryMode) {
