@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "generated/apiv3/cloud_providers_api.hpp"
+#include "generated/apiv3/clusters_api.hpp"
+#include "generated/apiv3/tags_api.hpp"
+
 #include "fake/fake_service.hpp"
 #include "generated/apiv3/models_common.hpp"
 #include "support/api_client.hpp"
@@ -100,6 +104,59 @@ TEST_P(OperationTest, ErrorAnswerGivesTheErrorModel) {
   ASSERT_TRUE(out.response);
   EXPECT_EQ(out.response->status, 404);
   EXPECT_EQ(out.record.find("decoded"), std::string::npos) << out.record;
+}
+
+// Other answers than 2xx and 404, through a few operations: the status picks the error model; a
+// status without one, or a body that is not JSON, keeps the raw body and no model.
+TEST(OperationErrors, StatusesAndTheirModels) {
+  struct Case {
+    std::string name;
+    std::string method;
+    Invoke call;
+    fake::Handler reply;
+    std::string text;   // the error's text; empty: success
+    std::string model;  // type of the error model; empty: none
+  };
+  const Case cases[] = {
+      {"conflict", "DELETE",
+       Op([](auto& c, auto& ctx) { return c.ClustersApi->DeleteCluster(ctx, "c1"); }),
+       fake::Json(409, R"({"error":{"message":"busy","status":409}})"), "409 Conflict",
+       "Model409"},
+      {"bad gateway", "GET", Op([](auto& c, auto& ctx) { return c.TagsApi->GetTags(ctx, nullptr); }),
+       fake::Json(502, R"({"error":{"message":"down"}})"), "502 Bad Gateway", ""},
+      {"html error page", "PATCH",
+       Op([](auto& c, auto& ctx) {
+         return c.CloudProvidersApi->PatchRegion(ctx, PatchRegionBody{}, "r1");
+       }),
+       fake::Text(503, "text/html", "<html>maintenance</html>"), "undefined response type", ""},
+      {"no content", "DELETE", Op([](auto& c, auto& ctx) { return c.TagsApi->DeleteTag(ctx, "t1"); }),
+       fake::Answer({.status = 204}), "", ""},
+      {"body of an operation without answer record", "PUT",
+       Op([](auto& c, auto& ctx) {
+         return c.TagsApi->UpdateCloudProviderTags(ctx, UpdateCspTags{}, "aws");
+       }),
+       fake::Json(200, R"({"data":"ignored"})"), "", ""},
+  };
+  Bench b;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    b.svc.On(c.method, std::string(kBase) + "/*", c.reply);
+    auto out = c.call(*b.client, b.project);
+    ASSERT_TRUE(out.response);
+    if (c.text.empty()) {
+      EXPECT_FALSE(out.err) << out.err.message();
+      continue;
+    }
+    ASSERT_TRUE(out.err);
+    EXPECT_EQ(out.err.message(), c.text);
+    const auto* api = out.err.is<GenericSwaggerError>();
+    ASSERT_TRUE(api);
+    EXPECT_EQ(api->Body(), out.response->body);
+    EXPECT_EQ(api->HasModel(), !c.model.empty());
+    if (api->HasModel()) {
+      EXPECT_EQ(api->Model().asRecord().type, c.model);
+    }
+  }
 }
 
 }  // namespace skyherd::apiv3::optable

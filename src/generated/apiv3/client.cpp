@@ -5,9 +5,18 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "generated/apiv3/cloud_providers_api.hpp"
 #include "generated/apiv3/cluster_architectures_api.hpp"
 #include "generated/apiv3/clusters_api.hpp"
+#include "generated/apiv3/encryption_keys_api.hpp"
 #include "generated/apiv3/identity_api.hpp"
+#include "generated/apiv3/postgres_api.hpp"
+#include "generated/apiv3/projects_api.hpp"
+#include "generated/apiv3/provider_api.hpp"
+#include "generated/apiv3/resources_api.hpp"
+#include "generated/apiv3/status_api.hpp"
+#include "generated/apiv3/tags_api.hpp"
+#include "generated/apiv3/utils_api.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/http/url.hpp"
 
@@ -150,10 +159,19 @@ std::string QueryParams::Encode() const {
 APIClient::APIClient(std::shared_ptr<Configuration> config) : cfg_(std::move(config)) {
   if (!cfg_->HTTPClient) cfg_->HTTPClient = http::DefaultClient();
   AuthApi = std::make_shared<AuthApiService>(*this);
+  CloudProvidersApi = std::make_shared<CloudProvidersApiService>(*this);
   ClusterArchitecturesApi = std::make_shared<ClusterArchitecturesApiService>(*this);
   ClustersApi = std::make_shared<ClustersApiService>(*this);
+  EncryptionKeysApi = std::make_shared<EncryptionKeysApiService>(*this);
   OrganizationsApi = std::make_shared<OrganizationsApiService>(*this);
+  PostgresApi = std::make_shared<PostgresApiService>(*this);
+  ProjectsApi = std::make_shared<ProjectsApiService>(*this);
+  ProviderApi = std::make_shared<ProviderApiService>(*this);
+  ResourcesApi = std::make_shared<ResourcesApiService>(*this);
+  StatusApi = std::make_shared<StatusApiService>(*this);
+  TagsApi = std::make_shared<TagsApiService>(*this);
   UsersApi = std::make_shared<UsersApiService>(*this);
+  UtilsApi = std::make_shared<UtilsApiService>(*this);
 }
 
 APIClient::~APIClient() = default;

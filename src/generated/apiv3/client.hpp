@@ -191,10 +191,19 @@ struct Operation {
 // ---- The client ------------------------------------------------------------------------------
 
 class AuthApi;
+class CloudProvidersApi;
 class ClusterArchitecturesApi;
 class ClustersApi;
+class EncryptionKeysApi;
 class OrganizationsApi;
+class PostgresApi;
+class ProjectsApi;
+class ProviderApi;
+class ResourcesApi;
+class StatusApi;
+class TagsApi;
 class UsersApi;
+class UtilsApi;
 
 class APIClient {
  public:
@@ -208,10 +217,19 @@ class APIClient {
 
   // One interface per API service; all share this client.
   std::shared_ptr<skyherd::apiv3::AuthApi> AuthApi;
+  std::shared_ptr<skyherd::apiv3::CloudProvidersApi> CloudProvidersApi;
   std::shared_ptr<skyherd::apiv3::ClusterArchitecturesApi> ClusterArchitecturesApi;
   std::shared_ptr<skyherd::apiv3::ClustersApi> ClustersApi;
+  std::shared_ptr<skyherd::apiv3::EncryptionKeysApi> EncryptionKeysApi;
   std::shared_ptr<skyherd::apiv3::OrganizationsApi> OrganizationsApi;
+  std::shared_ptr<skyherd::apiv3::PostgresApi> PostgresApi;
+  std::shared_ptr<skyherd::apiv3::ProjectsApi> ProjectsApi;
+  std::shared_ptr<skyherd::apiv3::ProviderApi> ProviderApi;
+  std::shared_ptr<skyherd::apiv3::ResourcesApi> ResourcesApi;
+  std::shared_ptr<skyherd::apiv3::StatusApi> StatusApi;
+  std::shared_ptr<skyherd::apiv3::TagsApi> TagsApi;
   std::shared_ptr<skyherd::apiv3::UsersApi> UsersApi;
+  std::shared_ptr<skyherd::apiv3::UtilsApi> UtilsApi;
 
   // Runs one operation: R is the result model (void: none; std::string: the answer as text),
   // B the body model (void: none).
