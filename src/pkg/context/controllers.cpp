@@ -1,7 +1,7 @@
 // The credential and project controllers of the command context.
 #include "definitions/definitions.hpp"
 #include "generated/apiv3/identity_api.hpp"
-#include "generated/apiv3/models_providers.hpp"
+#include "generated/apiv3/projects_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/config/config.hpp"
 #include "pkg/context/context.hpp"
@@ -76,7 +76,7 @@ errors::Error Context::FetchProjects() {
   if (!projects_.empty()) return {};
   auto client = ClientV3();
   if (!client) return noFactory();
-  auto res = client->Call<apiv3::Projects>(StdCtx, {.method = "GET", .path = "/projects"});
+  auto res = client->ProjectsApi->GetProjects(StdCtx, nullptr);
   if (res.err) return res.err;
   if (res.value.Data)
     for (const auto& p : *res.value.Data) projects_.push_back({p.ProjectId, p.ProjectName});
