@@ -143,6 +143,7 @@ struct Service::Impl {
 Service::Service() : impl_(std::make_unique<Impl>()) {
   auto& s = impl_->server;
   if (!s.is_valid()) throw std::runtime_error("fake service: TLS set-up failed");
+  s.set_tcp_nodelay(true);  // small answers go out at once instead of waiting for an ACK
   auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
     impl->serve(req, res);
   };
