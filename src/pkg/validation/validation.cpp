@@ -47,8 +47,9 @@ std::string_view nameOf(const apiv3::FieldInfo& f) {
   return f.key.empty() || f.key == "-" ? f.name : f.key;
 }
 
-bool isOptionalScalar(const apiv3::Codec* c) {
-  return c == &apiv3::CodecFor<std::optional<std::string>>::value ||
+// Fields that may be absent: once present, they satisfy `required` whatever they hold.
+bool isNullable(const apiv3::Codec* c) {
+  return c->kind == "any" || c == &apiv3::CodecFor<std::optional<std::string>>::value ||
          c == &apiv3::CodecFor<std::optional<double>>::value || c == &apiv3::CodecFor<std::optional<bool>>::value;
 }
 
@@ -70,7 +71,7 @@ bool isZero(const value::Value& v) {
 errors::Error check(const Rule& rule, const apiv3::FieldInfo& f, const void* p, bool& ok) {
   const bool present = f.codec->fill(p) == apiv3::Fill::Set;
   if (rule.name == "required") {
-    ok = present && (isOptionalScalar(f.codec) || !isZero(f.codec->toValue(p)));
+    ok = present && (isNullable(f.codec) || !isZero(f.codec->toValue(p)));
     return {};
   }
   if (rule.name == "gte" && rule.hasParam) {

@@ -32,6 +32,7 @@ struct CreateFile {
   std::vector<Group> Groups;
   std::shared_ptr<Passport> Owner;
   std::string NoKey;
+  value::Value Extra;
 };
 
 using file::Field;
@@ -62,6 +63,7 @@ constexpr apiv3::FieldInfo kCreateFileFields[] = {
     Field<&CreateFile::Groups>("groups", "Groups"),
     Field<&CreateFile::Owner>("owner", "Owner"),
     Field<&CreateFile::NoKey>("-", "NoKey"),
+    Field<&CreateFile::Extra>("extra", "Extra"),
 };
 const apiv3::RecordInfo& RecordOf(const CreateFile*) {
   static constexpr apiv3::RecordInfo info{"CreateFile", kCreateFileFields, std::size(kCreateFileFields)};
@@ -81,6 +83,7 @@ constexpr FieldRules kCreateFileRules[] = {
     {"groups", "required", kGroupRules},
     {"owner", "required"},
     {"-", "gte=3"},
+    {"extra", "required"},
 };
 std::span<const FieldRules> RulesOf(const CreateFile*) { return kCreateFileRules; }
 
@@ -96,6 +99,7 @@ CreateFile valid() {
   f.Groups = {Group{}};  // entries are not checked
   f.Owner = std::make_shared<Passport>();
   f.NoKey = "abc";
+  f.Extra = value::List{};
   return f;
 }
 
@@ -131,6 +135,8 @@ TEST(Validate, Rules) {
        "validation error: " + line("owner", kRequired)},
       {"field without a key", [](CreateFile& f) { f.NoKey = "ab"; },
        "validation error: " + line("NoKey", "should greater than or equal to 3")},
+      {"absent any value", [](CreateFile& f) { f.Extra = value::Value(); }, "validation error: " + line("extra", kRequired)},
+      {"any value holding empty text", [](CreateFile& f) { f.Extra = ""; }, ""},
   };
   for (const auto& c : cases) {
     CreateFile f = valid();
