@@ -158,6 +158,13 @@ TEST(YAMLFile, Errors) {
   }
 }
 
+TEST(YAMLFile, DeepNestingIsRefused) {
+  auto nested = [](size_t depth) { return "extra: " + std::string(depth, '[') + std::string(depth, ']'); };
+  ClusterFile f;
+  EXPECT_FALSE(readText(nested(100), f));
+  EXPECT_EQ(readText(nested(100000), f).message().rfind("error converting YAML to JSON: ", 0), 0u);
+}
+
 TEST(YAMLFile, PartialDecodeAndUntouchedOnParseError) {
   ClusterFile f;
   f.ClusterName = "before";
