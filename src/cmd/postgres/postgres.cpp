@@ -5,7 +5,10 @@
 namespace skyherd::postgres {
 
 std::unique_ptr<cli::Command> PostgresCmd(context::Context& ctx) {
-  return cmdhelper::NewGroup("postgres", "Manages PostgreSQL specific settings and features for the database clusters", "Postgres commands");
+  auto cmd = cmdhelper::NewGroup("postgres", "Manages PostgreSQL specific settings and features for the database clusters", "Postgres commands");
+  cmd->AddCommand(ShowPostgresTypesCmd(ctx));
+  cmd->AddCommand(ShowPostgresVersionsCmd(ctx));
+  return cmd;
 }
 
 }  // namespace skyherd::postgres
