@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cmd/cluster/common/options.hpp"
 #include "core/appdir.hpp"
 #include "messages/messages.hpp"
 #include "pkg/prompt/prompt.hpp"
@@ -44,7 +45,8 @@ errors::Error IsConnected(context::Context& ctx, const apiv3::CloudProvider& pro
 void LabelProviders(std::vector<apiv3::CloudProvider>& providers) {
   for (auto& p : providers) {
     if (p.CloudProviderId == "All") continue;
-    bool hosted = std::find(HskyProviders.begin(), HskyProviders.end(), p.CloudProviderId) != HskyProviders.end();
+    const auto& hosted_ids = clustercommon::HskyProviders;
+    bool hosted = std::find(hosted_ids.begin(), hosted_ids.end(), p.CloudProviderId) != hosted_ids.end();
     p.CloudProviderName += hosted ? " (Skyherd)" : " (Your Cloud Account)";
   }
 }

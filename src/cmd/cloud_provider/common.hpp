@@ -22,8 +22,6 @@ namespace skyherd::cloud_provider {
 
 // Provider ids of a customer's own cloud account.
 inline constexpr std::array<std::string_view, 3> SupportProviders{"aws", "azure", "gcp"};
-// Provider ids of service-hosted deployments.
-inline constexpr std::array<std::string_view, 3> HskyProviders{"hsky:azure", "hsky:aws", "hsky:gcp"};
 
 struct Flag {
   std::string_view Long;
