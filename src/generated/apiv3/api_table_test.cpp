@@ -1,5 +1,6 @@
 #include "generated/apiv3/api_table_test.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "generated/apiv3/cloud_providers_api.hpp"
@@ -16,6 +17,7 @@ namespace {
 constexpr std::string_view kBase = "/api/v3";
 constexpr std::string_view kError404 =
     R"({"error":{"message":"no such thing","reference":"ref-1","status":404}})";
+constexpr std::string_view kError415 = R"({"error":{"message":"unsupported","status":415}})";
 
 struct Bench {
   fake::Service svc;
@@ -48,6 +50,11 @@ void ExpectSent(const OperationCase& c, const std::vector<fake::RecordedRequest>
   }
 }
 
+std::string ModelName(const GenericSwaggerError& e) {
+  if (!e.HasModel()) return "";
+  return e.Model().isRecord() ? e.Model().asRecord().type : "JSON value";
+}
+
 }  // namespace
 
 void OperationTest::SetUpTestSuite() { theBench = std::make_unique<Bench>(); }
@@ -67,7 +74,7 @@ TEST_P(OperationTest, RequestOnTheWireAndAnswerDecoded) {
   ASSERT_TRUE(out.response);
   ExpectSent(c, b.svc.Requests());
   if (out.hasRecord) {
-    EXPECT_NE(out.record.find("\"decoded\""), std::string::npos) << out.record;
+    EXPECT_NE(out.record.find(c.kept), std::string::npos) << out.record;
   } else {
     EXPECT_TRUE(c.answer.empty()) << "an operation without answer record";
   }
@@ -104,6 +111,24 @@ TEST_P(OperationTest, ErrorAnswerGivesTheErrorModel) {
   ASSERT_TRUE(out.response);
   EXPECT_EQ(out.response->status, 404);
   EXPECT_EQ(out.record.find("decoded"), std::string::npos) << out.record;
+}
+
+TEST_P(OperationTest, ErrorAnswersOutsideTheStandardTable) {
+  const OperationCase& c = GetParam();
+  std::vector<ErrorAnswer> answers = c.errorAnswers;
+  if (std::none_of(answers.begin(), answers.end(), [](const auto& a) { return a.status == 415; }))
+    answers.push_back({415, std::string(kError415), ""});
+  Bench& b = bench();
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.status);
+    auto out = b.Run(c, b.project, fake::Json(a.status, a.body));
+    ASSERT_TRUE(out.response);
+    const auto* api = out.err.is<GenericSwaggerError>();
+    ASSERT_TRUE(api);
+    EXPECT_EQ(api->message(), out.response->Status());
+    EXPECT_EQ(api->Body(), a.body);
+    EXPECT_EQ(ModelName(*api), a.model);
+  }
 }
 
 // Other answers than 2xx and 404, through a few operations: the status picks the error model; a

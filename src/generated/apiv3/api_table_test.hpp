@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "generated/apiv3/client.hpp"
+#include "generated/apiv3/models_common.hpp"
 
 namespace skyherd::apiv3::optable {
 
@@ -42,6 +43,14 @@ struct Outcome {
 
 using Invoke = std::function<Outcome(const APIClient&, const RequestContext&)>;
 
+// An error answer and the model it gives: the record's type, "JSON value" for a model that is
+// the answer's JSON value itself, "" for none.
+struct ErrorAnswer {
+  int status;
+  std::string body;
+  std::string model;
+};
+
 struct OperationCase {
   std::string name;
   Invoke call;
@@ -51,15 +60,23 @@ struct OperationCase {
   std::string answer{};  // a 200 answer; the record must keep the text "decoded" from it
   Scope scope = Scope::Context;
   bool contentTypeWithoutBody = false;  // Content-Type declared although no body is sent
+  std::string kept = "\"decoded\"";  // what the answer record keeps of the answer
+  // Error answers whose model departs from the standard table; a 415 answer gives no model
+  // unless listed here.
+  std::vector<ErrorAnswer> errorAnswers{};
 };
 
 template <class R>
 std::string JSONOf(const R& record) {
-  std::string out;
-  json::WriterOptions opts;
-  opts.indent = "";
-  if (auto err = Encode(record, opts, out)) return "<" + err.message() + ">";
-  return out;
+  if constexpr (std::is_same_v<R, std::string>) {
+    return JSONOf(value::Value(record));
+  } else {
+    std::string out;
+    json::WriterOptions opts;
+    opts.indent = "";
+    if (auto err = Encode(record, opts, out)) return "<" + err.message() + ">";
+    return out;
+  }
 }
 
 // Wraps a call of one operation: f(client, ctx) returns its Result.
@@ -70,7 +87,8 @@ Invoke Op(F f) {
     Outcome out;
     out.response = r.response;
     out.err = r.err;
-    if constexpr (requires { r.value; }) {
+    // Empty keeps nothing of an answer.
+    if constexpr (requires { requires !std::is_same_v<decltype(r.value), Empty>; }) {
       out.hasRecord = true;
       out.record = JSONOf(r.value);
     }

@@ -5,15 +5,21 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "generated/apiv3/billing_api.hpp"
 #include "generated/apiv3/cloud_providers_api.hpp"
 #include "generated/apiv3/cluster_architectures_api.hpp"
 #include "generated/apiv3/clusters_api.hpp"
 #include "generated/apiv3/encryption_keys_api.hpp"
+#include "generated/apiv3/events_api.hpp"
 #include "generated/apiv3/identity_api.hpp"
+#include "generated/apiv3/integrations_api.hpp"
+#include "generated/apiv3/managed_storage_locations_api.hpp"
+#include "generated/apiv3/metrics_api.hpp"
 #include "generated/apiv3/postgres_api.hpp"
 #include "generated/apiv3/projects_api.hpp"
 #include "generated/apiv3/provider_api.hpp"
 #include "generated/apiv3/resources_api.hpp"
+#include "generated/apiv3/sentrel_estates_api.hpp"
 #include "generated/apiv3/status_api.hpp"
 #include "generated/apiv3/tags_api.hpp"
 #include "generated/apiv3/utils_api.hpp"
@@ -154,20 +160,33 @@ std::string QueryParams::Encode() const {
   return out;
 }
 
+Operation WindowGet(std::string_view path, std::string_view startAt, std::string_view endAt) {
+  Operation op{.method = "GET", .path = path};
+  op.query.Text("startAt", startAt);
+  op.query.Text("endAt", endAt);
+  return op;
+}
+
 // ---- The client ------------------------------------------------------------------------------
 
 APIClient::APIClient(std::shared_ptr<Configuration> config) : cfg_(std::move(config)) {
   if (!cfg_->HTTPClient) cfg_->HTTPClient = http::DefaultClient();
   AuthApi = std::make_shared<AuthApiService>(*this);
+  BillingApi = std::make_shared<BillingApiService>(*this);
   CloudProvidersApi = std::make_shared<CloudProvidersApiService>(*this);
   ClusterArchitecturesApi = std::make_shared<ClusterArchitecturesApiService>(*this);
   ClustersApi = std::make_shared<ClustersApiService>(*this);
   EncryptionKeysApi = std::make_shared<EncryptionKeysApiService>(*this);
+  EventsApi = std::make_shared<EventsApiService>(*this);
+  IntegrationsApi = std::make_shared<IntegrationsApiService>(*this);
+  ManagedStorageLocationsApi = std::make_shared<ManagedStorageLocationsApiService>(*this);
+  MetricsApi = std::make_shared<MetricsApiService>(*this);
   OrganizationsApi = std::make_shared<OrganizationsApiService>(*this);
   PostgresApi = std::make_shared<PostgresApiService>(*this);
   ProjectsApi = std::make_shared<ProjectsApiService>(*this);
   ProviderApi = std::make_shared<ProviderApiService>(*this);
   ResourcesApi = std::make_shared<ResourcesApiService>(*this);
+  SentrelEstatesApi = std::make_shared<SentrelEstatesApiService>(*this);
   StatusApi = std::make_shared<StatusApiService>(*this);
   TagsApi = std::make_shared<TagsApiService>(*this);
   UsersApi = std::make_shared<UsersApiService>(*this);

@@ -142,6 +142,12 @@ using ErrorModels = std::span<const ErrorModel>;
 ErrorModels StandardErrorModels();
 // The standard table with Model415 for 415 (the event searches).
 ErrorModels ErrorModelsWith415();
+// The standard table with any JSON value for 400 in place of Model400 (operations whose
+// service answers a refused request with a body of its own shape).
+ErrorModels ErrorModelsWithAny400();
+
+// An error answer read as any JSON value (an object as a map); JSON null gives no model.
+errors::Error DecodeAnyErrorModel(std::string_view json, std::any& model, value::Value& view);
 
 template <class M>
 errors::Error DecodeErrorModel(std::string_view json, std::any& model, value::Value& view) {
@@ -188,18 +194,27 @@ struct Operation {
   ErrorModels errorModels = StandardErrorModels();  // the models of the statuses that have one
 };
 
+// A GET whose query carries the time window startAt to endAt under those keys.
+Operation WindowGet(std::string_view path, std::string_view startAt, std::string_view endAt);
+
 // ---- The client ------------------------------------------------------------------------------
 
 class AuthApi;
+class BillingApi;
 class CloudProvidersApi;
 class ClusterArchitecturesApi;
 class ClustersApi;
 class EncryptionKeysApi;
+class EventsApi;
+class IntegrationsApi;
+class ManagedStorageLocationsApi;
+class MetricsApi;
 class OrganizationsApi;
 class PostgresApi;
 class ProjectsApi;
 class ProviderApi;
 class ResourcesApi;
+class SentrelEstatesApi;
 class StatusApi;
 class TagsApi;
 class UsersApi;
@@ -217,15 +232,21 @@ class APIClient {
 
   // One interface per API service; all share this client.
   std::shared_ptr<skyherd::apiv3::AuthApi> AuthApi;
+  std::shared_ptr<skyherd::apiv3::BillingApi> BillingApi;
   std::shared_ptr<skyherd::apiv3::CloudProvidersApi> CloudProvidersApi;
   std::shared_ptr<skyherd::apiv3::ClusterArchitecturesApi> ClusterArchitecturesApi;
   std::shared_ptr<skyherd::apiv3::ClustersApi> ClustersApi;
   std::shared_ptr<skyherd::apiv3::EncryptionKeysApi> EncryptionKeysApi;
+  std::shared_ptr<skyherd::apiv3::EventsApi> EventsApi;
+  std::shared_ptr<skyherd::apiv3::IntegrationsApi> IntegrationsApi;
+  std::shared_ptr<skyherd::apiv3::ManagedStorageLocationsApi> ManagedStorageLocationsApi;
+  std::shared_ptr<skyherd::apiv3::MetricsApi> MetricsApi;
   std::shared_ptr<skyherd::apiv3::OrganizationsApi> OrganizationsApi;
   std::shared_ptr<skyherd::apiv3::PostgresApi> PostgresApi;
   std::shared_ptr<skyherd::apiv3::ProjectsApi> ProjectsApi;
   std::shared_ptr<skyherd::apiv3::ProviderApi> ProviderApi;
   std::shared_ptr<skyherd::apiv3::ResourcesApi> ResourcesApi;
+  std::shared_ptr<skyherd::apiv3::SentrelEstatesApi> SentrelEstatesApi;
   std::shared_ptr<skyherd::apiv3::StatusApi> StatusApi;
   std::shared_ptr<skyherd::apiv3::TagsApi> TagsApi;
   std::shared_ptr<skyherd::apiv3::UsersApi> UsersApi;
