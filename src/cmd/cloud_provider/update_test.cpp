@@ -1,0 +1,149 @@
+#include "cmd/cloud_provider/onboarding_testing.hpp"
+#include "platform/json/parse.hpp"
+
+namespace skyherd::cloud_provider {
+namespace {
+
+value::Value registration(std::string_view json) {
+  value::Value v;
+  EXPECT_FALSE(json::parse(json, v)) << json;
+  return v;
+}
+
+TEST(UpdateArgs, ResourceNamesOfTheRegistration) {
+  struct Case {
+    std::string provider, answer;
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {"aws", R"({"externalId": "ext", "roleArn": "arn:aws:iam::123456789012:role/skyherd-abc"})",
+       {"--external-id", "ext", "--role-name-suffix", "abc", "--policy-name-suffix", "policy-77", "--skyherd-account",
+        "999", "--account", "123456789012"}, ""},
+      {"aws", R"({"externalId": "e", "roleArn": "arn:aws:iam::1:role/custom"})",
+       {"--external-id", "e", "--role-name-suffix", "custom", "--policy-name-suffix", "policy-77",
+        "--skyherd-account", "999", "--account", "1"}, ""},
+      {"aws", R"({"externalId": "e", "roleArn": "arn:aws:iam::1:role/skyherd-x/y"})",
+       {"--external-id", "e", "--role-name-suffix", "x", "--policy-name-suffix", "policy-77", "--skyherd-account",
+        "999", "--account", "1"}, ""},
+      {"aws", R"({"roleArn": "arn:aws:iam::1:role/r"})", {}, "bad response, 'roleArn' and 'externalId' cannot be empty"},
+      {"aws", R"({"externalId": "e", "roleArn": "role/r"})", {}, "arn: invalid prefix"},
+      {"aws", R"({"externalId": "e", "roleArn": "arn:aws:iam:1"})", {}, "arn: not enough sections"},
+      {"aws", R"({"externalId": "e", "roleArn": "arn:aws:iam::1:role"})", {},
+       R"(bad response, the role ARN "arn:aws:iam::1:role" names no role)"},
+      {"gcp", R"({"gcpProjectId": "g", "role": "skyherd_r", "serviceAccount": "skyherd-sa"})",
+       {"--project", "g", "--sa-name-suffix", "sa", "--role-name-suffix", "r"}, ""},
+      {"gcp", R"({"gcpProjectId": "g", "role": "skyherd-r", "serviceAccount": "sa"})",
+       {"--project", "g", "--sa-name-suffix", "sa", "--role-name-suffix", "skyherd-r"}, ""},
+      {"gcp", R"({"gcpProjectId": "g", "serviceAccount": "sa"})", {}, R"(bad response, "role" is missing)"},
+      {"azure", R"({"clientId": "c", "subscriptionId": "s", "tenantId": "t"})",
+       {"--subscription", "s", "--tenant", "t", "--id", "c"}, ""},
+      {"azure", R"({"clientId": "c", "subscriptionId": "s"})", {}, R"(bad response, "tenantId" is missing)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args;
+    auto err = UpdateArgs(c.provider, registration(c.answer), "999", 77, args);
+    EXPECT_EQ(err.message(), c.error) << c.answer;
+    EXPECT_EQ(args, c.args) << c.answer;
+  }
+  std::vector<std::string> args;
+  EXPECT_TRUE(UpdateArgs("azure", registration(R"({"clientId": 5, "subscriptionId": "s", "tenantId": "t"})"), "", 0, args));
+}
+
+TEST(UpdateArgs, ARNSections) {
+  ARN arn;
+  ASSERT_FALSE(ParseARN("arn:aws:iam::123:role/a:b/c", arn));
+  EXPECT_EQ(arn.Partition, "aws");
+  EXPECT_EQ(arn.Service, "iam");
+  EXPECT_EQ(arn.Region, "");
+  EXPECT_EQ(arn.AccountID, "123");
+  EXPECT_EQ(arn.Resource, "role/a:b/c");
+}
+
+TEST(UpdateArgs, AwsAccountFromTheEnvironment) {
+  EXPECT_EQ(SkyherdAwsAccount([](const char*) { return std::string("42"); }), "42");
+  EXPECT_EQ(SkyherdAwsAccount([](const char*) { return std::string(); }), "310482975736");
+}
+
+class UpdateCmd : public testing::OnboardingTest {
+ protected:
+  void SetUp() override {
+    OnboardingTest::SetUp();
+    answer("/projects", R"({"data": [{"projectId": "prj_1", "projectName": "Alpha", "cloudProviders": []},
+                                     {"projectId": "prj_2", "projectName": "Beta", "cloudProviders": []}]})");
+    answer("/projects/prj_2/cloud-providers", R"({"data": [
+      {"cloudProviderId": "aws", "cloudProviderName": "AWS", "connected": true},
+      {"cloudProviderId": "azure", "cloudProviderName": "Azure", "connected": false},
+      {"cloudProviderId": "hsky:aws", "cloudProviderName": "Hosted", "connected": true}]})");
+    answer("/projects/prj_2/cloud-providers/aws/register",
+           R"({"externalId": "ext", "roleArn": "arn:aws:iam::123:role/skyherd-r1"})");
+  }
+};
+
+TEST_F(UpdateCmd, SavesTheSetupScriptWithTheArgumentsOfTheRegistration) {
+  std::string script = serveScript("aws", "skyherd-csp-setup");
+  core::testing::writeFile(dir + "/skyherd-csp-setup", "old");
+  ASSERT_FALSE(run({"update", "--project", "Beta", "-p", "aws", "ignored"}));
+  EXPECT_EQ(fileText("skyherd-csp-setup"), script);
+  std::string text = err.str();
+  std::string head = "\nThe \"skyherd-csp-setup\" script has been downloaded to " + dir +
+                     ".\nPlease follow two steps to complete csp update:\n1. chmod u+x \"skyherd-csp-setup\"\n"
+                     "2. ./skyherd-csp-setup --external-id ext --role-name-suffix r1 --policy-name-suffix policy-";
+  EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+  EXPECT_TRUE(text.ends_with(" --skyherd-account 310482975736 --account 123\n")) << text;
+  EXPECT_EQ(ctx->ProjectName(), "Beta");
+}
+
+TEST_F(UpdateCmd, RunsTheScript) {
+  serveScript("aws", "skyherd-csp-setup", 3);
+  EXPECT_EQ(run({"update", "--project", "Beta", "-p", "aws", "--run"}).message(), "exit status 3");
+  EXPECT_TRUE(ranWith("skyherd-csp-setup").starts_with(lines({"--external-id", "ext", "--role-name-suffix", "r1"})));
+  EXPECT_FALSE(exists("skyherd-csp-setup"));
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(UpdateCmd, Refusals) {
+  answer("/projects/prj_2/cloud-providers/hsky:aws/register", "{}");
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{}, "project is required"},
+      {{"--project", "beta", "-p", "aws"}, R"(not found the project "beta")"},
+      {{"--project", "Beta", "-p", "azure"},
+       "azure hasn't been connected to the project \"Beta\". Please use 'skyherd cloud-provider connect' to "
+       "connect azure first"},
+      {{"--project", "Beta"},
+       " hasn't been connected to the project \"Beta\". Please use 'skyherd cloud-provider connect' to connect  "
+       "first"},
+      {{"--project", "Beta", "-p", "hsky:aws"},
+       R"(the cloud provider "hsky:aws" not in available list [aws azure gcp])"},
+  };
+  for (const auto& c : cases) {
+    newTree();
+    std::vector<std::string> args = {"update"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(run(args).message(), c.error);
+  }
+  EXPECT_EQ(fetches(), 0u);
+}
+
+TEST_F(UpdateCmd, ABadRegistrationWritesNothing) {
+  answer("/projects/prj_2/cloud-providers/aws/register", R"({"roleArn": "arn:aws:iam::123:role/r"})");
+  serveScript("aws", "skyherd-csp-setup");
+  EXPECT_EQ(run({"update", "--project", "Beta", "-p", "aws"}).message(),
+            "bad response, 'roleArn' and 'externalId' cannot be empty");
+  EXPECT_EQ(fetches(), 1u);
+  EXPECT_FALSE(exists("skyherd-csp-setup"));
+}
+
+TEST_F(UpdateCmd, AnExplicitRunFlagSkipsItsQuestion) {
+  setInteractive(true);
+  serveScript("aws", "skyherd-csp-setup");
+  feed(lines({"Beta", "aws"}));
+  ASSERT_FALSE(run({"update", "--run=false"}));
+  EXPECT_EQ(out.str().find("Run update automatically"), std::string::npos) << out.str();
+  EXPECT_TRUE(exists("skyherd-csp-setup"));
+}
+
+}  // namespace
+}  // namespace skyherd::cloud_provider
