@@ -1,11 +1,17 @@
 #include "cmd/cloud_provider/cloud_provider.hpp"
 
+#include "cmd/cloud_provider/onboarding.hpp"
 #include "pkg/cmdhelper/group.hpp"
 
 namespace skyherd::cloud_provider {
 
 std::unique_ptr<cli::Command> CloudProviderCmd(context::Context& ctx) {
-  return cmdhelper::NewGroup("cloud-provider", "Manage cloud provider operations and offerings, for supported providers", "Cloud provider commands");
+  auto cmd = cmdhelper::NewGroup("cloud-provider", "Manage cloud provider operations and offerings, for supported providers", "Cloud provider commands");
+  cmd->AddCommand(PreflightCSP(ctx));
+  cmd->AddCommand(SetupCSP(ctx));
+  cmd->AddCommand(ConnectCSP(ctx));
+  cmd->AddCommand(UpdateCSP(ctx));
+  return cmd;
 }
 
 }  // namespace skyherd::cloud_provider
