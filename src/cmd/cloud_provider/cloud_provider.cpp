@@ -6,7 +6,13 @@
 namespace skyherd::cloud_provider {
 
 std::unique_ptr<cli::Command> CloudProviderCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("cloud-provider", "Manage cloud provider operations and offerings, for supported providers", "Cloud provider commands");
+  auto cmd = cmdhelper::NewGroup("cloud-provider",
+                                 "Manage cloud provider operations and offerings, for supported providers",
+                                 "Cloud provider commands");
+  cmd->AddCommand(ShowCloudProvidersCmd(ctx));
+  cmd->AddCommand(ShowInstanceTypesCmd(ctx));
+  cmd->AddCommand(ShowVolumeTypesCmd(ctx));
+  cmd->AddCommand(ShowVolumePropertiesCmd(ctx));
   cmd->AddCommand(PreflightCSP(ctx));
   cmd->AddCommand(SetupCSP(ctx));
   cmd->AddCommand(ConnectCSP(ctx));

@@ -1,0 +1,78 @@
+// cloud-provider show-volume-types: the volume types of one provider region, optionally only
+// those that suit given instance families.
+#include <algorithm>
+
+#include "cmd/cloud_provider/cloud_provider.hpp"
+#include "cmd/cloud_provider/listing.hpp"
+
+namespace skyherd::cloud_provider {
+namespace {
+
+constexpr const char* kInstanceFamilies = "instance-families";
+
+struct volumeTypesOption {
+  std::shared_ptr<PromptProvider> prompter;
+  std::vector<std::string> families;
+};
+
+value::Value volumeTypeRow(const apiv3::CloudProviderRegionVolumeType& t) {
+  std::string families;
+  for (const auto& name : t.SupportedInstanceFamilyNames.value_or(std::vector<std::string>{})) families += name + "\n";
+  return value::Record{"VolumeTypesDetails",
+                       {Column("DisplayName", std::nullopt, t.VolumeTypeName), Column("Id", std::nullopt, t.VolumeTypeId),
+                        Column("StorageClass", std::nullopt, t.StorageClass),
+                        Column("ConfigFieldsList", std::nullopt, value::Value()),
+                        Column("SupportedInstanceFamilyList", std::nullopt, families)}};
+}
+
+// Keeps the volume types that support at least one of the families; none left gives no list.
+void filterByFamilies(std::optional<std::vector<apiv3::CloudProviderRegionVolumeType>>& types,
+                      const std::vector<std::string>& families) {
+  std::vector<apiv3::CloudProviderRegionVolumeType> kept;
+  for (const auto& t : types.value_or(std::vector<apiv3::CloudProviderRegionVolumeType>{})) {
+    const auto& supported = t.SupportedInstanceFamilyNames.value_or(std::vector<std::string>{});
+    if (std::any_of(supported.begin(), supported.end(), [&](const std::string& name) {
+          return std::find(families.begin(), families.end(), name) != families.end();
+        }))
+      kept.push_back(t);
+  }
+  types = kept.empty() ? std::nullopt : std::optional(std::move(kept));
+}
+
+errors::Error runShowVolumeTypes(volumeTypesOption& o, cli::Command& cmd, context::Context& ctx) {
+  auto& p = *o.prompter;
+  UseProviderApi(ctx, p);
+  if (auto err = p.GetRegion()) return err;
+  apiv3::CloudProvidersApiGetCloudProviderRegionVolumeTypesOpts opts;
+  auto res = p.ProviderApi->GetCloudProviderRegionVolumeTypes(ctx.Ctx(), p.Provider, p.Region, &opts);
+  if (res.err) return res.err;
+  if (cmd.Flags().Changed(kInstanceFamilies)) filterByFamilies(res.value.Data, o.families);
+  value::List rows;
+  for (const auto& t : res.value.Data.value_or(std::vector<apiv3::CloudProviderRegionVolumeType>{}))
+    rows.push_back(volumeTypeRow(t));
+  return PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Volume Types");
+}
+
+}  // namespace
+
+std::unique_ptr<cli::Command> ShowVolumeTypesCmd(context::Context& ctx) {
+  auto opt = std::make_shared<volumeTypesOption>();
+  opt->prompter = std::make_shared<PromptProvider>(PromptProvider{.Ctx = ctx});
+  auto cmd = NewRegionListingCmd(
+      ctx,
+      {"show-volume-types", "svt", "Show volume types", "Show all available volume types",
+       "%[1]v cloud-provider show-volume-types\n"
+       "%[1]v cloud-provider show-volume-types --provider azure --region westus2\n"
+       "%[1]v cloud-provider show-volume-types --provider aws --region eu-west-1 --instance-families "
+       "\"AWS EC2 R5B Instances\"\n"
+       "%[1]v cloud-provider show-volume-types --provider aws --region eu-west-1 --instance-families "
+       "\"AWS EC2 R5B Instances\",\"AWS EC2 M5 Instances\""},
+      opt->prompter, {std::string(FlagConsts.Provider.Long), std::string(FlagConsts.Region.Long)},
+      [opt](cli::FlagSet& flags) {
+        flags.StringSliceVar(&opt->families, kInstanceFamilies, "F", {}, "Family Names list to filter result");
+      });
+  cmd->RunE = [opt, &ctx](cli::Command& c, const cli::Args&) { return runShowVolumeTypes(*opt, c, ctx); };
+  return cmd;
+}
+
+}  // namespace skyherd::cloud_provider
