@@ -45,6 +45,12 @@ std::string settingText(const nlohmann::json& v) {
 
 }  // namespace
 
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
 bool In(std::span<const std::string_view> table, std::string_view text) {
   return std::find(table.begin(), table.end(), text) != table.end();
 }
@@ -86,8 +92,7 @@ errors::Error AllowIpRangeMap::UnmarshalJSON(std::string_view json) {
     if (!entry.is_object()) return errors::New("cannot read IP ranges: each entry must be an object");
     std::string cidr, description;
     for (const auto& [key, v] : entry.items()) {
-      std::string lower(key);
-      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      std::string lower = Lower(key);
       if (!v.is_string()) {
         if (v.is_null()) continue;
         if (lower == "cidr" || lower == "description")

@@ -230,6 +230,9 @@ inline constexpr std::array<std::string_view, 2> fungibleClusterArchitectures{"s
 inline constexpr std::array<std::string_view, 7> Weekdays{"Monday", "Tuesday",  "Wednesday", "Thursday",
                                                           "Friday", "Saturday", "Sunday"};
 
+// The text with ASCII letters lower-cased.
+std::string Lower(std::string_view text);
+
 // Whether `text` is an element of `table`, compared exactly.
 bool In(std::span<const std::string_view> table, std::string_view text);
 

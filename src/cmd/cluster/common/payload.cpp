@@ -10,12 +10,6 @@
 namespace skyherd::clustercommon {
 namespace {
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 std::string providerOf(const apiv3::CreateCluster& body) { return body.Provider ? body.Provider->CloudProviderId : ""; }
 
 double haNodes(const std::string& replicas) {
@@ -48,7 +42,7 @@ FnBuildPayload BaseClusterOption::FillClusterCommonDetails(const ClusterOptions&
 
 FnBuildPayload BaseClusterOption::FillClusterArchitecture(const ClusterOptions& opts) const {
   return [o = opts](apiv3::CreateCluster& body) -> errors::Error {
-    std::string arch = lower(o.ClusterArchitecture);
+    std::string arch = Lower(o.ClusterArchitecture);
     auto a = std::make_shared<apiv3::ClusterArchitecture2>();
     if (arch == "ha") {
       a->ClusterArchitectureId = "ha";
@@ -70,7 +64,7 @@ FnBuildPayload BaseClusterOption::FillVolumeType(const ClusterOptions& opts) con
     s->VolumeTypeId = o.VolumeType;
     s->VolumePropertiesId = In(PropertyConfigurableVolumeType, o.VolumeType) ? o.VolumeType : o.VolumeProperties;
     if (o.VolumePropertySize) {
-      if (!In(PropertyConfigurableVolumeType, lower(o.VolumeType)))
+      if (!In(PropertyConfigurableVolumeType, Lower(o.VolumeType)))
         return fmt::Errorf(messages::INVALID_VOLUME_PROPERTY_CONFIG, o.VolumeType);
       s->Size = o.VolumePropertySize;
       s->Iops = o.VolumePropertyIOPS;
@@ -82,7 +76,7 @@ FnBuildPayload BaseClusterOption::FillVolumeType(const ClusterOptions& opts) con
 
 FnBuildPayload BaseClusterOption::FillNetworking(const ClusterOptions& opts) const {
   return [o = opts](apiv3::CreateCluster& body) -> errors::Error {
-    std::string networking = lower(o.Networking);
+    std::string networking = Lower(o.Networking);
     if (networking == "public") body.PrivateNetworking = false;
     else if (networking == "private") body.PrivateNetworking = true;
     else return fmt::Errorf(messages::INVALID_NETWORK_TYPE, o.Networking);
@@ -137,7 +131,7 @@ FnBuildPayload BaseClusterOption::FillPGBouncerConfig(const ClusterOptions& opts
 FnBuildPayload BaseClusterOption::FillCustomMaintenanceWindow(const ClusterOptions& opts) const {
   return [w = opts.CustomMaintenanceWindow](apiv3::CreateCluster& body) -> errors::Error {
     if (!w.IsEnabled) return {};
-    auto day = WeekdaysNumber(lower(w.StartDay));
+    auto day = WeekdaysNumber(Lower(w.StartDay));
     if (!day) return fmt::Errorf(messages::INVALID_START_DAY_FOR_CMW, w.StartDay);
     body.MaintenanceWindow = std::make_shared<apiv3::MaintenanceWindow>(
         apiv3::MaintenanceWindow{.IsEnabled = true, .StartDay = *day, .StartTime = w.StartTime});

@@ -14,12 +14,6 @@
 namespace skyherd::clustercommon {
 namespace {
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 std::string flagText(const cli::FlagSet& flags, std::string_view name) {
   return flags.GetString(name).value_or("");
 }
@@ -98,7 +92,7 @@ errors::Error ValidateBackupRetentionPeriod(const std::string& text) {
 errors::Error ValidateVolume(const std::string& volumeType, const std::optional<std::string>& iops,
                              const std::optional<std::string>& size) {
   if (!iops && !size) return {};
-  std::string type = lower(volumeType);
+  std::string type = Lower(volumeType);
   if (!In(PropertyConfigurableVolumeType, type))
     return fmt::Errorf(messages::INVALID_VOLUME_PROPERTY_CONFIG, volumeType);
   if (size && !In(PropertyConfigurableVolumeSize, type))
@@ -156,7 +150,7 @@ errors::Error ValidateCluster(ClusterServ& serv, std::string_view sourceArch, bo
 
 errors::Error ValidateRestoreBackupRetentionPeriod(ClusterServ& serv, const cli::FlagSet& flags) {
   if (!flags.Changed(FlagConsts.BackupRetentionPeriod.Long)) return {};
-  std::string period = lower(flagText(flags, FlagConsts.BackupRetentionPeriod.Long));
+  std::string period = Lower(flagText(flags, FlagConsts.BackupRetentionPeriod.Long));
   if (auto e = ValidateBackupRetentionPeriod(period)) return e;
   serv.GetClusterOptions().BackupRetentionPeriod = period;
   return {};

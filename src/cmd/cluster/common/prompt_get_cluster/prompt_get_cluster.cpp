@@ -1,0 +1,224 @@
+#include "cmd/cluster/common/prompt_get_cluster/prompt_get_cluster.hpp"
+
+#include <algorithm>
+
+#include "cmd/cluster/common/options.hpp"
+#include "generated/apiv3/cloud_providers_api.hpp"
+#include "generated/apiv3/clusters_api.hpp"
+#include "pkg/context/context.hpp"
+#include "pkg/prompt/prompt.hpp"
+#include "platform/fmt/fmt.hpp"
+
+namespace skyherd::prompt_get_cluster {
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+std::string providerSuffix(const std::string& id) {
+  if (id == "All") return "";
+  return clustercommon::In(clustercommon::HskyProviders, id) ? " (Skyherd)" : " (Your Cloud Account)";
+}
+
+const value::Value* member(const value::Value& v, std::string_view name) {
+  if (!v.isMap()) return nullptr;
+  for (const auto& [k, m] : v.asMap())
+    if (k == name) return &m;
+  return nullptr;
+}
+
+std::string maintenanceWindowText(const std::shared_ptr<apiv3::MaintenanceWindow>& w) {
+  if (!w || !w->IsEnabled) return "Disabled \n";
+  if (w->StartDay && w->StartTime)
+    return fmt::Sprintf("%v %s %s \n", "Enabled", clustercommon::WeekdaysName(*w->StartDay), *w->StartTime);
+  return "Enabled \n";
+}
+
+std::string replicasText(const apiv3::Nullable<std::vector<std::string>>& ids) {
+  std::string out;
+  if (ids)
+    for (const auto& id : *ids) out += id + "\n";
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out.empty() ? "N/A" : out;
+}
+
+std::string groupsText(const std::optional<std::vector<apiv3::OneOfgroupsItems>>& groups) {
+  if (!groups) return "";
+  std::string out;
+  for (const auto& g : *groups) {
+    const value::Value* type = member(g, "clusterType");
+    const value::Value* id = member(g, "groupId");
+    if (!type || !type->isString() || !id || !id->isString()) continue;
+    if (type->asString() == "data_group" || type->asString() == "witness_group") out += id->asString() + "\n";
+  }
+  return out.empty() ? "N/A" : out;
+}
+
+std::string tagsText(const apiv3::Nullable<std::vector<apiv3::Tag>>& tags) {
+  std::string out;
+  if (tags)
+    for (const auto& t : *tags) out += (out.empty() ? "" : "\n") + t.TagName;
+  return out;
+}
+
+}  // namespace
+
+value::Value NewViewCluster(const apiv3::ClusterDetail& c) {
+  auto field = [](std::string name, std::string key, std::string table, std::string v) {
+    bool empty = v.empty();
+    return value::Field{std::move(name), std::move(key), std::move(table), empty, std::move(v)};
+  };
+  std::string pgType = c.PgType ? c.PgType->PgTypeName : "", pgVersion = c.PgVersion ? c.PgVersion->PgVersionName : "";
+  return value::Record{
+      "viewCluster",
+      {field("PgId", "pgId", "ID", c.ClusterId),
+       field("Name", "name", "Name", c.ClusterName),
+       field("Provider", "cloudProvider", "Provider", c.Provider ? c.Provider->CloudProviderName : ""),
+       field("Architecture", "architecture", "Architecture",
+             c.ClusterArchitecture ? c.ClusterArchitecture->ClusterArchitectureId : ""),
+       field("Phase", "phase", "Status", clustercommon::FormatPhase(c.Phase)),
+       field("Region", "region", "Region", c.Region ? c.Region->RegionName : ""),
+       field("InstanceType", "instanceType", "Instance Type", c.InstanceType ? c.InstanceType->InstanceTypeName : ""),
+       field("Type", "postgresType", "Postgres Details", fmt::Sprintf("%s v%s", pgType, pgVersion)),
+       field("MaintenanceWindow", "maintenanceWindow", "Maintenance Window", maintenanceWindowText(c.MaintenanceWindow)),
+       field("FAReplicas", "farawayReplicas", "FAReplicas", replicasText(c.FarawayReplicaIds)),
+       field("Groups", "groups", "Groups", groupsText(c.Groups)),
+       field("Tags", "tags", "Tags", tagsText(c.Tags))}};
+}
+
+errors::Error PromptGetCluster::selectProvider() {
+  auto choice = std::make_shared<prompt::SelectPrompter>();
+  choice->MainDisplayField = "CloudProviderName";
+  choice->ItemsFunc = [this](prompt::ItemList& out) -> errors::Error {
+    auto r = Client->CloudProvidersApi->GetCloudProviders(ctx->Ctx(), nullptr);
+    if (r.err) return r.err;
+    auto providers = r.value.Data.value_or(std::vector<apiv3::CloudProvider>{});
+    if (providers.empty()) return errors::New("None of providers");
+    for (auto& p : providers) p.CloudProviderName += providerSuffix(p.CloudProviderId);
+    out = providers;
+    return {};
+  };
+  return prompt::Ask({{.Prompt = choice,
+                       .Label = ProviderLabel,
+                       .Skip = !Provider.empty(),
+                       .PostAnswerHook = [this](const apiv3::CloudProvider& p) { Provider = p.CloudProviderId; }}});
+}
+
+errors::Error PromptGetCluster::selectRegion() {
+  auto choice = std::make_shared<prompt::SelectPrompter>();
+  choice->MainDisplayField = "RegionName";
+  choice->ItemsFunc = [this](prompt::ItemList& out) -> errors::Error {
+    if (!Region.empty()) {
+      out = std::vector<apiv3::CloudProviderRegion>{};
+      return {};
+    }
+    auto r = Client->CloudProvidersApi->GetCloudProviderRegions(ctx->Ctx(), Provider, nullptr);
+    if (r.err) return r.err;
+    auto regions = r.value.Data.value_or(std::vector<apiv3::CloudProviderRegion>{});
+    if (regions.empty()) return fmt::Errorf("The provider %q is invalid", Provider);
+    out = regions;
+    return {};
+  };
+  return prompt::Ask({{.Prompt = choice,
+                       .Label = RegionLabel,
+                       .Skip = !Region.empty(),
+                       .PostAnswerHook = [this](const apiv3::CloudProviderRegion& r) { Region = r.RegionId; }}});
+}
+
+errors::Error PromptGetCluster::selectDeletedOption() {
+  return prompt::Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
+                       .Label = "Deleted Cluster",
+                       .Skip = !PromptDeletedCluster,
+                       .PostAnswerHookE = prompt::BindBool(FromDeleted)}});
+}
+
+errors::Error PromptGetCluster::listClusters(std::vector<apiv3::ClusterDetail>& out) {
+  apiv3::ClustersApiGetClustersOpts opts;
+  opts.CloudProviderIds = value::Value(Provider);
+  opts.RegionIds = value::Value(Region);
+  if (!Name.empty()) {
+    opts.Name = Name;
+    opts.Exact = true;
+  }
+  apiv3::ClustersApiGetDeletedClustersOpts deletedOpts;
+  static_cast<apiv3::ClustersApiGetClustersOpts&>(deletedOpts) = opts;
+  auto r = FromDeleted ? Client->ClustersApi->GetDeletedClusters(ctx->Ctx(), &deletedOpts)
+                       : Client->ClustersApi->GetClusters(ctx->Ctx(), &opts);
+  if (r.err) return r.err;
+  out.clear();
+  if (!r.value.Data) return {};
+  for (const auto& c : *r.value.Data) {
+    std::string arch = c.ClusterArchitecture ? c.ClusterArchitecture->ClusterArchitectureId : "";
+    std::string type = c.ClusterType.empty() ? "cluster" : c.ClusterType;
+    if (!contains(PromptClusterArchs, arch) || !contains(PromptClusterTypes, type)) continue;
+    if (PromptClusterPhases && !contains(*PromptClusterPhases, c.Phase)) continue;
+    if (SkipPromptClusterPhases && contains(*SkipPromptClusterPhases, c.Phase)) continue;
+    out.push_back(c);
+  }
+  return {};
+}
+
+errors::Error PromptGetCluster::CheckEmpty(const std::vector<apiv3::ClusterDetail>& candidates) const {
+  if (!candidates.empty()) return {};
+  std::string state = "active";
+  if (PromptClusterPhases && contains(*PromptClusterPhases, "Cluster has been paused")) state = "paused";
+  else if (FromDeleted) state = "deleted";
+  std::string text = fmt::Sprintf("there is no Postgresql cluster %q", state);
+  if (!Name.empty()) text += fmt::Sprintf(" with the name %q", Name);
+  text += fmt::Sprintf(" in %v's %v region", Provider, Region);
+  return errors::New(text);
+}
+
+errors::Error PromptGetCluster::selectCluster(const std::vector<apiv3::ClusterDetail>& candidates) {
+  auto choice = std::make_shared<prompt::SelectPrompter>();
+  choice->MainDisplayField = "ClusterName";
+  choice->Items = candidates;
+  return prompt::Ask({{.Prompt = choice,
+                       .Label = ClusterNameLabel,
+                       .PostAnswerHook = [this](const apiv3::ClusterDetail& c) {
+                         Name = c.ClusterName;
+                         Cluster = c;
+                       }}});
+}
+
+errors::Error PromptGetCluster::GetCluster() {
+  if (auto err = selectProvider()) return err;
+  if (auto err = selectRegion()) return err;
+  if (auto err = selectDeletedOption()) return err;
+  std::vector<apiv3::ClusterDetail> candidates;
+  if (auto err = listClusters(candidates)) return err;
+  if (auto err = CheckEmpty(candidates)) return err;
+  if (Name.empty()) return selectCluster(candidates);
+  Cluster = candidates.front();
+  if (HiddenCluster || !prompt::InteractiveModeEnabled()) return {};
+  context::View view;
+  view.Data = NewViewCluster(Cluster);
+  view.Title = "Clusters";
+  view.OutputMode = "table";
+  return ctx->Print(view);
+}
+
+void ClusterFetcher::FlagFromDeleted(cli::Command& cmd) {
+  fromDeleted = &cmd.Flags().BoolVar(&PromptGetCluster->FromDeleted, "from-deleted", "d", false,
+                                     "The source cluster is a deleted cluster.");
+}
+
+errors::Error ClusterFetcher::Fetch(apiv3::ClusterDetail& out) {
+  out = apiv3::ClusterDetail{};
+  PromptGetCluster->PromptDeletedCluster = fromDeleted && !fromDeleted->Changed;
+  PromptGetCluster->Client = ctx->ClientV3();
+  auto& client = *PromptGetCluster->Client;
+  if (!ClusterID.empty()) {
+    auto r = PromptGetCluster->FromDeleted ? client.ClustersApi->GetDeletedCluster(ctx->Ctx(), ClusterID)
+                                           : client.ClustersApi->GetCluster(ctx->Ctx(), ClusterID);
+    if (r.err) return r.err;
+    if (r.value.Data) out = *r.value.Data;
+    return {};
+  }
+  if (auto err = PromptGetCluster->GetCluster()) return err;
+  out = PromptGetCluster->Cluster;
+  return {};
+}
+
+}  // namespace skyherd::prompt_get_cluster
