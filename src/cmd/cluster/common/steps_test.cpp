@@ -1,0 +1,388 @@
+#include "cmd/cluster/common/steps.hpp"
+
+#include "cmd/common/testing.hpp"
+#include "generated/apiv3/cloud_providers_api.hpp"
+
+namespace skyherd::clustercommon {
+namespace {
+
+const std::string kProv = "/projects/prj_1/cloud-providers/aws";
+const std::string kRegions = kProv + "/regions";
+const std::string kRegion = kRegions + "/us-east-1";
+
+class StepsTest : public common::testing::PromptTest {
+ protected:
+  void SetUp() override {
+    PromptTest::SetUp();
+    ctx->SetProjects({{"prj_1", "p1"}});
+    ctx->SetProjectName("p1");
+    state.Ctx = ctx.get();
+    state.Client = client;
+    state.CloudProviders = client->CloudProvidersApi;
+    state.Flags = &flags;
+    o().Provider = "aws";
+    o().Region = "us-east-1";
+  }
+  ClusterOptions& o() { return state.GetClusterOptions(); }
+  void seedSource(const std::string& json) {
+    auto s = std::make_shared<apiv3::ClusterDetail>();
+    ASSERT_FALSE(apiv3::Decode(json, *s));
+    state.SetSourceClusterPtr(s);
+  }
+  errors::Error run(promptFunc f, std::vector<std::string> labels = {}, const OverideParams* over = nullptr) {
+    return f(state, labels, over);
+  }
+  ClusterDetails state;
+  cli::FlagSet flags;
+};
+
+TEST_F(StepsTest, RunnerStopsAtTheFirstError) {
+  feed("Yes\n");
+  int third = 0;
+  auto err = BatchCustom(state, nullptr,
+                         {{{}, PromptPgvectorCreate},
+                          {{"only one"}, PromptProviderInfo},
+                          {{}, [&](ClusterServ&, const std::vector<std::string>&, const OverideParams*) {
+                             ++third;
+                             return errors::Error{};
+                           }}});
+  EXPECT_EQ(err.message(), "wrong number of labels in prompt provider");
+  EXPECT_TRUE(o().Pgvector);
+  EXPECT_EQ(third, 0);
+}
+
+TEST_F(StepsTest, YesNoGates) {
+  struct Case {
+    std::string provider;
+    promptFunc step;
+    bool asks;
+  } cases[] = {
+      {"aws", PromptIAMInfoCreate, true},      {"hsky:aws", PromptIAMInfoCreate, false},
+      {"AWS", PromptSuperuserAccessCreate, true}, {"hsky:aws", PromptSuperuserAccessCreate, false},
+  };
+  for (const auto& c : cases) {
+    out.str("");
+    feed("Yes\n");
+    o().Provider = c.provider;
+    ASSERT_FALSE(run(c.step));
+    EXPECT_EQ(!out.str().empty(), c.asks) << c.provider;
+  }
+}
+
+TEST_F(StepsTest, ProviderInfoOffersActiveRegionsAndSortedTypes) {
+  answer(kRegions, R"({"data": [{"regionId": "eu", "regionName": "EU", "status": "INACTIVE"},
+                                {"regionId": "us-east-1", "regionName": "US East", "status": "ACTIVE"}]})");
+  answer(kRegion + "/instance-types", R"({"data": [
+      {"instanceTypeId": "big", "instanceTypeName": "big", "cpu": 4, "ram": 16, "familyName": "m"},
+      {"instanceTypeId": "small", "instanceTypeName": "small", "cpu": 2, "ram": 8, "familyName": "t"}]})");
+  o().Region = "";
+  feed("1\n2\n");
+  ASSERT_FALSE(run(PromptProviderInfo, {"Faraway Replica Region", "Instance type"}));
+  EXPECT_EQ(o().Region, "us-east-1");
+  EXPECT_EQ(o().InstanceType, "big");
+  ASSERT_TRUE(state.GetInstanceTypePtr());
+  EXPECT_EQ(state.GetInstanceTypePtr()->FamilyName, "m");
+  EXPECT_EQ(out.str(),
+            "Faraway Replica Region:\n  1) US East\n> \n"
+            "Instance type:\n  1) small(2vCPU, 8GB RAM)\n  2) big(4vCPU, 16GB RAM)\n> \n");
+
+  answer(kRegions, R"({"data": [{"regionId": "eu", "regionName": "EU", "status": "INACTIVE"}]})");
+  EXPECT_EQ(run(PromptProviderInfo, {"a", "b"}).message(), "there is no ACTIVE region");
+}
+
+class VolumeInfoTest : public StepsTest {
+ protected:
+  void SetUp() override {
+    StepsTest::SetUp();
+    state.SetInstanceTypePtr(std::make_shared<apiv3::CloudProviderRegionInstanceType>(
+        apiv3::CloudProviderRegionInstanceType{.FamilyName = "m5"}));
+    answer(kRegion + "/volume-types", R"({"data": [
+        {"volumeTypeId": "gp3", "volumeTypeName": "GP3", "supportedInstanceFamilyNames": ["m5"]},
+        {"volumeTypeId": "pd-ssd", "volumeTypeName": "PD", "supportedInstanceFamilyNames": ["m5"]},
+        {"volumeTypeId": "none", "volumeTypeName": "None", "supportedInstanceFamilyNames": []},
+        {"volumeTypeId": "azurepremiumstorage", "volumeTypeName": "Premium", "supportedInstanceFamilyNames": ["m5"]}]})");
+    const std::string props = R"J({"data": [{"volumePropertiesId": "P1", "volumePropertiesName": "P1 (4Gi)",
+        "minDiskSize": "1Gi", "maxDiskSize": "16Ti", "minIops": "100", "maxIops": "200", "defaultIops": "150"}]})J";
+    for (const char* t : {"gp3", "pd-ssd", "azurepremiumstorage"}) answer(kRegion + "/volume-types/" + t + "/volume-properties", props);
+  }
+};
+
+TEST_F(VolumeInfoTest, ConfigurableTypeAsksSizeThenBoundedIops) {
+  feed("1\n4Gi\n99\nx\n201\n200\n");
+  ASSERT_FALSE(run(PromptVolumeInfo));
+  EXPECT_EQ(o().VolumeType, "gp3");
+  EXPECT_EQ(o().VolumePropertySize, "4Gi");
+  EXPECT_EQ(o().VolumePropertyIOPS, "200");
+  const std::string s = out.str();
+  EXPECT_NE(s.find("Volume type:\n  1) GP3\n  2) PD\n  3) Premium\n> \n"), std::string::npos) << s;
+  EXPECT_NE(s.find("Volume size (range: 1Gi - 16Ti): \n"), std::string::npos) << s;
+  EXPECT_NE(s.find("Invalid input: the value of IOPS should be between 100 and 200"), std::string::npos) << s;
+  EXPECT_NE(s.find("Invalid input: strconv.Atoi: parsing \"x\": invalid syntax"), std::string::npos) << s;
+}
+
+TEST_F(VolumeInfoTest, IopsDefaultsAndOtherTypes) {
+  feed("1\n4Gi\n\n");
+  ASSERT_FALSE(run(PromptVolumeInfo));
+  EXPECT_EQ(o().VolumePropertyIOPS, "150");
+
+  o().VolumePropertyIOPS.reset();
+  feed("2\n8Gi\n");
+  ASSERT_FALSE(run(PromptVolumeInfo));
+  EXPECT_EQ(o().VolumeType, "pd-ssd");
+  EXPECT_EQ(o().VolumePropertySize, "8Gi");
+  EXPECT_FALSE(o().VolumePropertyIOPS);
+
+  feed("3\n1\n");
+  ASSERT_FALSE(run(PromptVolumeInfo));
+  EXPECT_EQ(o().VolumeType, "azurepremiumstorage");
+  EXPECT_EQ(o().VolumeProperties, "P1");
+}
+
+TEST_F(StepsTest, NetworkingInfo) {
+  feed("Public\nYes\n10.0.0.0/8=office\n10.0.0.0/40\n10.1.0.0/16\n\n");
+  ASSERT_FALSE(run(PromptNetworkingInfo));
+  EXPECT_EQ(o().Networking, "Public");
+  ASSERT_TRUE(o().AllowIpRangeMap.Data);
+  EXPECT_EQ(*o().AllowIpRangeMap.Data, (PairList{{"10.0.0.0/8", "office"}, {"10.1.0.0/16", ""}}));
+  EXPECT_NE(out.str().find("Invalid input: Invalid CIDR Block: 10.0.0.0/40"), std::string::npos);
+
+  o().AllowIpRangeMap.Data.reset();
+  out.str("");
+  feed("Private\n");
+  ASSERT_FALSE(run(PromptNetworkingInfo));
+  EXPECT_EQ(o().Networking, "Private");
+  EXPECT_FALSE(o().AllowIpRangeMap.Data);
+  EXPECT_EQ(out.str().find("By default"), std::string::npos);
+}
+
+TEST_F(StepsTest, SubscriptionAndServiceAccountIds) {
+  const std::string hosted = "/projects/prj_1/cloud-providers/hsky:gcp/regions/us-east-1";
+  o().Provider = "hsky:gcp";
+  o().Networking = "Public";
+  answer(hosted + "/pe-allowed-principal-ids", R"({"data": ["p1"]})");
+  answer(hosted + "/service-account-ids", R"({"data": []})");
+  feed("a\nb\n\n");
+  ASSERT_FALSE(run(PromptCSPSubscriptionID));
+  ASSERT_FALSE(run(PromptServiceAccountIds));
+  EXPECT_EQ(o().CspSubscriptionIDs, (std::vector<std::string>{"p1"}));
+  EXPECT_EQ(o().ServiceAccountIds, (std::vector<std::string>{"a", "b"}));
+
+  answer(hosted + "/pe-allowed-principal-ids", R"({"data": []})");
+  feed("my-project-1, my-project-2\n\n");
+  ASSERT_FALSE(run(PromptCSPSubscriptionID));
+  ASSERT_FALSE(run(PromptServiceAccountIds));
+  EXPECT_EQ(o().CspSubscriptionIDs, (std::vector<std::string>{"my-project-1", "my-project-2"}));
+  EXPECT_EQ(o().ServiceAccountIds, std::vector<std::string>{});
+
+  feed("\n");
+  ASSERT_FALSE(run(PromptCSPSubscriptionID));
+  EXPECT_EQ(o().CspSubscriptionIDs, (std::vector<std::string>{""}));
+}
+
+TEST_F(StepsTest, SettingsSteps) {
+  o().PgConfigMap.Data = {{"x", "0"}};
+  feed("a=1 & b=2\n");
+  ASSERT_FALSE(run(PromptPGConfigCreate));
+  EXPECT_EQ(o().PgConfigMap.Data, (PairList{{"x", "0"}, {"a", "1"}, {"b", "2"}}));
+
+  OverideParams rw{.PgBouncerSettingsOperation = "read-write"}, ro{.PgBouncerSettingsOperation = "read-only"};
+  out.str("");
+  ASSERT_FALSE(run(PromptPgBouncerSettingsCreate, {"RW"}, &rw));  // PgBouncer off: nothing asked
+  EXPECT_EQ(out.str(), "");
+  o().PgBouncer = true;
+  feed("max_client_conn=100\nc=1\n");
+  ASSERT_FALSE(run(PromptPgBouncerSettingsCreate, {"RW"}, &rw));
+  ASSERT_FALSE(run(PromptPgBouncerSettingsCreate, {"RO"}, &ro));  // read-only workloads off
+  ASSERT_FALSE(run(PromptPgBouncerSettingsCreate, {"RW"}, &rw));  // a second answer replaces
+  EXPECT_EQ(o().PgBouncerRWSettings.Data, (PairList{{"c", "1"}}));
+  EXPECT_TRUE(o().PgBouncerROSettings.Data.empty());
+
+  feed("7D\n");
+  ASSERT_FALSE(run(PromptBackupRetentionPeriodCreate));
+  EXPECT_EQ(o().BackupRetentionPeriod, "7D");
+}
+
+TEST_F(StepsTest, MaintenanceWindow) {
+  feed("No\n");
+  ASSERT_FALSE(run(PromptCustomMaintenanceWindow));
+  EXPECT_FALSE(o().CustomMaintenanceWindow.IsEnabled);
+
+  feed("Yes\nFriday\n24:00\n22:00\n");
+  ASSERT_FALSE(run(PromptCustomMaintenanceWindow));
+  EXPECT_TRUE(o().CustomMaintenanceWindow.IsEnabled);
+  EXPECT_EQ(o().CustomMaintenanceWindow.StartDay, "Friday");
+  EXPECT_EQ(o().CustomMaintenanceWindow.StartTime, "22:00");
+
+  // Restore: window and day given by flags, the preset time offered as default.
+  flags.BoolVar(nullptr, "maintenance-window", "", false, "");
+  flags.StringVar(nullptr, "maintenance-window-start-day", "", "", "");
+  ASSERT_FALSE(flags.Set("maintenance-window", "true"));
+  ASSERT_FALSE(flags.Set("maintenance-window-start-day", "monday"));
+  o().CustomMaintenanceWindow = {true, "03:00", "monday"};
+  out.str("");
+  feed("\n");
+  ASSERT_FALSE(run(PromptCustomMaintenanceWindow));
+  EXPECT_EQ(o().CustomMaintenanceWindow.StartTime, "03:00");
+  EXPECT_EQ(out.str(), "Maintenance Start Time: (03:00) \n");
+}
+
+TEST_F(StepsTest, InteractiveModeOffAsksNothingButStoresListedIds) {
+  interactive = false;
+  const std::string hosted = "/projects/prj_1/cloud-providers/hsky:aws/regions/us-east-1";
+  o().Provider = "hsky:aws";
+  answer(hosted + "/pe-allowed-principal-ids", R"({"data": ["p1"]})");
+  ASSERT_FALSE(run(PromptCSPSubscriptionID));
+  ASSERT_FALSE(run(PromptNetworkingInfo));
+  EXPECT_EQ(o().CspSubscriptionIDs, (std::vector<std::string>{"p1"}));
+  EXPECT_EQ(o().Networking, "");
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(StepsTest, TdeKeyCreate) {
+  const std::string keys = "/projects/prj_1/encryption-keys?cloudProviderId=aws&regionId=us-east-1";
+  struct Case {
+    std::string type, version, input;
+    std::string error;
+    bool asked;
+  } cases[] = {
+      {"ozyr", "15", "", "", false},
+      {"postgres", "16", "", "", false},
+      {"ozyr", "16.1", "", "strconv.Atoi: parsing \"16.1\": invalid syntax", false},
+      {"ozyr", "16", "No\n", "", true},
+  };
+  for (const auto& c : cases) {
+    out.str("");
+    feed(c.input);
+    o().PostgresType = c.type;
+    o().PostgresVersion = c.version;
+    EXPECT_EQ(run(PromptTDEKeyCreate).message(), c.error) << c.type << c.version;
+    EXPECT_EQ(!out.str().empty(), c.asked) << c.type << c.version;
+  }
+  o().Provider = "hsky:azure";
+  o().PostgresVersion = "x";
+  EXPECT_FALSE(run(PromptTDEKeyCreate));
+
+  o().Provider = "aws";
+  o().PostgresVersion = "16";
+  answer(keys, R"({"data": []})");
+  feed("Yes\n");
+  EXPECT_EQ(run(PromptTDEKeyCreate).message(), "no TDE keys available for the selected region");
+
+  answer(keys, R"({"data": [{"keyId": "k0"}, {"keyId": "k1", "keyName": "Key one"}]})");
+  out.str("");
+  feed("Yes\n1\n");
+  ASSERT_FALSE(run(PromptTDEKeyCreate));
+  EXPECT_EQ(o().TdeKey, "k1");
+  EXPECT_NE(out.str().find("Select the key to use for Transparent Data Encryption (TDE):\n  1) Key one\n> \n"),
+            std::string::npos)
+      << out.str();
+}
+
+TEST_F(StepsTest, TdeKeyFromSource) {
+  o().TdeKey = "source-key";
+  seedSource(R"({"provider": {"cloudProviderId": "aws"}, "pgType": {"pgTypeId": "marrowfern"},
+                 "pgVersion": {"pgVersionId": "16"}})");
+  ASSERT_FALSE(run(PromptTDEKeyRestore));  // no key on the source: nothing asked
+  EXPECT_EQ(out.str(), "");
+  seedSource(R"({"provider": {"cloudProviderId": "aws"}, "pgType": {"pgTypeId": "marrowfern"},
+                 "pgVersion": {"pgVersionId": "16"}, "encryptionKey": {"keyId": "source-key"}})");
+  feed("No\n");
+  ASSERT_FALSE(run(PromptTDEKeyRestore));
+  EXPECT_EQ(o().TdeKey, "source-key");
+  answer("/projects/prj_1/encryption-keys?cloudProviderId=aws&regionId=us-east-1", R"({"data": []})");
+  feed("Yes\n");
+  EXPECT_EQ(run(PromptTDEKeyFAR).message(),
+            "there are no options available to select a \"Select the key to use for Transparent Data Encryption (TDE)\"");
+}
+
+TEST_F(StepsTest, RestoreRegionPutsSourceFirstThenKeepsActive) {
+  seedSource(R"({"provider": {"cloudProviderId": "aws"}, "region": {"regionId": "c"}})");
+  answer(kRegions, R"({"data": [{"regionId": "a", "regionName": "A", "status": "ACTIVE"},
+      {"regionId": "b", "regionName": "B", "status": "ACTIVE"}, {"regionId": "c", "regionName": "C", "status": "ACTIVE"}]})");
+  feed("1\n");
+  ASSERT_FALSE(run(PromptRegion, {"Region"}));
+  EXPECT_EQ(o().Region, "c");
+  EXPECT_EQ(out.str(), "Region:\n  1) C\n  2) B\n  3) A\n> \n");
+
+  answer(kRegions, R"({"data": [{"regionId": "a", "regionName": "A", "status": "ACTIVE"},
+      {"regionId": "b", "regionName": "B", "status": "ACTIVE"}, {"regionId": "c", "regionName": "C", "status": "GONE"}]})");
+  out.str("");
+  feed("1\n");
+  ASSERT_FALSE(run(PromptRegion, {"Region"}));
+  EXPECT_EQ(out.str(), "Region:\n  1) B\n  2) A\n> \n");
+
+  EXPECT_EQ(run(PromptRegion, {}).message(), "wrong number of labels in prompt region");
+}
+
+TEST_F(StepsTest, RestoreArchitectureAndReplicas) {
+  seedSource(R"({"clusterArchitecture": {"clusterArchitectureId": "ha", "nodes": 2}})");
+  o().ClusterArchitecture = "ha";
+  o().ReadOnlyConnections = true;
+  feed("Single Node\n");
+  ASSERT_FALSE(run(PromptArchitecture, {"Architecture"}));
+  EXPECT_EQ(o().ClusterArchitecture, "single");
+  EXPECT_EQ(o().ClusterNodes, 1);
+  EXPECT_FALSE(o().ReadOnlyConnections);
+  EXPECT_NE(out.str().find("  1) Primary/Standby High Availability\n  2) Single Node\n"), std::string::npos);
+
+  out.str("");
+  ASSERT_FALSE(run(PromptHaReplicas, {"Replicas", "Read-only"}));  // not "ha": nothing asked
+  EXPECT_EQ(out.str(), "");
+  o().ClusterArchitecture = "ha";
+  feed("1\nYes\n");
+  ASSERT_FALSE(run(PromptHaReplicas, {"Replicas", "Read-only"}));
+  EXPECT_EQ(o().ClusterNodes, 2);
+  EXPECT_TRUE(o().ReadOnlyConnections);
+  EXPECT_NE(out.str().find("Replicas:\n  1) 1 Replica\n  2) 2 Replicas\n"), std::string::npos) << out.str();
+}
+
+TEST_F(StepsTest, RestoreIpRanges) {
+  seedSource(R"({"allowedIpRanges": [{"cidrBlock": "1.1.1.1/32", "description": "src"}]})");
+  bool priv = false;
+  OverideParams over{.PrivateNetworking = &priv};
+  EXPECT_EQ(run(PromptIPRanges, {"a", "b"}).message(), "missing private networking");
+  feed("1\n");
+  ASSERT_FALSE(run(PromptIPRanges, {"Allow", "CIDR"}, &over));
+  EXPECT_EQ(o().AllowIpRangeMap.Data, (PairList{{"1.1.1.1/32", "src"}}));
+  EXPECT_NE(out.str().find("  1) Use source cluster's setting: [1.1.1.1/32=src]\n"), std::string::npos);
+
+  feed("Yes\n10.0.0.0/8=office,10.1.0.0/16\n\n");
+  ASSERT_FALSE(run(PromptIPRanges, {"Allow", "CIDR"}, &over));
+  EXPECT_EQ(o().AllowIpRangeMap.Data, (PairList{{"10.0.0.0/8", "office"}, {"10.1.0.0/16", ""}}));
+
+  feed("No\n");
+  ASSERT_FALSE(run(PromptIPRanges, {"Allow", "CIDR"}, &over));
+  EXPECT_FALSE(o().AllowIpRangeMap.Data);
+
+  priv = true;
+  out.str("");
+  ASSERT_FALSE(run(PromptIPRanges, {"Allow", "CIDR"}, &over));
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(StepsTest, RestoreTextSteps) {
+  seedSource(R"({"clusterName": "src", "pgConfig": [{"name": "a", "value": "1"}, {"name": "b", "value": ""}]})");
+  feed("\n\n4W\n\n");
+  ASSERT_FALSE(run(PromptNewName, {"Name"}));
+  ASSERT_FALSE(run(PromptPGConfig, {"Config"}));
+  ASSERT_FALSE(run(PromptBackupRetentionPeriod, {"Retention"}));
+  ASSERT_FALSE(run(PromptRestorePoint, {"Point"}));
+  EXPECT_EQ(o().ClusterName, "src");
+  EXPECT_EQ(o().PgConfigMap.Data, (PairList{{"a", "1"}}));
+  EXPECT_EQ(o().BackupRetentionPeriod, "4w");
+  EXPECT_FALSE(o().SelectedRestorePointInTime);
+  EXPECT_NE(out.str().find("Config: (a=1) \n"), std::string::npos) << out.str();
+}
+
+TEST_F(StepsTest, RestoreStepsSkipGivenFlags) {
+  flags.StringVar(nullptr, "new-name", "", "", "");
+  ASSERT_FALSE(flags.Set("new-name", "x"));
+  o().ClusterName = "x";
+  seedSource(R"({"clusterName": "src"})");
+  ASSERT_FALSE(run(PromptNewName, {"Name"}));
+  EXPECT_EQ(o().ClusterName, "x");
+  EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
+}  // namespace skyherd::clustercommon
