@@ -367,6 +367,11 @@ inline constexpr std::string_view PROMPT_TAG_DELETE = "Select tag to delete";
 inline constexpr std::string_view PROMPT_TAG_SELECT_ASSIGN = "Select existing tags to assign";
 inline constexpr std::string_view PROMPT_TAG_CREATE_ASSIGN_NEW =
     "Create new tags to assign, in format: (tag1=#FF0000), leave empty to stop adding";
+// Confirmation and results of an operation named when it runs. Argument: the operation, such as
+// "create tag " followed by the tag's name (confirmation) or "create tag" (results).
+inline constexpr std::string_view CONFIRM_OPERATION = detail::kConfirm.view();
+inline constexpr std::string_view SUCCEEDED_OPERATION = detail::kSucceeded.view();
+inline constexpr std::string_view CANCELED_OPERATION = detail::kCanceled.view();
 
 
 // Monitoring texts.

@@ -51,10 +51,15 @@ class CommandTest : public ::testing::Test {
     prompt::SetInteractiveModeFunc(interactive_);
   }
 
-  // Builds the context and a root holding the group that `makeGroup` returns. Settings that
-  // flag defaults read (output_mode, context_project) must be in `props` before.
+  // Builds the context and a root holding the group that `makeGroup` returns, with empty
+  // streams; sent() then starts afresh. Settings that flag defaults read (output_mode,
+  // context_project) must be in `props` before.
   template <class MakeGroup>
   void build(MakeGroup makeGroup) {
+    out.str("");
+    err.str("");
+    config::FlagInteractive().Changed = false;
+    firstRequest_ = transport->requests().size();
     ctx = context::NewContext({context::WithStreams({&in, &out, &err, false, false}),
                                context::WithAPIV3Client([this](const credential::Credential&) { return client; })});
     ctx->credentials = {
@@ -87,14 +92,17 @@ class CommandTest : public ::testing::Test {
   void on(const std::string& method, const std::string& path, std::string body, int status = 200) {
     routes[method + " " + path] = {status, std::move(body)};
   }
+  // The requests since build().
   std::vector<Sent> sent() const {
-    std::vector<Sent> out;
-    for (const auto& r : transport->requests()) {
+    std::vector<Sent> list;
+    auto requests = transport->requests();
+    for (size_t i = firstRequest_; i < requests.size(); ++i) {
+      const auto& r = requests[i];
       std::string rest = r.url.substr(std::string(kBase).size());
       auto q = rest.find('?');
-      out.push_back({r.method, rest.substr(0, q), q == std::string::npos ? "" : rest.substr(q + 1), r.body.value_or("")});
+      list.push_back({r.method, rest.substr(0, q), q == std::string::npos ? "" : rest.substr(q + 1), r.body.value_or("")});
     }
-    return out;
+    return list;
   }
   // The rows of a rendered table (title and heading rows included), each as its trimmed cells;
   // a cell that spans lines (a multi-line text) comes back as one row per line.
@@ -115,12 +123,12 @@ class CommandTest : public ::testing::Test {
     }
     return rows;
   }
-  // The requests other than reads (GET).
+  // The requests since build() other than reads (GET).
   std::vector<Sent> changes() const {
-    std::vector<Sent> out;
+    std::vector<Sent> list;
     for (auto& s : sent())
-      if (s.method != "GET") out.push_back(s);
-    return out;
+      if (s.method != "GET") list.push_back(s);
+    return list;
   }
 
   static constexpr const char* kBase = "https://svc.test/api/v3";
@@ -153,6 +161,7 @@ class CommandTest : public ::testing::Test {
   config::StoreAccess savedStore_;
   term::Console console_;
   prompt::InteractiveModeFunc interactive_;
+  size_t firstRequest_ = 0;
 };
 
 }  // namespace skyherd::testing

@@ -4,15 +4,13 @@
 #include <memory>
 #include <string_view>
 
+#include "pkg/cmdhelper/flag.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 
 namespace skyherd::postgres {
 
-struct Flag {
-  std::string_view Long;
-  std::string_view Short;
-};
+using cmdhelper::Flag;
 
 struct FlagConstTable {
   Flag ClusterArchitecture{"cluster-architecture", "A"};

@@ -41,9 +41,8 @@ std::unique_ptr<cli::Command> ShowPostgresTypesCmd(context::Context& ctx) {
   cmd->Example = fmt::Sprintf("%[1]v postgres show-types\n%[1]v postgres show-types --cluster-architecture vxdm",
                               definitions::ModuleName);
   cmd->Args = cli::NoArgs();
-  cmd->Flags().StringVar(&opt->clusterArchitecture, std::string(FlagConsts.ClusterArchitecture.Long),
-                         std::string(FlagConsts.ClusterArchitecture.Short), "",
-                         "Optional flag: use to filter by Cluster architecture ID and view supported PG type for that architecture");
+  cmdhelper::StringFlag(*cmd, FlagConsts.ClusterArchitecture, opt->clusterArchitecture,
+                        "Optional flag: use to filter by Cluster architecture ID and view supported PG type for that architecture");
   ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
   cmd->RunE = [opt, &ctx](cli::Command&, const cli::Args&) { return runShowTypes(*opt, ctx); };
   return cmd;

@@ -51,11 +51,10 @@ std::unique_ptr<cli::Command> ShowPostgresVersionsCmd(context::Context& ctx) {
       "%[1]v postgres show-versions\n%[1]v postgres show-versions --cluster-architecture vxdm --pg-type ozyr",
       definitions::ModuleName);
   cmd->Args = cli::NoArgs();
-  cmd->Flags().StringVar(&opt->clusterArchitecture, std::string(FlagConsts.ClusterArchitecture.Long),
-                         std::string(FlagConsts.ClusterArchitecture.Short), "",
-                         "Optional flag: use to filter by cluster architecture ID to view supported PG version for that architecture");
-  cmd->Flags().StringVar(&opt->pgType, std::string(FlagConsts.PgType.Long), std::string(FlagConsts.PgType.Short), "",
-                         "Optional flag: use to filter by postgres type ID to view supported PG version for that postgres type");
+  cmdhelper::StringFlag(*cmd, FlagConsts.ClusterArchitecture, opt->clusterArchitecture,
+                        "Optional flag: use to filter by cluster architecture ID to view supported PG version for that architecture");
+  cmdhelper::StringFlag(*cmd, FlagConsts.PgType, opt->pgType,
+                        "Optional flag: use to filter by postgres type ID to view supported PG version for that postgres type");
   ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
   cmd->RunE = [opt, &ctx](cli::Command&, const cli::Args&) { return runShowVersions(*opt, ctx); };
   return cmd;
