@@ -29,7 +29,7 @@ class CommandTest : public ::testing::Test {
   void SetUp() override {
     savedStore_ = config::Store();
     config::Store().set = [this](std::string_view key, std::string_view value) {
-      props[std::string(key)] = std::string(value);
+      if (!setError) props[std::string(key)] = std::string(value);
       return setError;
     };
     config::Store().get = [this](std::string_view key, std::string& out) {

@@ -5,7 +5,12 @@
 namespace skyherd::project {
 
 std::unique_ptr<cli::Command> ProjectCmd(context::Context& ctx) {
-  return cmdhelper::NewGroup("project", "Manage projects associated with the database clusters", "Manage projects for grouping your clusters and other resources. ");
+  auto cmd = cmdhelper::NewGroup("project", "Manage projects associated with the database clusters", "Manage projects for grouping your clusters and other resources. ");
+  cmd->AddCommand(CreateCmd(ctx));
+  cmd->AddCommand(ShowCmd(ctx));
+  cmd->AddCommand(UpdateCmd(ctx));
+  cmd->AddCommand(DeleteCmd(ctx));
+  return cmd;
 }
 
 }  // namespace skyherd::project

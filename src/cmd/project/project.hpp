@@ -1,4 +1,6 @@
 #pragma once
+// The `project` group: the projects of the user's organization. The commands keep the default
+// project (context_project) in step with their changes.
 #include <memory>
 
 #include "pkg/context/context.hpp"
@@ -7,5 +9,10 @@
 namespace skyherd::project {
 
 std::unique_ptr<cli::Command> ProjectCmd(context::Context& ctx);
+
+std::unique_ptr<cli::Command> CreateCmd(context::Context& ctx);
+std::unique_ptr<cli::Command> ShowCmd(context::Context& ctx);
+std::unique_ptr<cli::Command> UpdateCmd(context::Context& ctx);
+std::unique_ptr<cli::Command> DeleteCmd(context::Context& ctx);
 
 }  // namespace skyherd::project

@@ -44,6 +44,7 @@ std::unique_ptr<cli::Command> TagCreateCmd(context::Context& ctx) {
   cmd->Example = fmt::Sprintf("%s tag create --name my-cyan-tag --color \"#30f8ef\"\ntag create --name my-red-tag --color red",
                               definitions::ModuleName);
   cmd->Args = cli::NoArgs();
+  cmd->Flags().SortFlags = false;
   cmdhelper::StringFlag(*cmd, FlagConsts.Name, opt->tagName, "Tag Name");
   cmdhelper::StringFlag(*cmd, FlagConsts.Color, opt->tagColor, std::string(messages::PROMPT_TAG_COLOR));
   cmd->PreRunE = cmdutil::PrecheckRequiredFlag({std::string(FlagConsts.Name.Long)});

@@ -41,6 +41,7 @@ std::unique_ptr<cli::Command> TagDeleteCmd(context::Context& ctx) {
   auto cmd = std::make_unique<cli::Command>("delete", "Delete a tag");
   cmd->Long = "Delete a tag with specified ID.";
   cmd->Example = fmt::Sprintf("%s tag delete --id \"TagID_123\"", definitions::ModuleName);
+  cmd->Flags().SortFlags = false;
   cmdhelper::StringFlag(*cmd, FlagConsts.ID, opt->tagID, "Tag ID");
   cmd->PreRunE = cmdutil::PrecheckRequiredFlag({std::string(FlagConsts.ID.Long)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::Credential,

@@ -1,10 +1,7 @@
 #include "cmd/tags/tags.hpp"
 
-#include <ostream>
-
-#include "messages/messages.hpp"
+#include "pkg/cmdhelper/confirm.hpp"
 #include "pkg/cmdhelper/group.hpp"
-#include "platform/fmt/fmt.hpp"
 
 namespace skyherd::tags {
 
@@ -19,12 +16,9 @@ std::unique_ptr<cli::Command> TagsCmd(context::Context& ctx) {
 
 errors::Error ConfirmAndRun(context::Context& ctx, std::ostream& out, std::string_view operation,
                             std::string_view subject, const std::function<errors::Error()>& change) {
-  if (!ctx.Confirm(fmt::Sprintf(messages::CONFIRM_OPERATION, std::string(operation) + " " + std::string(subject)))) {
-    out << fmt::Sprintf(messages::CANCELED_OPERATION, operation) << '\n' << std::flush;
-    return {};
-  }
+  if (!cmdhelper::Confirmed(ctx, out, operation, subject)) return {};
   if (auto err = change()) return err;
-  out << fmt::Sprintf(messages::SUCCEEDED_OPERATION, operation) << '\n' << std::flush;
+  cmdhelper::ReportSucceeded(out, operation);
   return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The `tag` group: the organization's tags, name and colour pairs that other commands assign to
 // projects, regions and clusters.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string_view>

@@ -154,6 +154,28 @@ TEST_F(TagCommands, ShowListsTagsOrTheOneOfTheId) {
   EXPECT_EQ(out.str(), "No \"Tags\" to show.\n");
 }
 
+TEST_F(TagCommands, ChangingCommandsListTheirFlagsInOrderOfDefinition) {
+  struct Case {
+    std::string command;
+    std::vector<std::string> flags;
+  } cases[] = {
+      {"create", {"--name", "--color", "--yes", "--credential", "--project", "--interactive"}},
+      {"update", {"--id", "--name", "--color", "--yes"}},
+      {"delete", {"--id", "--yes", "--credential"}},
+  };
+  for (const auto& c : cases) {
+    build(TagsCmd);
+    ASSERT_FALSE(run({"tag", c.command, "--help"}));
+    size_t last = out.str().find("Flags:");
+    for (const auto& flag : c.flags) {
+      size_t at = out.str().find(flag, last);
+      ASSERT_NE(at, std::string::npos) << c.command << flag;
+      EXPECT_GT(at, last) << c.command << flag;
+      last = at;
+    }
+  }
+}
+
 TEST_F(TagCommands, ServiceErrorsEndTheCommand) {
   on("GET", "/tags/nope", R"({"error":{"message":"tag not found","reference":"r","status":404}})", 404);
   on("PUT", "/tags/nope", R"({"error":{"message":"tag not found","reference":"r","status":404}})", 404);

@@ -49,6 +49,7 @@ std::unique_ptr<cli::Command> TagUpdateCmd(context::Context& ctx) {
   cmd->Example = fmt::Sprintf(
       "%s tag update --id \"<tag-id>\" --name \"<updated-tag-name>\" --color \"<updated-color>\" ",
       definitions::ModuleName);
+  cmd->Flags().SortFlags = false;
   cmdhelper::StringFlag(*cmd, FlagConsts.ID, opt->tagID, "Tag ID");
   cmdhelper::StringFlag(*cmd, FlagConsts.Name, opt->tagName, "Updated Tag Name");
   cmdhelper::StringFlag(*cmd, FlagConsts.Color, opt->tagColor, "Updated Tag color hex code or name (e.g. #FF0000 or red)");

@@ -73,6 +73,7 @@ bool Command::isInherited(const Flag* flag) const {
 FlagSet Command::LocalFlags() {
   mergePersistentFlags();
   FlagSet local;
+  local.SortFlags = flags_.SortFlags;
   for (const auto& f : flags_.All())
     if (!isInherited(f.get())) local.AddFlag(f);
   for (const auto& f : persistentFlags_.All()) local.AddFlag(f);

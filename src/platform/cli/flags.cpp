@@ -274,7 +274,11 @@ std::string FlagSet::FlagUsages() const {
   };
   std::vector<Line> lines;
   std::size_t width = 0;
-  for (Flag* f : Sorted()) {
+  std::vector<Flag*> listed;
+  if (SortFlags) listed = Sorted();
+  else
+    for (const auto& f : flags_) listed.push_back(f.get());
+  for (Flag* f : listed) {
     if (f->Hidden) continue;
     Line line;
     line.head = f->Shorthand.empty() ? "      --" + f->Name : "  -" + f->Shorthand + ", --" + f->Name;

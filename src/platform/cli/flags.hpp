@@ -100,8 +100,11 @@ class FlagSet {
   const std::vector<std::shared_ptr<Flag>>& All() const { return flags_; }
   std::vector<Flag*> Sorted() const;
   bool HasAvailableFlags() const;  // any flag not hidden
-  // Help text: one line per visible flag, names aligned, "(default ...)" where not zero.
+  // Help text: one line per visible flag, names aligned, "(default ...)" where not zero; flags
+  // in name order, or in order of definition when SortFlags is off.
   std::string FlagUsages() const;
+
+  bool SortFlags = true;
 
  private:
   Flag& define(std::shared_ptr<Value> value, std::string name, std::string shorthand,

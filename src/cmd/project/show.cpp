@@ -1,0 +1,61 @@
+// project show: every project with its users, clusters, cloud providers and tags.
+#include "cmd/project/project.hpp"
+#include "definitions/definitions.hpp"
+#include "generated/apiv3/projects_api.hpp"
+#include "platform/fmt/fmt.hpp"
+#include "platform/fmt/number.hpp"
+
+namespace skyherd::project {
+namespace {
+
+std::string joinLines(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : "\n") + p;
+  return out;
+}
+
+// Marks each provider as the service's own ("hsky" in its id) or the user's cloud account.
+void labelProviders(apiv3::Project& project) {
+  if (!project.CloudProviders) return;
+  for (auto& provider : *project.CloudProviders)
+    provider.CloudProviderName += provider.CloudProviderId.find("hsky") != std::string::npos ? " (Skyherd)" : " (Your Cloud Account)";
+}
+
+value::Value projectRow(const apiv3::Project& project) {
+  std::vector<std::string> providers, tags;
+  for (const auto& p : project.CloudProviders.value_or(std::vector<apiv3::BaseCloudProvider>{}))
+    providers.push_back(p.CloudProviderName);
+  if (project.Tags)
+    for (const auto& t : *project.Tags) tags.push_back(t.TagName);
+  return value::List{project.ProjectId, project.ProjectName, fmt::FormatFloat(project.UserCount),
+                     fmt::FormatFloat(project.ClusterCount), joinLines(providers), joinLines(tags)};
+}
+
+errors::Error runShow(context::Context& ctx) {
+  auto res = ctx.ClientV3()->ProjectsApi->GetProjects(ctx.Ctx(), nullptr);
+  if (res.err) return res.err;
+  value::List rows{value::List{"Project ID", "Project Name", "User Count", "Cluster Count", "Cloud Providers In Use", "Tags"}};
+  if (res.value.Data)
+    for (auto& project : *res.value.Data) {
+      labelProviders(project);
+      rows.push_back(projectRow(project));
+    }
+  context::View view;
+  view.Data = value::Value(std::move(rows));
+  view.JSON = apiv3::ToValue(res.value);
+  view.Title = "Projects";
+  return ctx.Print(view);
+}
+
+}  // namespace
+
+std::unique_ptr<cli::Command> ShowCmd(context::Context& ctx) {
+  auto cmd = std::make_unique<cli::Command>("show", "Show all available projects");
+  cmd->Long = "Show all available projects, you can see which project has connected to which cloud providers.";
+  cmd->Example = fmt::Sprintf("%v project show", definitions::ModuleName);
+  ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::OutputFormat});
+  cmd->RunE = [&ctx](cli::Command&, const cli::Args&) { return runShow(ctx); };
+  return cmd;
+}
+
+}  // namespace skyherd::project

@@ -1,0 +1,107 @@
+// The project, tag and postgres commands end to end: the built program with a stored access-key
+// credential against the fake service.
+#include <gtest/gtest.h>
+
+#include "fake/fake_service.hpp"
+#include "support/run_binary.hpp"
+
+namespace skyherd::testing {
+namespace {
+
+class ProjectTagE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::TrustTestCA();
+    svc.On("GET", "/api/v3/projects",
+           fake::Json(200, R"({"data":[{"projectId":"prj1","projectName":"A","clusterCount":2,"userCount":1,)"
+                           R"("cloudProviders":[{"cloudProviderId":"hsky:gcp","cloudProviderName":"GCP"}]}]})"));
+    auto r = run({"credential", "import-access-key", "-n", "k1", "-k", "key-123", "-a", "127.0.0.1", "-o",
+                  std::to_string(svc.Port())});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(run({"config", "set", "check_update_mode", "off"}).status, 0);
+  }
+
+  RunResult run(const std::vector<std::string>& args, std::string input = "") {
+    return RunSkyherd(args, {.env = {{"APPDATA", home.path()}}, .unset = {"SKHD_ACCESS_KEY", "SKHD_ADDRESS", "SKHD_PORT"},
+                             .input = std::move(input)});
+  }
+  std::vector<fake::RecordedRequest> requests(const std::string& method, const std::string& path) const {
+    std::vector<fake::RecordedRequest> out;
+    for (const auto& r : svc.Requests())
+      if (r.method == method && r.path == path) out.push_back(r);
+    return out;
+  }
+
+  fake::Service svc;
+  TempFolder home;
+};
+
+TEST_F(ProjectTagE2E, ProjectCreateBecomesTheDefaultAndDeleteOfAnotherKeepsIt) {
+  svc.On("POST", "/api/v3/projects", fake::Json(200, R"({"data":{"projectId":"prj2"}})"));
+  svc.On("DELETE", "/api/v3/projects/prj1", fake::Json(200, "{}"));
+  auto r = run({"project", "create", "My Project", "--tags", "env=red", "--yes"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "create project operation succeeded\n");
+  auto created = requests("POST", "/api/v3/projects");
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].body, "{\"projectName\":\"My Project\",\"tags\":[{\"color\":\"red\",\"tagName\":\"env\"}]}\n");
+  EXPECT_EQ(created[0].Header("x-access-key"), "key-123");
+  EXPECT_EQ(run({"config", "get", "context_project"}).err, "My Project\n");
+
+  r = run({"project", "delete", "--name", "A", "--yes"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err + r.out, "");
+  EXPECT_EQ(requests("DELETE", "/api/v3/projects/prj1").size(), 1u);
+  EXPECT_EQ(run({"config", "get", "context_project"}).err, "My Project\n");
+
+  r = run({"project", "delete", "--id", "prj1", "--name", "A"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("[id], [name] are mutually exclusive\n", 0), 0u) << r.err;
+}
+
+TEST_F(ProjectTagE2E, ProjectShowInEveryMode) {
+  auto r = run({"project", "show"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("GCP (Skyherd)"), std::string::npos) << r.out;
+  r = run({"project", "show", "-o", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"cloudProviderName\": \"GCP (Skyherd)\""), std::string::npos) << r.out;
+}
+
+TEST_F(ProjectTagE2E, TagCommandsResolveTheProjectAndTalkToTheTagService) {
+  svc.On("POST", "/api/v3/tags", fake::Json(200, R"({"data":{"tagId":"t1"}})"));
+  svc.On("GET", "/api/v3/tags", fake::Json(200, R"({"data":[{"tagId":"t1","tagName":"env","color":"red"}]})"));
+  auto r = run({"tag", "create", "--name", "env", "--color", "red", "--yes", "-P", "A"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "create tag operation succeeded\n");
+  ASSERT_EQ(requests("POST", "/api/v3/tags").size(), 1u);
+  EXPECT_EQ(requests("POST", "/api/v3/tags")[0].body, "{\"color\":\"red\",\"tagName\":\"env\"}\n");
+
+  r = run({"tag", "create", "--name", "env", "-P", "nope", "--yes"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\"nope\" not in project list [\"A\"]\n");
+
+  r = run({"tag", "show", "-o", "yaml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "data:\n- color: red\n  tagId: t1\n  tagName: env\n\n");
+
+  ASSERT_EQ(run({"config", "set", "interactive_mode", "off"}).status, 0);
+  r = run({"tag", "update", "--id", "t1", "--name", "y"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("required flag(s) \"color\" needs to be specified"), std::string::npos) << r.err;
+  EXPECT_TRUE(requests("PUT", "/api/v3/tags/t1").empty());
+}
+
+TEST_F(ProjectTagE2E, PostgresVersionsOfTheNamedProject) {
+  svc.On("GET", "/api/v3/projects/prj1/pg-versions",
+         fake::Json(200, R"({"data":[{"pgVersionId":"16","pgVersionName":"16"},{"pgVersionId":"9","pgVersionName":"9"}]})"));
+  auto r = run({"postgres", "show-versions", "-P", "A", "--pg-type", "ozyr", "-o", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(r.out.find("\"9\""), r.out.find("\"16\""));
+  auto sent = requests("GET", "/api/v3/projects/prj1/pg-versions");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].query, "pgTypeIds=ozyr");
+}
+
+}  // namespace
+}  // namespace skyherd::testing
