@@ -63,14 +63,15 @@ prompt::Question textInput(std::string_view label, prompt::Validator validator, 
 }
 
 std::shared_ptr<prompt::SelectPrompter> instanceTypeChoice(
-    std::function<errors::Error(std::vector<apiv3::CloudProviderRegionInstanceType>&)> fetch) {
+    std::function<errors::Error(std::vector<apiv3::CloudProviderRegionInstanceType>&)> fetch, std::string firstId) {
   auto choice = std::make_shared<prompt::SelectPrompter>();
   choice->DisplayTemplate = "{{ .InstanceTypeName }}({{ .Cpu }}vCPU, {{ .Ram }}GB RAM)";
-  choice->ItemsFunc = [fetch = std::move(fetch)](prompt::ItemList& out) -> errors::Error {
+  choice->ItemsFunc = [fetch = std::move(fetch), firstId](prompt::ItemList& out) -> errors::Error {
     std::vector<apiv3::CloudProviderRegionInstanceType> list;
     if (auto err = fetch(list)) return err;
     std::sort(list.begin(), list.end(),
               [](const auto& a, const auto& b) { return a.Cpu != b.Cpu ? a.Cpu < b.Cpu : a.Ram < b.Ram; });
+    if (!firstId.empty()) swapToFront(list, [&](const auto& t) { return t.InstanceTypeId == firstId; });
     out = list;
     return {};
   };

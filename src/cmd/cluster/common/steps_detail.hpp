@@ -1,5 +1,6 @@
 #pragma once
 // Helpers the prompt steps share: question builders and small readers of the command state.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,13 @@ class CloudProvidersApi;
 
 namespace skyherd::clustercommon::detail {
 
+// Puts the first element matching `pred` in first place (swapping it with the first).
+template <class T, class Pred>
+void swapToFront(std::vector<T>& list, Pred pred) {
+  auto it = std::find_if(list.begin(), list.end(), pred);
+  if (it != list.end()) std::iter_swap(list.begin(), it);
+}
+
 // Whether the command's flag set has the flag and it was given.
 bool flagGiven(ClusterServ& serv, std::string_view name);
 apiv3::RequestContext requestContext(ClusterServ& serv);
@@ -22,9 +30,11 @@ prompt::Question yesNo(std::string_view label, bool& target, bool skip = false);
 // A text input with optional validator and default, storing through `hook`.
 prompt::Question textInput(std::string_view label, prompt::Validator validator, std::optional<std::string> def,
                            prompt::AnyHook hook, bool skip = false);
-// Instance types ordered by cpu, then ram, shown as "name(NvCPU, NGB RAM)".
+// Instance types ordered by cpu, then ram (the first of id `firstId` then swapped into first
+// place), shown as "name(NvCPU, NGB RAM)".
 std::shared_ptr<prompt::SelectPrompter> instanceTypeChoice(
-    std::function<errors::Error(std::vector<apiv3::CloudProviderRegionInstanceType>&)> fetch);
+    std::function<errors::Error(std::vector<apiv3::CloudProviderRegionInstanceType>&)> fetch,
+    std::string firstId = "");
 // Asks text inputs until an empty answer; gives the non-empty answers.
 errors::Error askRepeatedly(std::string_view label, prompt::Validator validator, std::vector<std::string>& answers);
 // Reads a whole number; its error is the number parser's.

@@ -27,13 +27,6 @@ std::string sourceProvider(ClusterServ& serv) {
   return s.Provider ? s.Provider->CloudProviderId : "";
 }
 
-// Puts the first element matching `pred` in first place (swapping with the first).
-template <class T, class Pred>
-void swapToFront(std::vector<T>& list, Pred pred) {
-  auto it = std::find_if(list.begin(), list.end(), pred);
-  if (it != list.end()) std::iter_swap(list.begin(), it);
-}
-
 prompt::Question yesNoFlag(std::string_view label, bool& target, ClusterServ& serv, const Flag& flag) {
   return yesNo(label, target, flagGiven(serv, flag.Long));
 }
@@ -137,28 +130,18 @@ errors::Error PromptInstanceType(ClusterServ& serv, const Labels& labels, const 
   if (auto err = checkLabels(labels, 2, "instance type")) return err;
   if (auto err = needRegion(over)) return err;
   auto& o = serv.GetClusterOptions();
-  auto choice = instanceTypeChoice([&serv, over](std::vector<apiv3::CloudProviderRegionInstanceType>& list) {
-    apiv3::CloudProvidersApiGetCloudProviderRegionInstanceTypesOpts opts;
-    opts.ClusterType = over->ClusterType;
-    auto r = serv.GetCloudProviders()->GetCloudProviderRegionInstanceTypes(requestContext(serv), sourceProvider(serv),
-                                                                           *over->RegionID, &opts);
-    if (r.err) return r.err;
-    list = r.value.Data.value_or(list);
-    return errors::Error{};
-  });
-  auto fetch = choice->ItemsFunc;
-  choice->ItemsFunc = [&serv, fetch](prompt::ItemList& out) -> errors::Error {
-    prompt::ItemList sorted;
-    if (auto err = fetch(sorted)) return err;
-    std::vector<apiv3::CloudProviderRegionInstanceType> list;
-    for (size_t i = 0; i < sorted.size(); ++i)
-      list.push_back(std::any_cast<apiv3::CloudProviderRegionInstanceType>(sorted.at(i)));
-    const auto& s = source(serv);
-    std::string current = s.InstanceType ? s.InstanceType->InstanceTypeId : "";
-    swapToFront(list, [&](const auto& t) { return t.InstanceTypeId == current; });
-    out = list;
-    return {};
-  };
+  const auto& s = source(serv);
+  auto choice = instanceTypeChoice(
+      [&serv, over](std::vector<apiv3::CloudProviderRegionInstanceType>& list) {
+        apiv3::CloudProvidersApiGetCloudProviderRegionInstanceTypesOpts opts;
+        opts.ClusterType = over->ClusterType;
+        auto r = serv.GetCloudProviders()->GetCloudProviderRegionInstanceTypes(
+            requestContext(serv), sourceProvider(serv), *over->RegionID, &opts);
+        if (r.err) return r.err;
+        list = r.value.Data.value_or(list);
+        return errors::Error{};
+      },
+      s.InstanceType ? s.InstanceType->InstanceTypeId : "");
   return prompt::Ask({{.Prompt = choice,
                        .Label = labels[1],
                        .Skip = flagGiven(serv, FlagConsts.InstanceType.Long),

@@ -386,3 +386,99 @@ TEST_F(StepsTest, RestoreStepsSkipGivenFlags) {
 
 }  // namespace
 }  // namespace skyherd::clustercommon
+
+namespace skyherd::clustercommon {
+namespace {
+
+class RestoreStorageTest : public StepsTest {
+ protected:
+  void SetUp() override {
+    StepsTest::SetUp();
+    seedSource(R"({"provider": {"cloudProviderId": "aws"}, "instanceType": {"instanceTypeId": "big"},
+                   "storage": {"volumeTypeId": "io2", "volumePropertiesId": "io2", "size": "10Gi"}})");
+    answer(kRegion + "/instance-types?clusterType=cluster", R"({"data": [
+        {"instanceTypeId": "big", "instanceTypeName": "big", "cpu": 4, "ram": 16, "familyName": "m5"},
+        {"instanceTypeId": "small", "instanceTypeName": "small", "cpu": 2, "ram": 8, "familyName": "t3"},
+        {"instanceTypeId": "mid", "instanceTypeName": "mid", "cpu": 2, "ram": 12, "familyName": "m5"}]})");
+    answer(kRegion + "/volume-types", R"({"data": [
+        {"volumeTypeId": "gp3", "volumeTypeName": "GP3", "supportedInstanceFamilyNames": ["m5", "t3"]},
+        {"volumeTypeId": "io2", "volumeTypeName": "IO2", "supportedInstanceFamilyNames": ["m5"]}]})");
+    answer(kRegion + "/volume-types/io2/volume-properties",
+           R"({"data": [{"minDiskSize": "1Gi", "maxDiskSize": "2Ti", "minIops": "100", "maxIops": "64000",
+                         "defaultIops": "3000"}]})");
+  }
+  OverideParams over{.RegionID = &o().Region, .ClusterType = "cluster"};
+  const std::vector<std::string> typeLabels{"Region", "Instance type"};
+};
+
+TEST_F(RestoreStorageTest, InstanceTypeSourceFirstAfterSorting) {
+  EXPECT_EQ(run(PromptInstanceType, typeLabels).message(), "missing region id");
+  feed("1\n");
+  ASSERT_FALSE(run(PromptInstanceType, typeLabels, &over));
+  EXPECT_EQ(o().InstanceType, "big");
+  EXPECT_EQ(out.str(),
+            "Instance type:\n  1) big(4vCPU, 16GB RAM)\n  2) mid(2vCPU, 12GB RAM)\n  3) small(2vCPU, 8GB RAM)\n> \n");
+}
+
+TEST_F(RestoreStorageTest, VolumeTypeLooksUpTheInstanceFamilyThenAsksProperties) {
+  o().InstanceType = "small";
+  feed("1\n");
+  ASSERT_FALSE(run(PromptVolumeType, typeLabels, &over));
+  EXPECT_EQ(out.str(), "Instance type:\n  1) GP3\n> \n");  // only types of the t3 family
+  EXPECT_EQ(state.GetInstanceTypePtr()->InstanceTypeId, "small");
+  EXPECT_EQ(o().VolumeType, "gp3");
+  EXPECT_EQ(o().VolumeProperties, "gp3");
+
+  state.SetInstanceTypePtr(nullptr);
+  o().InstanceType = "gone";
+  EXPECT_EQ(run(PromptVolumeType, typeLabels, &over).message(), "unable to fetch details for \"gone\" instance type");
+
+  o().VolumeType = "io2";
+  out.str("");
+  feed("\n\n");
+  ASSERT_FALSE(run(PromptVolumeProperties, {"Props", "Size %s-%s", "IOPS %s-%s"}, &over));
+  EXPECT_EQ(o().VolumePropertySize, "10Gi");
+  EXPECT_EQ(o().VolumePropertyIOPS, "3000");
+  EXPECT_EQ(out.str(), "Size 1Gi-2Ti: (10Gi) \nIOPS 100-64000: (3000) \n");
+}
+
+TEST_F(StepsTest, RestorePgBouncerSettingsAndHostedIds) {
+  seedSource(R"({"pgBouncer": {"isEnabled": true, "settings": [{"name": "a", "operation": "read-only", "value": "1"}]}})");
+  OverideParams ro{.PgBouncerSettingsOperation = "read-only"};
+  o().PgBouncer = true;
+  ASSERT_FALSE(run(PromptPgBouncerSettingsRestore, {"RO"}, &ro));  // read-only workloads off
+  EXPECT_EQ(out.str(), "");
+  o().ReadOnlyConnections = true;
+  feed("\n");
+  ASSERT_FALSE(run(PromptPgBouncerSettingsRestore, {"RO"}, &ro));
+  EXPECT_EQ(o().PgBouncerROSettings.Data, (PairList{{"a", "1"}}));  // an empty answer takes the source's
+  EXPECT_EQ(out.str(), "RO: (a=1) \n");
+  EXPECT_EQ(run(PromptPgBouncerSettingsRestore, {"RO"}, nullptr).message(), "missing PgBouncer settings operation");
+
+  const std::string hosted = "/projects/prj_1/cloud-providers/hsky:gcp/regions/us-east-1";
+  flags.StringSliceVar(nullptr, "service-account-ids", "", {}, "");
+  ASSERT_FALSE(flags.Set("service-account-ids", "f"));
+  o().Provider = "hsky:gcp";
+  o().ServiceAccountIds = std::vector<std::string>{"f"};
+  answer(hosted + "/service-account-ids", R"({"data": []})");
+  ASSERT_FALSE(run(PromptServiceAccountIdsRestore));
+  EXPECT_EQ(o().ServiceAccountIds, (std::vector<std::string>{"f"}));
+  answer(hosted + "/service-account-ids", R"({"data": ["s1"]})");
+  ASSERT_FALSE(run(PromptServiceAccountIdsRestore));
+  EXPECT_EQ(o().ServiceAccountIds, (std::vector<std::string>{"s1"}));
+}
+
+TEST_F(StepsTest, GetInstanceByID) {
+  answer(kRegion + "/instance-types", R"({"data": [{"instanceTypeId": "a", "cpu": 2}]})");
+  apiv3::CloudProviderRegionInstanceType t;
+  ASSERT_FALSE(GetInstanceByID(*client->CloudProvidersApi, ctx->Ctx(), "aws", "us-east-1", nullptr, "a", t));
+  EXPECT_EQ(t.Cpu, 2);
+  EXPECT_EQ(GetInstanceByID(*client->CloudProvidersApi, ctx->Ctx(), "aws", "us-east-1", nullptr, "b", t).message(),
+            "unable to fetch details for \"b\" instance type");
+  answer(kRegion + "/instance-types", "{}", 500);
+  EXPECT_EQ(GetInstanceByID(*client->CloudProvidersApi, ctx->Ctx(), "aws", "us-east-1", nullptr, "a", t).message(),
+            "500 Internal Server Error");
+}
+
+}  // namespace
+}  // namespace skyherd::clustercommon
