@@ -183,6 +183,7 @@ errors::Error PromptGetCluster::selectCluster(const std::vector<apiv3::ClusterDe
 }
 
 errors::Error PromptGetCluster::GetCluster() {
+  if (!Client) Client = ctx->ClientV3();
   if (auto err = selectProvider()) return err;
   if (auto err = selectRegion()) return err;
   if (auto err = selectDeletedOption()) return err;

@@ -32,7 +32,7 @@ namespace skyherd::prompt_get_cluster {
 // The search state of one command; its constructor binds flags to the fields.
 struct PromptGetCluster {
   context::Context* ctx = nullptr;
-  std::shared_ptr<apiv3::APIClient> Client;  // set by Fetch
+  std::shared_ptr<apiv3::APIClient> Client;  // set by Fetch (GetCluster takes the context's if unset)
   std::string ProviderLabel;
   std::string RegionLabel;
   std::string ClusterNameLabel;
