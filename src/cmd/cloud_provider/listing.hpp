@@ -1,6 +1,7 @@
 #pragma once
 // What the catalogue listings share: the command frame with the --provider and --region flags
-// bound to a PromptProvider, and the table cells of their rows.
+// bound to a PromptProvider, and the table cells and printing of their rows (also used by the
+// region listing).
 #include <memory>
 #include <optional>
 #include <string>

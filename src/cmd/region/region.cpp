@@ -5,7 +5,12 @@
 namespace skyherd::region {
 
 std::unique_ptr<cli::Command> ManageRegionsCmd(context::Context& ctx) {
-  return cmdhelper::NewGroup("region", "Manage region", "Manage region");
+  auto cmd = cmdhelper::NewGroup("region", "Manage region", "Manage region");
+  cmd->AddCommand(ActivateCmd(ctx));
+  cmd->AddCommand(SuspendCmd(ctx));
+  cmd->AddCommand(DeleteCmd(ctx));
+  cmd->AddCommand(ShowRegionsCmd(ctx));
+  return cmd;
 }
 
 }  // namespace skyherd::region

@@ -1,4 +1,6 @@
 #pragma once
+// The `region` command group: activate, suspend and delete a region of the current project, and
+// list the project's regions.
 #include <memory>
 
 #include "pkg/context/context.hpp"
@@ -7,5 +9,10 @@
 namespace skyherd::region {
 
 std::unique_ptr<cli::Command> ManageRegionsCmd(context::Context& ctx);
+
+std::unique_ptr<cli::Command> ActivateCmd(context::Context& ctx);
+std::unique_ptr<cli::Command> SuspendCmd(context::Context& ctx);
+std::unique_ptr<cli::Command> DeleteCmd(context::Context& ctx);
+std::unique_ptr<cli::Command> ShowRegionsCmd(context::Context& ctx);
 
 }  // namespace skyherd::region
