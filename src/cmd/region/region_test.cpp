@@ -197,9 +197,9 @@ TEST_F(RegionTest, StateChangeFailures) {
     err.str("");
     EXPECT_EQ(run(c.args).message(), c.error) << c.name;
     EXPECT_EQ(err.str(), "") << c.name;
+    EXPECT_EQ(changes().size(), c.name == "action fails" ? 1u : 0u) << c.name;
     routes = saved;
   }
-  EXPECT_EQ(changes().size(), 1u);  // the refused delete only
 }
 
 TEST_F(RegionTest, ShowFiltersFromFlags) {
