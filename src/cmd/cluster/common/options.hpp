@@ -13,6 +13,8 @@
 //     pre-run checks of checks.hpp.
 //   - The create commands turn the record into a request body with the builders of
 //     payload.hpp; the other commands use the converters below.
+//   - Restore and promote seed the record from the source cluster and write the given flags
+//     into it with VisitorFunc (defaults.hpp).
 //   - Commands acting on one cluster find it with prompt_get_cluster/ClusterFetcher.
 #include <array>
 #include <map>
