@@ -94,8 +94,8 @@ errors::Error parseWhole(const std::string& text, long long& out) {
   errno = 0;
   long long v = std::strtoll(begin, &end, 10);
   if (text.empty() || *end != '\0' || std::isspace(static_cast<unsigned char>(text[0])))
-    return fmt::Errorf("strconv.Atoi: parsing %q: invalid syntax", text);
-  if (errno == ERANGE) return fmt::Errorf("strconv.Atoi: parsing %q: value out of range", text);
+    return fmt::Errorf("%q is not a whole number", text);
+  if (errno == ERANGE) return fmt::Errorf("%q is out of range", text);
   out = v;
   return {};
 }

@@ -117,7 +117,7 @@ TEST_F(VolumeInfoTest, ConfigurableTypeAsksSizeThenBoundedIops) {
   EXPECT_NE(s.find("Volume type:\n  1) GP3\n  2) PD\n  3) Premium\n> \n"), std::string::npos) << s;
   EXPECT_NE(s.find("Volume size (range: 1Gi - 16Ti): \n"), std::string::npos) << s;
   EXPECT_NE(s.find("Invalid input: the value of IOPS should be between 100 and 200"), std::string::npos) << s;
-  EXPECT_NE(s.find("Invalid input: strconv.Atoi: parsing \"x\": invalid syntax"), std::string::npos) << s;
+  EXPECT_NE(s.find("Invalid input: \"x\" is not a whole number"), std::string::npos) << s;
 }
 
 TEST_F(VolumeInfoTest, IopsDefaultsAndOtherTypes) {
@@ -247,7 +247,7 @@ TEST_F(StepsTest, TdeKeyCreate) {
   } cases[] = {
       {"ozyr", "15", "", "", false},
       {"postgres", "16", "", "", false},
-      {"ozyr", "16.1", "", "strconv.Atoi: parsing \"16.1\": invalid syntax", false},
+      {"ozyr", "16.1", "", "\"16.1\" is not a whole number", false},
       {"ozyr", "16", "No\n", "", true},
   };
   for (const auto& c : cases) {
