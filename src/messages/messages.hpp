@@ -371,6 +371,7 @@ inline constexpr std::string_view PROMPT_TAG_CREATE_ASSIGN_NEW =
 // "create tag " followed by the tag's name (confirmation) or "create tag" (results).
 inline constexpr std::string_view CONFIRM_OPERATION = detail::kConfirm.view();
 inline constexpr std::string_view SUCCEEDED_OPERATION = detail::kSucceeded.view();
+inline constexpr std::string_view STARTED_OPERATION = detail::kStarted.view();
 inline constexpr std::string_view CANCELED_OPERATION = detail::kCanceled.view();
 
 

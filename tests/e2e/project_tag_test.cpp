@@ -2,38 +2,17 @@
 // credential against the fake service.
 #include <gtest/gtest.h>
 
-#include "fake/fake_service.hpp"
-#include "support/run_binary.hpp"
+#include "support/access_key_e2e.hpp"
 
 namespace skyherd::testing {
 namespace {
 
-class ProjectTagE2E : public ::testing::Test {
+class ProjectTagE2E : public AccessKeyE2E {
  protected:
   void SetUp() override {
-    fake::TrustTestCA();
-    svc.On("GET", "/api/v3/projects",
-           fake::Json(200, R"({"data":[{"projectId":"prj1","projectName":"A","clusterCount":2,"userCount":1,)"
-                           R"("cloudProviders":[{"cloudProviderId":"hsky:gcp","cloudProviderName":"GCP"}]}]})"));
-    auto r = run({"credential", "import-access-key", "-n", "k1", "-k", "key-123", "-a", "127.0.0.1", "-o",
-                  std::to_string(svc.Port())});
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(run({"config", "set", "check_update_mode", "off"}).status, 0);
+    SetUpWithProjects(R"({"data":[{"projectId":"prj1","projectName":"A","clusterCount":2,"userCount":1,)"
+                      R"("cloudProviders":[{"cloudProviderId":"hsky:gcp","cloudProviderName":"GCP"}]}]})");
   }
-
-  RunResult run(const std::vector<std::string>& args, std::string input = "") {
-    return RunSkyherd(args, {.env = {{"APPDATA", home.path()}}, .unset = {"SKHD_ACCESS_KEY", "SKHD_ADDRESS", "SKHD_PORT"},
-                             .input = std::move(input)});
-  }
-  std::vector<fake::RecordedRequest> requests(const std::string& method, const std::string& path) const {
-    std::vector<fake::RecordedRequest> out;
-    for (const auto& r : svc.Requests())
-      if (r.method == method && r.path == path) out.push_back(r);
-    return out;
-  }
-
-  fake::Service svc;
-  TempFolder home;
 };
 
 TEST_F(ProjectTagE2E, ProjectCreateBecomesTheDefaultAndDeleteOfAnotherKeepsIt) {

@@ -6,6 +6,7 @@
 #include "definitions/definitions.hpp"
 #include "generated/apiv3/cloud_providers_api.hpp"
 #include "messages/messages.hpp"
+#include "pkg/cmdhelper/confirm.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
@@ -88,6 +89,7 @@ std::unique_ptr<cli::Command> NewStateChangeCmd(context::Context& ctx, const Com
   cmd->Example = fmt::Sprintf(text.example, definitions::ModuleName);
   cmd->Args = cli::NoArgs();
   auto& flags = cmd->Flags();
+  flags.SortFlags = false;
   flags.StringVar(&locator->Provider, std::string(FlagConsts.Provider.Long), std::string(FlagConsts.Provider.Short),
                   "", "Provider ID");
   flags.StringVar(&locator->Region, std::string(FlagConsts.Region.Long), std::string(FlagConsts.Region.Short), "",
@@ -106,13 +108,9 @@ errors::Error RunStateChange(cli::Command& cmd, PromptLocateRegion& locator, std
   if (auto err = locator.LocateRegion(action)) return err;
   if (prepare)
     if (auto err = prepare()) return err;
-  std::string question = fmt::Sprintf("%v region %v", action, locator.Region);
-  if (!locator.Ctx.Confirm(fmt::Sprintf("Are you sure you want to %v ", question))) {
-    cmd.ErrOrStderr() << fmt::Sprintf("%v operation is canceled", action) << '\n' << std::flush;
-    return {};
-  }
+  if (!cmdhelper::Confirmed(locator.Ctx, cmd.ErrOrStderr(), action, "region " + locator.Region)) return {};
   if (auto err = send(*locator.Client->CloudProvidersApi)) return err;
-  cmd.ErrOrStderr() << fmt::Sprintf("%v operation has started", action) << '\n' << std::flush;
+  cmd.ErrOrStderr() << fmt::Sprintf(messages::STARTED_OPERATION, action) << '\n' << std::flush;
   return {};
 }
 

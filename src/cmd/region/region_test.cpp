@@ -86,6 +86,16 @@ TEST_F(RegionTest, SubCommandsInOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{"activate", "suspend", "delete", "show"}));
 }
 
+TEST_F(RegionTest, StateChangesListTheirFlagsInOrderOfDefinition) {
+  ASSERT_FALSE(run({"region", "activate", "--help"}));
+  std::vector<std::string> flags;
+  std::istringstream lines(out.str().substr(out.str().find("Flags:\n")));
+  for (std::string line; std::getline(lines, line);)
+    if (auto at = line.find("--"); at != std::string::npos) flags.push_back(line.substr(at, line.find_first_of(" [", at) - at));
+  EXPECT_EQ(flags, (std::vector<std::string>{"--provider", "--region", "--tags", "--yes", "--credential", "--project",
+                                             "--interactive", "--help"}));
+}
+
 TEST_F(RegionTest, ActivateWithFlagsSendsAtOnceWithNullTags) {
   ASSERT_FALSE(run({"region", "activate", "--provider", "azure", "--region", "uksouth", "--yes"}));
   auto calls = serviceCalls();
