@@ -262,6 +262,7 @@ std::unique_ptr<cli::Command> PreflightCSP(context::Context&) {
                  " cloud-provider preflight --provider aws --account-id 000000000000 --region us-east-1 --instance-type "
                  "r5.large --cluster-architecture single --networking public --activate-region --onboard";
   auto& flags = cmd->Flags();
+  flags.SortFlags = false;
   flags.StringVar(&o->provider, std::string(fc.Provider.Long), std::string(fc.Provider.Short), "", "The cloud service provider");
   flags.StringVar(&o->customerID, std::string(fc.AccountID.Long), "", "",
                   "The id of AWS account which you are going to setup. Only valid when --provider=aws");

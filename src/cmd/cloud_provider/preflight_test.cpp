@@ -147,5 +147,28 @@ TEST_F(PreflightCmd, AsksWhatTheFlagsLeaveOpen) {
                    "us-east-1"}));
 }
 
+// Help lists the flags of preflight, setup and update in the order they are defined.
+TEST_F(PreflightCmd, HelpKeepsTheOrderOfTheFlags) {
+  struct Case {
+    std::string command;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"preflight", {"--provider", "--account-id", "--region", "--instance-type", "--onboard", "--run"}},
+      {"setup", {"--provider", "--project", "--account-id", "--cluster-architecture", "--region", "--skip-preflight",
+                 "--run", "--credential"}},
+      {"update", {"--project", "--provider", "--run", "--credential"}},
+  };
+  for (const auto& c : cases) {
+    auto* cmd = root->Find({"cloud-provider", c.command}).cmd;
+    std::string help = cmd->HelpString();
+    size_t at = 0;
+    for (const auto& flag : c.order) {
+      size_t next = help.find(flag + " ", at);
+      ASSERT_NE(next, std::string::npos) << c.command << " " << flag << "\n" << help;
+      at = next;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace skyherd::cloud_provider

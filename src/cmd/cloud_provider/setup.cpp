@@ -285,6 +285,7 @@ std::unique_ptr<cli::Command> SetupCSP(context::Context& ctx) {
   cmd->DisableFlagsInUseLine = true;
   cmd->Args = cli::NoArgs();
   auto& flags = cmd->Flags();
+  flags.SortFlags = false;
   flags.StringVar(&o->provider, std::string(fc.Provider.Long), std::string(fc.Provider.Short), "", "The cloud service provider");
   flags.StringVar(&o->projectName, ctx.FlagProjectLong(), "", "", "The name of the project to be setup");
   flags.StringVar(&o->customerID, std::string(fc.AccountID.Long), "", "",

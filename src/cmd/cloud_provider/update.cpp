@@ -182,6 +182,7 @@ std::unique_ptr<cli::Command> UpdateCSP(context::Context& ctx) {
   cmd->Long = std::string(kLong);
   cmd->Example = fmt::Sprintf("%s cloud-provider update --provider aws --project 'My project' --run", "skyherd");
   auto& flags = cmd->Flags();
+  flags.SortFlags = false;
   flags.StringVar(&o->projectName, ctx.FlagProjectLong(), "", "", "The name of the project where you want to update csp");
   flags.StringVar(&o->provider, std::string(fc.Provider.Long), std::string(fc.Provider.Short), "", "The provider you want to update");
   flags.BoolVar(&o->Run, std::string(fc.Run.Long), std::string(fc.Run.Short), false,
