@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -58,10 +59,32 @@ ScriptRepository& Scripts() {
   return repo;
 }
 
+namespace {
+
+// A branch name that can only name a branch: segments of letters, digits, '.', '_' and '-'
+// separated by '/', none empty, "." or "..", and none starting with '-'. Anything else could
+// change which address is fetched.
+bool isBranchName(std::string_view branch) {
+  std::size_t start = 0;
+  while (start <= branch.size()) {
+    std::size_t end = branch.find('/', start);
+    if (end == std::string_view::npos) end = branch.size();
+    std::string_view seg = branch.substr(start, end - start);
+    if (seg.empty() || seg == "." || seg == ".." || seg.front() == '-') return false;
+    for (unsigned char c : seg)
+      if (!std::isalnum(c) && c != '.' && c != '_' && c != '-') return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 errors::Error DownloadScriptFromRemote(const http::Client& client, std::string_view provider,
                                        std::string_view name, std::string& script) {
   std::string branch = core::ProcessEnv("SKHD_CLOUD_UTILITIES_BRANCH");
   if (branch.empty()) branch = "main";
+  if (!isBranchName(branch)) return fmt::Errorf("invalid SKHD_CLOUD_UTILITIES_BRANCH %q", branch);
   http::Request req;
   req.url = fmt::Sprintf("%v/%v/%v/%v", Scripts().BaseURL, branch, provider, name);
   http::Response resp;

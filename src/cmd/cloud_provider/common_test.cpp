@@ -214,6 +214,17 @@ TEST_F(DownloadTest, AddressesTheScriptOnTheBranch) {
   }
 }
 
+TEST_F(DownloadTest, BranchNamesThatCouldChangeTheAddressAreRefused) {
+  for (const char* branch : {"../../other", "a/../b", "x?y=1", "x#y", "/abs", "a//b", "-rf", "a b", "a%2Fb"}) {
+    ScopedEnv env("SKHD_CLOUD_UTILITIES_BRANCH", std::string(branch));
+    std::string script;
+    auto err = download("aws", script);
+    EXPECT_EQ(err.message(), std::string("invalid SKHD_CLOUD_UTILITIES_BRANCH \"") + branch + "\"") << branch;
+    EXPECT_TRUE(script.empty());
+  }
+  EXPECT_TRUE(transport->requests().empty());
+}
+
 TEST_F(DownloadTest, FailuresReturnNoScript) {
   const std::string refused = "the downloaded script \"skyherd-csp-setup\" for \"aws\" does not match its published digest";
   struct Case {
