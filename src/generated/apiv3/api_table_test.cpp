@@ -110,7 +110,7 @@ TEST_P(OperationTest, ErrorAnswerGivesTheErrorModel) {
   EXPECT_EQ(model->Error_->Reference, "ref-1");
   ASSERT_TRUE(out.response);
   EXPECT_EQ(out.response->status, 404);
-  EXPECT_EQ(out.record.find("decoded"), std::string::npos) << out.record;
+  EXPECT_EQ(out.record.find(c.kept), std::string::npos) << out.record;
 }
 
 TEST_P(OperationTest, ErrorAnswersOutsideTheStandardTable) {

@@ -15,6 +15,10 @@
 #include "generated/apiv3/integrations_api.hpp"
 #include "generated/apiv3/managed_storage_locations_api.hpp"
 #include "generated/apiv3/metrics_api.hpp"
+#include "generated/apiv3/migration_credentials_api.hpp"
+#include "generated/apiv3/migration_sources_api.hpp"
+#include "generated/apiv3/migration_targets_api.hpp"
+#include "generated/apiv3/migrations_api.hpp"
 #include "generated/apiv3/postgres_api.hpp"
 #include "generated/apiv3/projects_api.hpp"
 #include "generated/apiv3/provider_api.hpp"
@@ -181,6 +185,10 @@ APIClient::APIClient(std::shared_ptr<Configuration> config) : cfg_(std::move(con
   IntegrationsApi = std::make_shared<IntegrationsApiService>(*this);
   ManagedStorageLocationsApi = std::make_shared<ManagedStorageLocationsApiService>(*this);
   MetricsApi = std::make_shared<MetricsApiService>(*this);
+  MigrationCredentialsApi = std::make_shared<MigrationCredentialsApiService>(*this);
+  MigrationSourcesApi = std::make_shared<MigrationSourcesApiService>(*this);
+  MigrationTargetsApi = std::make_shared<MigrationTargetsApiService>(*this);
+  MigrationsApi = std::make_shared<MigrationsApiService>(*this);
   OrganizationsApi = std::make_shared<OrganizationsApiService>(*this);
   PostgresApi = std::make_shared<PostgresApiService>(*this);
   ProjectsApi = std::make_shared<ProjectsApiService>(*this);
