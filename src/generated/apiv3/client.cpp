@@ -13,16 +13,20 @@
 #include "generated/apiv3/events_api.hpp"
 #include "generated/apiv3/identity_api.hpp"
 #include "generated/apiv3/integrations_api.hpp"
+#include "generated/apiv3/invitations_api.hpp"
+#include "generated/apiv3/jwks_api.hpp"
 #include "generated/apiv3/managed_storage_locations_api.hpp"
 #include "generated/apiv3/metrics_api.hpp"
 #include "generated/apiv3/migration_credentials_api.hpp"
 #include "generated/apiv3/migration_sources_api.hpp"
 #include "generated/apiv3/migration_targets_api.hpp"
 #include "generated/apiv3/migrations_api.hpp"
+#include "generated/apiv3/permissions_api.hpp"
 #include "generated/apiv3/postgres_api.hpp"
 #include "generated/apiv3/projects_api.hpp"
 #include "generated/apiv3/provider_api.hpp"
 #include "generated/apiv3/resources_api.hpp"
+#include "generated/apiv3/roles_api.hpp"
 #include "generated/apiv3/sentrel_estates_api.hpp"
 #include "generated/apiv3/status_api.hpp"
 #include "generated/apiv3/tags_api.hpp"
@@ -183,6 +187,8 @@ APIClient::APIClient(std::shared_ptr<Configuration> config) : cfg_(std::move(con
   EncryptionKeysApi = std::make_shared<EncryptionKeysApiService>(*this);
   EventsApi = std::make_shared<EventsApiService>(*this);
   IntegrationsApi = std::make_shared<IntegrationsApiService>(*this);
+  InvitationsApi = std::make_shared<InvitationsApiService>(*this);
+  JWKSApi = std::make_shared<JWKSApiService>(*this);
   ManagedStorageLocationsApi = std::make_shared<ManagedStorageLocationsApiService>(*this);
   MetricsApi = std::make_shared<MetricsApiService>(*this);
   MigrationCredentialsApi = std::make_shared<MigrationCredentialsApiService>(*this);
@@ -190,10 +196,12 @@ APIClient::APIClient(std::shared_ptr<Configuration> config) : cfg_(std::move(con
   MigrationTargetsApi = std::make_shared<MigrationTargetsApiService>(*this);
   MigrationsApi = std::make_shared<MigrationsApiService>(*this);
   OrganizationsApi = std::make_shared<OrganizationsApiService>(*this);
+  PermissionsApi = std::make_shared<PermissionsApiService>(*this);
   PostgresApi = std::make_shared<PostgresApiService>(*this);
   ProjectsApi = std::make_shared<ProjectsApiService>(*this);
   ProviderApi = std::make_shared<ProviderApiService>(*this);
   ResourcesApi = std::make_shared<ResourcesApiService>(*this);
+  RolesApi = std::make_shared<RolesApiService>(*this);
   SentrelEstatesApi = std::make_shared<SentrelEstatesApiService>(*this);
   StatusApi = std::make_shared<StatusApiService>(*this);
   TagsApi = std::make_shared<TagsApiService>(*this);

@@ -1,11 +1,11 @@
 #pragma once
 // The identity operations: the exchange of the identity provider's access token for the
-// service's own token, the user's organizations, and the current user.
-#include <optional>
-#include <string>
-
+// service's own token. The sign-in also lists the user's organizations and reads the current
+// user, so the organizations and users services come with this header.
 #include "generated/apiv3/client.hpp"
 #include "generated/apiv3/models_identity.hpp"
+#include "generated/apiv3/organizations_api.hpp"
+#include "generated/apiv3/users_api.hpp"
 
 namespace skyherd::apiv3 {
 
@@ -22,45 +22,6 @@ class AuthApiService : public AuthApi {
   explicit AuthApiService(const APIClient& client) : client_(client) {}
   Result<AuthToken> CreateNrvlHalcyraTokenByRawToken(const RequestContext& ctx,
                                                      AuthToken body) override;
-
- private:
-  const APIClient& client_;
-};
-
-struct OrganizationsApiGetOrganizationsOpts {
-  std::optional<std::string> Q;     // query "q"
-  std::optional<std::string> Sort;  // query "sort"
-};
-
-class OrganizationsApi {
- public:
-  virtual ~OrganizationsApi() = default;
-  // GET /organizations; opts may be null.
-  virtual Result<Organizations> GetOrganizations(
-      const RequestContext& ctx, const OrganizationsApiGetOrganizationsOpts* opts) = 0;
-};
-
-class OrganizationsApiService : public OrganizationsApi {
- public:
-  explicit OrganizationsApiService(const APIClient& client) : client_(client) {}
-  Result<Organizations> GetOrganizations(const RequestContext& ctx,
-                                         const OrganizationsApiGetOrganizationsOpts* opts) override;
-
- private:
-  const APIClient& client_;
-};
-
-class UsersApi {
- public:
-  virtual ~UsersApi() = default;
-  // GET /user-info
-  virtual Result<UserInfoResponse> GetUserInfo(const RequestContext& ctx) = 0;
-};
-
-class UsersApiService : public UsersApi {
- public:
-  explicit UsersApiService(const APIClient& client) : client_(client) {}
-  Result<UserInfoResponse> GetUserInfo(const RequestContext& ctx) override;
 
  private:
   const APIClient& client_;
