@@ -36,7 +36,7 @@ INSTANTIATE_OPERATIONS(
       }),
       .method = "GET",
       .target = "/projects/prj%201/pg-types?clusterArchitectureIds=single&clusterType=analytical",
-      .answer = R"({"data":[{"pgTypeId":"decoded","pgTypeName":"EDB Postgres Advanced"}]})"},
+      .answer = R"({"data":[{"pgTypeId":"decoded","pgTypeName":"Postgres Extended"}]})"},
      {.name = "GetPgVersions",
       .call = Op([](auto& c, auto& ctx) {
         PostgresApiGetPgVersionsOpts o{.CloudProviderIds = value::List{"aws", "azure"},
