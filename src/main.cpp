@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   auto ctx = context::NewContext(
       {context::WithAPIV3Client(apiclient::NewAPIV3Client),
        context::WithContextKeyValue(context::CtxAccessKeyEnv, std::string(definitions::AccessKeyEnvVar))});
-  ctx->upgradePrompt = [c = ctx.get()](cli::Command& cmd) { upgrade::PromptUpgrade(*c, cmd); };
-  auto root = root::createRootCommand(*ctx);
-  return root::run(*root, std::vector<std::string>(argv + 1, argv + argc));
+  ctx->upgradePrompt = [c = ctx.get()](cli::Command& cmd) { cmd::upgrade::PromptUpgrade(*c, cmd); };
+  auto root = cmd::root::createRootCommand(*ctx);
+  return cmd::root::run(*root, std::vector<std::string>(argv + 1, argv + argc));
 }

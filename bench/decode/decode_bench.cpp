@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "generated/apiv3/models.hpp"
+#include "apiv3/models.hpp"
 
 namespace {
 
@@ -29,20 +29,24 @@ void appendCluster(std::string& out, int i) {
   std::snprintf(id, sizeof id, "p-%08x-4c1e-9d2a-%012d", i * 2654435761u, i);
   const std::string cid = id;
   const std::string seconds = std::to_string(1700000000 + i);
-  out += R"({"clusterId":")" + cid + R"(","clusterType":"cluster","groups":[],"tags":[{"tagId":"t-)" +
-         std::to_string(i % 17) + R"(","tagName":"team-)" + std::to_string(i % 17) +
-         R"("}],"allowedIpRanges":[{"cidrBlock":"10.0.0.0/16","description":"office"}],)"
-         R"("backupRetentionPeriod":"30d","clusterArchitecture":{"clusterArchitectureId":"ha","clusterArchitectureName":"HA","nodes":3},)"
-         R"("clusterName":"cluster-)" + std::to_string(i) +
-         R"(","conditions":[{"conditionStatus":"True","message":"ready","reason":"Ready","type":"Ready"}],)"
-         R"("createdAt":{"nanos":0,"seconds":)" + seconds + R"(},"cspAuth":false,)"
-         R"("evaluatedPgConfig":[{"name":"max_connections","value":"200"}],)"
-         R"("instanceType":{"architecture":"x86","category":"General","cpu":4,"familyName":"D4s","instanceTypeId":"D4s","instanceTypeName":"D4s","ram":16},)"
-         R"("maintenanceWindow":{"isEnabled":true,"startDay":3,"startTime":"02:30"},)"
-         R"("pgType":{"pgTypeId":"epas","pgTypeName":"Advanced Server"},)"
-         R"("pgVersion":{"pgVersionId":"16","pgVersionName":"16"},"phase":"Cluster in healthy state","privateNetworking":false,)"
-         R"("provider":{"cloudProviderId":"azure","cloudProviderName":"Azure"},"region":{"regionId":"eastus","regionName":"East US"},)"
-         R"("resizingPvc":[],"storage":{"iops":"120","size":"4 Gi","throughput":"25","volumePropertiesId":"P2","volumePropertiesName":"P2","volumeTypeId":"ssd","volumeTypeName":"SSD"}})";
+  out +=
+      R"({"clusterId":")" + cid + R"(","clusterType":"cluster","groups":[],"tags":[{"tagId":"t-)" +
+      std::to_string(i % 17) + R"(","tagName":"team-)" + std::to_string(i % 17) +
+      R"("}],"allowedIpRanges":[{"cidrBlock":"10.0.0.0/16","description":"office"}],)"
+      R"("backupRetentionPeriod":"30d","clusterArchitecture":{"clusterArchitectureId":"ha","clusterArchitectureName":"HA","nodes":3},)"
+      R"("clusterName":"cluster-)" +
+      std::to_string(i) +
+      R"(","conditions":[{"conditionStatus":"True","message":"ready","reason":"Ready","type":"Ready"}],)"
+      R"("createdAt":{"nanos":0,"seconds":)" +
+      seconds +
+      R"(},"cspAuth":false,)"
+      R"("evaluatedPgConfig":[{"name":"max_connections","value":"200"}],)"
+      R"("instanceType":{"architecture":"x86","category":"General","cpu":4,"familyName":"D4s","instanceTypeId":"D4s","instanceTypeName":"D4s","ram":16},)"
+      R"("maintenanceWindow":{"isEnabled":true,"startDay":3,"startTime":"02:30"},)"
+      R"("pgType":{"pgTypeId":"epas","pgTypeName":"Advanced Server"},)"
+      R"("pgVersion":{"pgVersionId":"16","pgVersionName":"16"},"phase":"Cluster in healthy state","privateNetworking":false,)"
+      R"("provider":{"cloudProviderId":"azure","cloudProviderName":"Azure"},"region":{"regionId":"eastus","regionName":"East US"},)"
+      R"("resizingPvc":[],"storage":{"iops":"120","size":"4 Gi","throughput":"25","volumePropertiesId":"P2","volumePropertiesName":"P2","volumeTypeId":"ssd","volumeTypeName":"SSD"}})";
 }
 
 std::string makeAnswer(int clusters) {
@@ -104,10 +108,10 @@ int runAll(const std::string& text) {
   double mb = static_cast<double>(text.size()) / 1e6;
   std::printf("answer              %10.2f MB (%zu clusters)\n", mb, c.Data->size());
   std::printf("plain parse (DOM)   %10.1f ms  %7.1f MB/s\n", plain * 1e3, mb / plain);
-  std::printf("decode into models  %10.1f ms  %7.1f MB/s  %5.2fx the plain parse (goal <= 2)\n",
-              decode * 1e3, mb / decode, decode / plain);
-  std::printf("encode the models   %10.1f ms  %7.1f MB/s  %5.2fx the decode (goal <= 1), %zu bytes\n",
-              encode * 1e3, static_cast<double>(encodedSize) / 1e6 / encode, encode / decode, encodedSize);
+  std::printf("decode into models  %10.1f ms  %7.1f MB/s  %5.2fx the plain parse (goal <= 2)\n", decode * 1e3,
+              mb / decode, decode / plain);
+  std::printf("encode the models   %10.1f ms  %7.1f MB/s  %5.2fx the decode (goal <= 1), %zu bytes\n", encode * 1e3,
+              static_cast<double>(encodedSize) / 1e6 / encode, encode / decode, encodedSize);
   return 0;
 }
 
@@ -132,10 +136,11 @@ int main(int argc, char** argv) {
     text = std::string();  // the answer is dropped once decoded, as the client does
     std::string out;
     if (auto err = apiv3::Encode(c, json::WriterOptions{}, out)) die("encode: " + err.message());
-    std::printf("models: answer %.2f MB, peak growth by decoding %.1f MB (%.2fx the answer), "
-                "with encoding %.1f MB (%.2fx)\n",
-                mb, (afterDecode - base) / 1024.0, (afterDecode - base) / 1024.0 / mb,
-                (peakKiB() - base) / 1024.0, (peakKiB() - base) / 1024.0 / mb);
+    std::printf(
+        "models: answer %.2f MB, peak growth by decoding %.1f MB (%.2fx the answer), "
+        "with encoding %.1f MB (%.2fx)\n",
+        mb, (afterDecode - base) / 1024.0, (afterDecode - base) / 1024.0 / mb, (peakKiB() - base) / 1024.0,
+        (peakKiB() - base) / 1024.0 / mb);
     return 0;
   }
   die("unknown mode " + std::string(mode));

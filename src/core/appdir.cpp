@@ -1,9 +1,9 @@
 #include "core/appdir.hpp"
 
-#include <cstdlib>
-#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "core/console.hpp"
@@ -42,9 +42,7 @@ std::string accountHome() {
   std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
   struct passwd pw;
   struct passwd* result = nullptr;
-  if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &result) != 0 || !result ||
-      !result->pw_dir)
-    return {};
+  if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &result) != 0 || !result || !result->pw_dir) return {};
   return result->pw_dir;
 }
 
@@ -56,15 +54,13 @@ bool fail(const errors::Error& err) {
 
 errors::Error writeDefault(const std::string& path, std::string_view text) {
   if (FileExists(path)) return {};
-  if (auto err = CreateFileAtomic(path, text, 0600))
-    return fmt::Errorf("Fail to initialize %v, %w\n", path, err);
+  if (auto err = CreateFileAtomic(path, text, 0600)) return fmt::Errorf("Fail to initialize %v, %w\n", path, err);
   return {};
 }
 
 errors::Error bindAndRead(ConfigStore& store, const std::string& path) {
   store.SetConfigFile(path);
-  if (auto err = store.ReadInConfig())
-    return fmt::Errorf("Fail to read %v. %w\n", path, err);
+  if (auto err = store.ReadInConfig()) return fmt::Errorf("Fail to read %v. %w\n", path, err);
   return {};
 }
 

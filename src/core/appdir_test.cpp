@@ -138,8 +138,7 @@ TEST_F(SetupTest, UnwritableDefaultFileFailsToInitialize) {
 TEST_F(SetupTest, InteractiveShellPrintsTheStatusAndGoesOn) {
   auto paths = ComputeConfigPaths(dir);
   ASSERT_FALSE(EnsureDir(dir, 0700));
-  writeFile(paths.settings,
-            R"({"properties": {"interactive_shell_enabled": true, "encryption_provider": "x"}})");
+  writeFile(paths.settings, R"({"properties": {"interactive_shell_enabled": true, "encryption_provider": "x"}})");
   EXPECT_EQ(setup(dir), "unknown encryption provider: x\nExit code: 1\n");
   EXPECT_EQ(exitStatus, -1);
   ::testing::internal::CaptureStderr();
@@ -150,8 +149,7 @@ TEST_F(SetupTest, InteractiveShellPrintsTheStatusAndGoesOn) {
 TEST_F(SetupTest, PropertiesOfAnotherTypeCountAsAbsent) {
   auto paths = ComputeConfigPaths(dir);
   ASSERT_FALSE(EnsureDir(dir, 0700));
-  writeFile(paths.settings,
-            R"({"properties": {"debug": "true", "prompt_enabled": 0, "encryption_provider": 1}})");
+  writeFile(paths.settings, R"({"properties": {"debug": "true", "prompt_enabled": 0, "encryption_provider": 1}})");
   EXPECT_EQ(setup(dir), "");  // the provider falls back to aes256
   EXPECT_FALSE(BoolProp("debug", false));
   EXPECT_TRUE(BoolProp("prompt_enabled", true));

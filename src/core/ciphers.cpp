@@ -1,8 +1,8 @@
 #include "core/ciphers.hpp"
 
+#include <openssl/evp.h>
 #include <array>
 #include <memory>
-#include <openssl/evp.h>
 
 namespace skyherd::core {
 namespace {
@@ -16,39 +16,33 @@ constexpr std::array<unsigned char, 12> kNonce = {0x7a, 0x19, 0xf3, 0xc2, 0xb8, 
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-const unsigned char* bytes(std::string_view s) {
-  return reinterpret_cast<const unsigned char*>(s.data());
-}
+const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 errors::Error deriveKey(std::string_view password, std::array<unsigned char, kKeyLen>& key) {
   if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), bytes(kSalt),
-                        static_cast<int>(kSalt.size()), kRounds, EVP_sha256(), kKeyLen,
-                        key.data()) != 1)
+                        static_cast<int>(kSalt.size()), kRounds, EVP_sha256(), kKeyLen, key.data()) != 1)
     return errors::New("key derivation failed");
   return {};
 }
 
 // Seals (encrypt) or opens (decrypt) a value; an opened value must carry a matching tag.
-errors::Error runGcm(bool encrypt, std::string_view password, std::string_view in,
-                     std::string& out) {
+errors::Error runGcm(bool encrypt, std::string_view password, std::string_view in, std::string& out) {
   std::array<unsigned char, kKeyLen> key;
   if (auto err = deriveKey(password, key)) return err;
   if (!encrypt && in.size() < kTagLen) return errors::New("message authentication failed");
   std::string_view body = encrypt ? in : in.substr(0, in.size() - kTagLen);
   CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
   auto failed = [] { return errors::New("cipher failure"); };
-  if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), kNonce.data(),
-                                encrypt ? 1 : 0) != 1)
+  if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), kNonce.data(), encrypt ? 1 : 0) != 1)
     return failed();
   std::string result(body.size(), '\0');
   int len = 0;
-  if (!body.empty() && EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(result.data()),
-                                        &len, bytes(body), static_cast<int>(body.size())) != 1)
+  if (!body.empty() && EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(result.data()), &len, bytes(body),
+                                        static_cast<int>(body.size())) != 1)
     return failed();
   if (!encrypt) {
     std::string tag(in.substr(in.size() - kTagLen));
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagLen, tag.data()) != 1)
-      return failed();
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagLen, tag.data()) != 1) return failed();
   }
   int tail = 0;
   unsigned char scratch[32];
@@ -56,8 +50,7 @@ errors::Error runGcm(bool encrypt, std::string_view password, std::string_view i
     return encrypt ? failed() : errors::New("message authentication failed");
   if (encrypt) {
     std::array<char, kTagLen> tag;
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagLen, tag.data()) != 1)
-      return failed();
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagLen, tag.data()) != 1) return failed();
     result.append(tag.data(), tag.size());
   }
   out = std::move(result);
@@ -122,26 +115,22 @@ errors::Error AES256Provider::EncryptString(std::string_view password, std::stri
   return {};
 }
 
-errors::Error PlaintextProvider::Decrypt(std::string_view, std::string_view ciphertext,
-                                         std::string& plaintext) const {
+errors::Error PlaintextProvider::Decrypt(std::string_view, std::string_view ciphertext, std::string& plaintext) const {
   plaintext = ciphertext;
   return {};
 }
 
-errors::Error PlaintextProvider::DecryptString(std::string_view, std::string_view ciphered,
-                                               std::string& plain) const {
+errors::Error PlaintextProvider::DecryptString(std::string_view, std::string_view ciphered, std::string& plain) const {
   plain = ciphered;
   return {};
 }
 
-errors::Error PlaintextProvider::Encrypt(std::string_view, std::string_view plaintext,
-                                         std::string& ciphertext) const {
+errors::Error PlaintextProvider::Encrypt(std::string_view, std::string_view plaintext, std::string& ciphertext) const {
   ciphertext = plaintext;
   return {};
 }
 
-errors::Error PlaintextProvider::EncryptString(std::string_view, std::string_view plain,
-                                               std::string& ciphered) const {
+errors::Error PlaintextProvider::EncryptString(std::string_view, std::string_view plain, std::string& ciphered) const {
   ciphered = plain;
   return {};
 }

@@ -86,15 +86,19 @@ Json sorted(const Json& j) {
 
 value::Value toValue(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::boolean: return value::Value(j.get<bool>());
-    case Json::value_t::number_integer: return value::Value(j.get<std::int64_t>());
+    case Json::value_t::boolean:
+      return value::Value(j.get<bool>());
+    case Json::value_t::number_integer:
+      return value::Value(j.get<std::int64_t>());
     case Json::value_t::number_unsigned: {
       auto u = j.get<std::uint64_t>();
       if (u <= static_cast<std::uint64_t>(INT64_MAX)) return value::Value(static_cast<std::int64_t>(u));
       return value::Value(static_cast<double>(u));
     }
-    case Json::value_t::number_float: return value::Value(j.get<double>());
-    case Json::value_t::string: return value::Value(j.get<std::string>());
+    case Json::value_t::number_float:
+      return value::Value(j.get<double>());
+    case Json::value_t::string:
+      return value::Value(j.get<std::string>());
     case Json::value_t::array: {
       value::List list;
       for (const auto& e : j) list.push_back(toValue(e));
@@ -105,18 +109,24 @@ value::Value toValue(const Json& j) {
       for (const auto& [k, v] : j.items()) members.emplace_back(k, toValue(v));
       return value::Value(std::move(members));
     }
-    default: return value::Value();
+    default:
+      return value::Value();
   }
 }
 
 Json toJson(const value::Value& v) {
   using K = value::Value::Kind;
   switch (v.kind()) {
-    case K::Null: return nullptr;
-    case K::Bool: return v.asBool();
-    case K::Int: return v.asInt();
-    case K::Number: return v.asNumber();
-    case K::String: return v.asString();
+    case K::Null:
+      return nullptr;
+    case K::Bool:
+      return v.asBool();
+    case K::Int:
+      return v.asInt();
+    case K::Number:
+      return v.asNumber();
+    case K::String:
+      return v.asString();
     case K::List: {
       Json out = Json::array();
       for (const auto& e : v.asList()) out.push_back(toJson(e));
@@ -139,16 +149,21 @@ Json toJson(const value::Value& v) {
 
 std::string textForm(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::string: return j.get<std::string>();
-    case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-    case Json::value_t::number_integer: return std::to_string(j.get<std::int64_t>());
-    case Json::value_t::number_unsigned: return std::to_string(j.get<std::uint64_t>());
+    case Json::value_t::string:
+      return j.get<std::string>();
+    case Json::value_t::boolean:
+      return j.get<bool>() ? "true" : "false";
+    case Json::value_t::number_integer:
+      return std::to_string(j.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+      return std::to_string(j.get<std::uint64_t>());
     case Json::value_t::number_float: {
       char buf[400];
       auto res = std::to_chars(buf, buf + sizeof buf, j.get<double>(), std::chars_format::fixed);
       return std::string(buf, res.ptr);
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 

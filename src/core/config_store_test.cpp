@@ -30,10 +30,14 @@ TEST_F(ConfigStoreTest, KeysAreDottedAndCaseInsensitive) {
     const char* key;
     const char* text;
   } cases[] = {
-      {"properties.output_mode", "json"}, {"PROPERTIES.OUTPUT_MODE", "json"},
-      {"properties.debug", "true"},       {"properties.n", "30"},
-      {"properties.f", "0.5"},            {"properties.obj", ""},
-      {"properties.list", ""},            {"properties.missing", ""},
+      {"properties.output_mode", "json"},
+      {"PROPERTIES.OUTPUT_MODE", "json"},
+      {"properties.debug", "true"},
+      {"properties.n", "30"},
+      {"properties.f", "0.5"},
+      {"properties.obj", ""},
+      {"properties.list", ""},
+      {"properties.missing", ""},
       {"properties.output_mode.x", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(store.GetString(c.key), c.text) << c.key;

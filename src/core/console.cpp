@@ -1,16 +1,16 @@
 #include "core/console.hpp"
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <iostream>
 #include <mutex>
 #include <optional>
-#include <termios.h>
 #include <thread>
-#include <unistd.h>
 
 #include "core/appdir.hpp"
 #include "core/exit.hpp"
@@ -80,8 +80,7 @@ void StartInterruptWatcher() {
 
 errors::Error GetPwd(std::string_view message, std::string& out) {
   if (!BoolProp("prompt_enabled", true))
-    return errors::New(
-        "prompting is disabled, use the core cli to enable prompting [nrvl cli enable-prompt]");
+    return errors::New("prompting is disabled, use the core cli to enable prompting [nrvl cli enable-prompt]");
   std::cout << message << ": " << std::flush;
   std::string line;
   bool ok = readHidden(line);

@@ -1,10 +1,10 @@
 #include "core/console.hpp"
 
-#include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <csignal>
 #include <iostream>
 #include <sstream>
-#include <unistd.h>
 
 #include "core/appdir.hpp"
 #include "core/testing.hpp"
@@ -43,8 +43,7 @@ TEST_F(GetPwdTest, RefusesWhenPromptingIsDisabled) {
   std::string secret;
   errors::Error err;
   EXPECT_EQ(read("x\n", secret, err), "");
-  EXPECT_EQ(err.message(),
-            "prompting is disabled, use the core cli to enable prompting [nrvl cli enable-prompt]");
+  EXPECT_EQ(err.message(), "prompting is disabled, use the core cli to enable prompting [nrvl cli enable-prompt]");
 }
 
 TEST(InterruptDeathTest, CtrlCEndsTheRunWithStatus1) {

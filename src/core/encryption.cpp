@@ -19,8 +19,7 @@ Selected& selected() {
 
 }  // namespace
 
-errors::Error NewEncryptionProvider(std::string_view name,
-                                    std::shared_ptr<const EncryptionProvider>& out) {
+errors::Error NewEncryptionProvider(std::string_view name, std::shared_ptr<const EncryptionProvider>& out) {
   if (name == "aes256") {
     out = std::make_shared<AES256Provider>();
   } else if (name == "plaintext") {

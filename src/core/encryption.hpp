@@ -27,8 +27,7 @@ class EncryptionProvider {
 
 // "aes256" or "plaintext", exactly; any other name fails with
 // "unknown encryption provider: <name>".
-errors::Error NewEncryptionProvider(std::string_view name,
-                                    std::shared_ptr<const EncryptionProvider>& out);
+errors::Error NewEncryptionProvider(std::string_view name, std::shared_ptr<const EncryptionProvider>& out);
 
 // Makes the named provider the process-wide one; on failure the current one stays.
 errors::Error SelectEncryptionProvider(std::string_view name);

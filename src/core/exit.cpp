@@ -31,8 +31,7 @@ ExitState& exitState() {
 }  // namespace
 
 int ExitStatusFor(int code, std::string_view text) {
-  if (text.find("401") != std::string_view::npos ||
-      text.find("authentication failure: ") != std::string_view::npos)
+  if (text.find("401") != std::string_view::npos || text.find("authentication failure: ") != std::string_view::npos)
     return ExitAuthError;
   return code;
 }

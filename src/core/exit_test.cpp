@@ -42,8 +42,7 @@ TEST(Exit, PrintsTheErrorAndEndsWithTheStatus) {
 }
 
 TEST(ExitDeathTest, EndsTheProcess) {
-  EXPECT_EXIT(ExitFailureFunc(ExitGeneralError, errors::New("HTTP 401")),
-              ::testing::ExitedWithCode(2), "HTTP 401");
+  EXPECT_EXIT(ExitFailureFunc(ExitGeneralError, errors::New("HTTP 401")), ::testing::ExitedWithCode(2), "HTTP 401");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "core/files.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/fmt/fmt.hpp"
 
@@ -35,8 +35,7 @@ int writeAll(int fd, std::string_view data) {
 }
 
 // A file next to `path` holding the data with exactly the mode; its name is returned in tmp.
-errors::Error writeTemp(const std::string& path, std::string_view data, mode_t mode,
-                        std::string& tmp) {
+errors::Error writeTemp(const std::string& path, std::string_view data, mode_t mode, std::string& tmp) {
   tmp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return SysError("open", tmp, errno);
@@ -75,8 +74,7 @@ errors::Error EnsureDir(const std::string& dir, mode_t mode) {
   if (DirExists(dir)) return {};
   auto parent = parentOf(dir);
   if (!parent.empty() && parent != dir) EnsureDir(parent, mode);
-  if (::mkdir(dir.c_str(), mode) != 0 && !(errno == EEXIST && DirExists(dir)))
-    return SysError("mkdir", dir, errno);
+  if (::mkdir(dir.c_str(), mode) != 0 && !(errno == EEXIST && DirExists(dir))) return SysError("mkdir", dir, errno);
   return {};
 }
 

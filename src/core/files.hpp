@@ -1,9 +1,9 @@
 #pragma once
 // File utilities of the application directory: existence tests, directory creation,
 // whole-file reads, permission checks and atomic writes.
+#include <sys/types.h>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 #include "platform/errors/error.hpp"
 

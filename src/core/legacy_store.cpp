@@ -29,14 +29,20 @@ bool nonEmptyMap(const value::Value* v) { return v && v->isMap() && !v->asMap().
 std::string_view kindName(const value::Value& v) {
   using K = value::Value::Kind;
   switch (v.kind()) {
-    case K::Bool: return "bool";
+    case K::Bool:
+      return "bool";
     case K::Int:
-    case K::Number: return "float64";
-    case K::String: return "string";
-    case K::List: return "slice";
+    case K::Number:
+      return "float64";
+    case K::String:
+      return "string";
+    case K::List:
+      return "slice";
     case K::Map:
-    case K::Record: return "map";
-    case K::Null: break;
+    case K::Record:
+      return "map";
+    case K::Null:
+      break;
   }
   return "invalid";
 }
@@ -63,12 +69,10 @@ std::optional<value::Value> LegacyStore::GetCredentials(std::string_view module)
   return *records;
 }
 
-errors::Error LegacyStore::GetCredential(std::string_view module, std::string_view id,
-                                         LegacyRecord& out) {
+errors::Error LegacyStore::GetCredential(std::string_view module, std::string_view id, LegacyRecord& out) {
   auto records = GetCredentials(module);
   const value::Value* record = records ? memberOf(*records, id) : nullptr;
-  if (!nonEmptyMap(record))
-    return fmt::Errorf("no credential id %q found for module %q", id, module);
+  if (!nonEmptyMap(record)) return fmt::Errorf("no credential id %q found for module %q", id, module);
   LegacyRecord result;
   std::map<std::string, std::string> ciphered;
   for (const auto& [name, v] : record->asMap()) {
@@ -156,8 +160,7 @@ errors::Error LegacyStore::readPassword(std::string& candidate) const {
 
 errors::Error LegacyStore::checkPassword(std::string_view candidate) const {
   std::string sealed;
-  if (auto err = AES256Provider().EncryptString(candidate, MasterPasswordKnownText, sealed))
-    return err;
+  if (auto err = AES256Provider().EncryptString(candidate, MasterPasswordKnownText, sealed)) return err;
   auto artifact = src_.credentials->Get("credentials.master.artifact");
   if (!artifact || !artifact->isString()) return errors::New("master password artifact missing");
   if (sealed != artifact->asString()) return errors::New("incorrect password provided");
@@ -165,8 +168,7 @@ errors::Error LegacyStore::checkPassword(std::string_view candidate) const {
 }
 
 LegacyStore& DefaultLegacyStore() {
-  static LegacyStore store(LegacySources{&CredentialsStore(), AppDir, ProcessEnv, GetPwd,
-                                         CurrentEncryptionProvider});
+  static LegacyStore store(LegacySources{&CredentialsStore(), AppDir, ProcessEnv, GetPwd, CurrentEncryptionProvider});
   return store;
 }
 

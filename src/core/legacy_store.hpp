@@ -55,8 +55,7 @@ class LegacyStore {
   // The object of the module's records (id -> record), or nothing when missing or empty.
   std::optional<value::Value> GetCredentials(std::string_view module) const;
   // One record with its secure members deciphered; asks for the master password once per run.
-  errors::Error GetCredential(std::string_view module, std::string_view id,
-                              LegacyRecord& out);
+  errors::Error GetCredential(std::string_view module, std::string_view id, LegacyRecord& out);
   // The module's context credential id, or empty text.
   std::string GetContextCredential(std::string_view module) const;
   // Removes the module's context entry and rewrites the file while holding the lock file

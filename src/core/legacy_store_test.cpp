@@ -1,11 +1,11 @@
 #include "core/legacy_store.hpp"
 
-#include <array>
 #include <gtest/gtest.h>
-#include <map>
 #include <openssl/evp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <array>
+#include <map>
 
 #include "core/ciphers.hpp"
 #include "core/console.hpp"
@@ -22,8 +22,7 @@ using testing::writeFile;
 // Computed once outside this code base (PBKDF2-HMAC-SHA-256, salt "vrom", 4096 rounds,
 // AES-256-GCM, nonce 7a19f3c2b85e406d91ac2e57) for the password below.
 constexpr const char* kPassword = "correct horse battery staple";
-constexpr const char* kSealedToken =
-    "75ec0f30fbc4bb33deb23ba8f92e3d91c381842c1feb3c72b02ea4640b87991dfd95493984e41347";
+constexpr const char* kSealedToken = "75ec0f30fbc4bb33deb23ba8f92e3d91c381842c1feb3c72b02ea4640b87991dfd95493984e41347";
 constexpr const char* kToken = "header.payload.signature";
 constexpr const char* kArtifact =
     "6ee2173cfbc4f163d2aa24b3fd383392cb95993a04ec2a372b67586e27f672126a3b0106d9cd421ca90cdf5a07"
@@ -42,18 +41,16 @@ TEST(LegacyCipher, PinnedVectorAndArtifact) {
 std::string sealWithOpenSsl(const std::string& password, const std::string& salt, int rounds,
                             const std::string& plain) {
   std::array<unsigned char, 32> key;
-  const std::array<unsigned char, 12> nonce = {0x7a, 0x19, 0xf3, 0xc2, 0xb8, 0x5e,
-                                               0x40, 0x6d, 0x91, 0xac, 0x2e, 0x57};
+  const std::array<unsigned char, 12> nonce = {0x7a, 0x19, 0xf3, 0xc2, 0xb8, 0x5e, 0x40, 0x6d, 0x91, 0xac, 0x2e, 0x57};
   PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                    reinterpret_cast<const unsigned char*>(salt.data()),
-                    static_cast<int>(salt.size()), rounds, EVP_sha256(), 32, key.data());
+                    reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), rounds,
+                    EVP_sha256(), 32, key.data());
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), nonce.data());
   std::string out(plain.size() + 16, '\0');
   auto* o = reinterpret_cast<unsigned char*>(out.data());
   int len = 0, tail = 0;
-  EVP_EncryptUpdate(ctx, o, &len, reinterpret_cast<const unsigned char*>(plain.data()),
-                    static_cast<int>(plain.size()));
+  EVP_EncryptUpdate(ctx, o, &len, reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
   EVP_EncryptFinal_ex(ctx, o + len, &tail);
   EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, o + plain.size());
   EVP_CIPHER_CTX_free(ctx);
@@ -95,22 +92,23 @@ class LegacyStoreTest : public ::testing::Test {
     return R"({"credentials": {"master": {"artifact": ")" + std::string(kArtifact) +
            R"("}, "contexts": {"skyherd": "id1", "other": "id9"}, "skyherd": {"id1": {
              "name": "prod", "address": "api.example", "port": "443", "token_type": "Bearer",
-             "secure": {"cipher": 7, "access_token": ")" + seal("at") + R"(",
-             "refresh_token": ")" + seal("rt") + "\"" + secure + "}}}}, \"keep\": 1}";
+             "secure": {"cipher": 7, "access_token": ")" +
+           seal("at") + R"(",
+             "refresh_token": ")" +
+           seal("rt") + "\"" + secure + "}}}}, \"keep\": 1}";
   }
   LegacyStore makeStore() {
-    return LegacyStore(LegacySources{
-        &store, [this] { return dir.path(); },
-        [this](const char* name) {
-          auto it = env.find(name);
-          return it == env.end() ? std::string() : it->second;
-        },
-        [this](std::string_view message, std::string& out) {
-          prompts.emplace_back(message);
-          out = typed;
-          return errors::Error();
-        },
-        [this] { return provider; }});
+    return LegacyStore(LegacySources{&store, [this] { return dir.path(); },
+                                     [this](const char* name) {
+                                       auto it = env.find(name);
+                                       return it == env.end() ? std::string() : it->second;
+                                     },
+                                     [this](std::string_view message, std::string& out) {
+                                       prompts.emplace_back(message);
+                                       out = typed;
+                                       return errors::Error();
+                                     },
+                                     [this] { return provider; }});
   }
   TempDir dir;
   std::string credsPath = dir / "credentials.json";
@@ -130,8 +128,7 @@ TEST_F(LegacyStoreTest, DeciphersWithThePasswordFileAndHoldsIt) {
   EXPECT_EQ(ids->asMap().size(), 1u);
   LegacyRecord rec;
   ASSERT_FALSE(legacy.GetCredential("skyherd", "id1", rec));
-  EXPECT_EQ(rec.secrets, (std::map<std::string, std::string>{{"access_token", "at"},
-                                                             {"refresh_token", "rt"}}));
+  EXPECT_EQ(rec.secrets, (std::map<std::string, std::string>{{"access_token", "at"}, {"refresh_token", "rt"}}));
   EXPECT_EQ(rec.plain.size(), 4u);
   EXPECT_EQ(rec.plain.at("name").asString(), "prod");
   // Held for the rest of the run: the file is not needed again.
@@ -155,18 +152,16 @@ TEST_F(LegacyStoreTest, PasswordFileFromTheEnvironmentElseAPrompt) {
 
 TEST_F(LegacyStoreTest, AuthenticationFailures) {
   struct Case {
-    std::string file;     // content of credentials.json
-    std::string password; // content of master_password
+    std::string file;      // content of credentials.json
+    std::string password;  // content of master_password
     mode_t mode;
     std::string error;
   } cases[] = {
-      {legacyFile(), "wrong password", 0600,
-       "authentication failure: incorrect password provided"},
+      {legacyFile(), "wrong password", 0600, "authentication failure: incorrect password provided"},
       {legacyFile(), kPassword, 0644, "authentication failure: master_password file perms not 0600"},
       {R"({"credentials": {"master": {"artifact": 5}}})", kPassword, 0600,
        "authentication failure: master password artifact missing"},
-      {R"({"credentials": {}})", kPassword, 0600,
-       "authentication failure: master password artifact missing"},
+      {R"({"credentials": {}})", kPassword, 0600, "authentication failure: master password artifact missing"},
   };
   for (const auto& c : cases) {
     load(c.file);
@@ -178,8 +173,7 @@ TEST_F(LegacyStoreTest, AuthenticationFailures) {
     EXPECT_EQ(err.message().find(c.password), std::string::npos);
     // Nothing is held after a failure: the next call reads the file again.
     writeFile(dir / "master_password", kPassword);
-    EXPECT_EQ(static_cast<bool>(legacy.Authenticate(password)), c.file != legacyFile())
-        << c.error;
+    EXPECT_EQ(static_cast<bool>(legacy.Authenticate(password)), c.file != legacyFile()) << c.error;
   }
 }
 
@@ -187,9 +181,8 @@ TEST_F(LegacyStoreTest, DisabledPromptIsAnAuthenticationFailure) {
   load(legacyFile());
   writeFile(dir / "nrvl.json", R"({"properties": {"prompt_enabled": false}})");
   SettingsStore().SetConfigFile(dir / "nrvl.json");
-  LegacyStore legacy(LegacySources{&store, [this] { return dir.path(); },
-                                   [](const char*) { return std::string(); }, GetPwd,
-                                   [this] { return provider; }});
+  LegacyStore legacy(LegacySources{&store, [this] { return dir.path(); }, [](const char*) { return std::string(); },
+                                   GetPwd, [this] { return provider; }});
   LegacyRecord rec;
   EXPECT_EQ(legacy.GetCredential("skyherd", "id1", rec).message(),
             "authentication failure: prompting is disabled, use the core cli to enable "
@@ -210,8 +203,7 @@ TEST_F(LegacyStoreTest, RecordFailures) {
       {R"(, "id_token": [])", "id1", "unexpected type slice found in source map"},
       {R"(, "id_token": null)", "id1", "unexpected type invalid found in source map"},
       {R"(, "id_token": "zz")", "id1", "invalid byte in hexadecimal text"},
-      {R"(, "id_token": "00112233445566778899aabbccddeeff00")", "id1",
-       "message authentication failed"},
+      {R"(, "id_token": "00112233445566778899aabbccddeeff00")", "id1", "message authentication failed"},
   };
   writeFile(dir / "master_password", kPassword);
   for (const auto& c : cases) {

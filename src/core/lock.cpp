@@ -1,14 +1,14 @@
 #include "core/lock.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <mutex>
 #include <set>
-#include <sys/file.h>
 #include <thread>
-#include <unistd.h>
 
 #include "core/files.hpp"
 #include "platform/fmt/fmt.hpp"
@@ -17,9 +17,7 @@ namespace skyherd::core {
 
 FileLock::~FileLock() { close(); }
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
-  other.fd_ = -1;
-}
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
@@ -140,8 +138,7 @@ errors::Error LockFile(const std::string& path, int seconds) {
   using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 0);
   std::string lockPath = path + ".lock";
-  if (lockPath.empty() || lockPath.front() != '/')
-    return errors::New("Lockfiles must be given as absolute path names");
+  if (lockPath.empty() || lockPath.front() != '/') return errors::New("Lockfiles must be given as absolute path names");
   for (;;) {
     auto err = tryLockFile(lockPath);
     if (!err) {
@@ -159,8 +156,7 @@ errors::Error UnlockFile(const std::string& path) {
   std::string lockPath = path + ".lock";
   {
     std::lock_guard lock(held().mu);
-    if (!held().paths.erase(lockPath))
-      return fmt::Errorf("No such lock file %q", lockPath);
+    if (!held().paths.erase(lockPath)) return fmt::Errorf("No such lock file %q", lockPath);
   }
   if (::unlink(lockPath.c_str()) != 0) return SysError("remove", lockPath, errno);
   return {};

@@ -1,10 +1,10 @@
 #pragma once
 // Test helpers: a temporary folder removed at the end of the test, and file shortcuts.
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 
 namespace skyherd::core::testing {
 

@@ -31,33 +31,36 @@ constexpr Line Header(std::string_view text) { return {0, text, {}, true}; }
 // Example values used in the samples.
 constexpr detail::Literal kServiceAccountAddress =
     "skyherd-logs-service-account@skyherd-example-project.iam.gserviceaccount.com";
-constexpr detail::Literal kIamDocsAddress =
-    "https://docs.skyherd.example/security/iam-authentication-for-postgres";
+constexpr detail::Literal kIamDocsAddress = "https://docs.skyherd.example/security/iam-authentication-for-postgres";
 
 // The comments beside the YAML texts.
-constexpr std::string_view kArchitecture =
-    "# <string:  cluster architecture, valid values [\"single\" | \"ha\" ]>";
+constexpr std::string_view kArchitecture = "# <string:  cluster architecture, valid values [\"single\" | \"ha\" ]>";
 constexpr std::string_view kStandbyReplicas =
-    "# <number:  Number of standby replicas. Field must be specified if user has selected Primary/Standby High Availability cluster type. Default value is 2, valid values [1, 2].>";
+    "# <number:  Number of standby replicas. Field must be specified if user has selected Primary/Standby High "
+    "Availability cluster type. Default value is 2, valid values [1, 2].>";
 constexpr std::string_view kProviderId =
-    "# <string:  cloud provider id, valid values - Deployment: Your Cloud Account [\"azure\", \"aws\", \"gcp\"], Deployment: Skyherd [\"hsky:azure\", \"hsky:aws\", \"hsky:gcp\"]>";
+    "# <string:  cloud provider id, valid values - Deployment: Your Cloud Account [\"azure\", \"aws\", \"gcp\"], "
+    "Deployment: Skyherd [\"hsky:azure\", \"hsky:aws\", \"hsky:gcp\"]>";
 constexpr std::string_view kSubscriptionIdsHosted =
     "# <list:  cloud provider subscription/account ID, required when cluster is Skyherd hosted>";
 constexpr std::string_view kString = "# <string>";
 constexpr std::string_view kServiceAccountsHosted =
-    "# <list: A Google Cloud Service Account is used for logs. If you leave this blank, then you will be unable to access log details for this cluster. Required when cluster is Skyherd hosted>";
+    "# <list: A Google Cloud Service Account is used for logs. If you leave this blank, then you will be unable to "
+    "access log details for this cluster. Required when cluster is Skyherd hosted>";
 constexpr std::string_view kClusterName = "# <string:  cluster name>";
-constexpr std::string_view kPassword =
-    "# <string:  cluster password (must be at least 12 characters)>";
+constexpr std::string_view kPassword = "# <string:  cluster password (must be at least 12 characters)>";
 constexpr std::string_view kTags =
-    "# <list: Group clusters and organize across different resource types. This will help to manage resources effectively.>";
+    "# <list: Group clusters and organize across different resource types. This will help to manage resources "
+    "effectively.>";
 constexpr std::string_view kTag1Property = "# <string: assign \"tag1\" property to the cluster>";
 constexpr std::string_view kTag1Color = "# <string: color for \"tag1\">";
 constexpr std::string_view kTag2Property = "# <string: assign \"tag2\" property to the cluster>";
 constexpr std::string_view kTag2Color = "# <string: color for \"tag2\">";
 constexpr std::string_view kBlank = " ";
 constexpr std::string_view kIamAuthentication =
-    "# <bool:  Identity and Access Management, enabling IAM authentication will allow database users to authenticate to Postgres using your cloud provider's IAM(currently supported only for AWS). You can set up IAM authentication after your cluster is provisioned.>";
+    "# <bool:  Identity and Access Management, enabling IAM authentication will allow database users to authenticate "
+    "to Postgres using your cloud provider's IAM(currently supported only for AWS). You can set up IAM authentication "
+    "after your cluster is provisioned.>";
 constexpr std::string_view kPostgresType =
     "# <string:  postgresType id, valid values [\"postgres\" | \"ozyr\" | \"marrowfern\"]>";
 constexpr std::string_view kPostgresVersion = "# <string:  postgres version>";
@@ -67,27 +70,27 @@ constexpr std::string_view kVolumeType = "# <string:  volume type id>";
 constexpr std::string_view kVolumeProperties =
     "# <string:  Applicable to Azure Premium Storage only, volume properties id>";
 constexpr std::string_view kVolumeSize =
-    "# <string:  Not Applicable to Azure Premium Storage, volume size in Gibibytes or Tebibytes, you may append unit suffix Ti,Gi(the default unit).>";
+    "# <string:  Not Applicable to Azure Premium Storage, volume size in Gibibytes or Tebibytes, you may append unit "
+    "suffix Ti,Gi(the default unit).>";
 constexpr std::string_view kVolumeIops =
     "# <number>: Not Applicable to Azure Premium Storage and GCP:[pd-ssd], volume Input/Output Operations Per Second>";
 constexpr std::string_view kNetworking = "# <string:  input \"private\" or \"public\" network>";
 constexpr std::string_view kAllowIpRanges =
     "# <list: IP Range to allow network traffic to your cluster from the public Internet>";
 constexpr std::string_view kCidr = "# <string: CIDR of allowed source IP range>";
-constexpr std::string_view kCidrDescription =
-    "# <string: The description of this allowed ip range>";
+constexpr std::string_view kCidrDescription = "# <string: The description of this allowed ip range>";
 constexpr std::string_view kReadOnlyWorkloads =
-    "# <bool: Set True to enable read-only connection and route all read-only queries to standby replicas and reduce the workload on primary>";
+    "# <bool: Set True to enable read-only connection and route all read-only queries to standby replicas and reduce "
+    "the workload on primary>";
 constexpr std::string_view kPostgresConfig = "# <Object: Postgres configuration>";
 constexpr std::string_view kApplicationName =
     "# <string: set the database \"application_name\" property to \"test_app\">";
-constexpr std::string_view kArrayNulls =
-    "# <bool: set the database \"array_nulls\" property to True>";
+constexpr std::string_view kArrayNulls = "# <bool: set the database \"array_nulls\" property to True>";
 constexpr std::string_view kBackupRetention =
-    "# <string: Retention period must be between 1-180 days or 1-25 weeks or 1-6 months. Using strings like \"7d\" or \"2w\" or \"3m\" to specify days, weeks and months respectively.>";
+    "# <string: Retention period must be between 1-180 days or 1-25 weeks or 1-6 months. Using strings like \"7d\" or "
+    "\"2w\" or \"3m\" to specify days, weeks and months respectively.>";
 constexpr std::string_view kMaintenanceWindow = "# <Object:  Schedule a custom maintenance window>";
-constexpr std::string_view kMaintenanceWindowEnable =
-    "# <bool: Set True to enable custom maintenance window>";
+constexpr std::string_view kMaintenanceWindowEnable = "# <bool: Set True to enable custom maintenance window>";
 constexpr std::string_view kMaintenanceStartDay =
     "# <string:  Select desired day (e.g. monday) from a week for maintenance activities>";
 constexpr std::string_view kMaintenanceStartTime =
@@ -95,19 +98,19 @@ constexpr std::string_view kMaintenanceStartTime =
 constexpr std::string_view kSuperuserAccess =
     "# <bool: Set True to grant superuser access to the nrvl_admin role. Supported when cluster is Skyherd hosted>";
 constexpr std::string_view kPgvector =
-    "# <bool: Set True to enable pgvector extension. Adds support for vector storage and vector similarity search to Postgres.>";
+    "# <bool: Set True to enable pgvector extension. Adds support for vector storage and vector similarity search to "
+    "Postgres.>";
 constexpr std::string_view kPostgis =
-    "# <bool: Set True to enable postgis extension. PostGIS extends the capabilities of the PostgreSQL relational database by adding support storing, indexing and querying geographic data.>";
+    "# <bool: Set True to enable postgis extension. PostGIS extends the capabilities of the PostgreSQL relational "
+    "database by adding support storing, indexing and querying geographic data.>";
 constexpr std::string_view kPgBouncer =
     "# <bool: Set True to enable PgBouncer and manage connections to database more efficiently>";
 constexpr std::string_view kApplicationNameAddHost =
     "# <bool: set the database \"application_name_add_host\" property to \"true\">";
-constexpr std::string_view kMaxClientConn =
-    "# <string: set the database \"max_client_conn\" property to \"100\">";
+constexpr std::string_view kMaxClientConn = "# <string: set the database \"max_client_conn\" property to \"100\">";
 constexpr std::string_view kIdleTransactionTimeout =
     "# <string: set the database \"idle_transaction_timeout\" property to \"20\">";
-constexpr std::string_view kLogStats =
-    "# <bool: set the database \"log_stats\" property to \"true\"\">";
+constexpr std::string_view kLogStats = "# <bool: set the database \"log_stats\" property to \"true\"\">";
 constexpr std::string_view kAnalyticsPostgresType =
     "# <string:  postgresType id, valid values [\"ozyr\" | \"marrowfern\"]>";
 constexpr std::string_view kSourceClusterId = "# <string: source cluster id>";
@@ -115,37 +118,37 @@ constexpr std::string_view kReplicaClusterName = "# <string: replica cluster nam
 constexpr std::string_view kTag1 = "# <string: assign \"tag1\"  to the cluster>";
 constexpr std::string_view kTag1Blue = "# <string: assign \"blue\" color to the tag>";
 constexpr std::string_view kTag2 = "# <string: assign \"tag2\"  to the cluster>";
-constexpr std::string_view kTag2Hex =
-    "# <string: assign color associated with the hex code to the tag>";
+constexpr std::string_view kTag2Hex = "# <string: assign color associated with the hex code to the tag>";
 constexpr std::string_view kReplicaIamAuthentication =
-    "# <bool: Identity and Access Management, enabling IAM authentication will allow database users to authenticate to Postgres using your cloud provider's IAM(currently supported only for AWS). You can set up IAM authentication after your cluster is provisioned.>";
+    "# <bool: Identity and Access Management, enabling IAM authentication will allow database users to authenticate to "
+    "Postgres using your cloud provider's IAM(currently supported only for AWS). You can set up IAM authentication "
+    "after your cluster is provisioned.>";
 constexpr std::string_view kReplicaPostgresConfig =
-    "# <map object: Postgres configuration, The following parameters are configurable: max_connections, max_locks_per_transaction, max_prepared_transactions, max_wal_senders, max_worker_processes. And requires restart when changed.>";
-constexpr std::string_view kMaxConnections =
-    "# <string: set the database \"max_connections\" property to \"100\">";
-constexpr std::string_view kMaxWalSenders =
-    "# <string: set the database \"max_wal_senders\" property to \"10\">";
+    "# <map object: Postgres configuration, The following parameters are configurable: max_connections, "
+    "max_locks_per_transaction, max_prepared_transactions, max_wal_senders, max_worker_processes. And requires restart "
+    "when changed.>";
+constexpr std::string_view kMaxConnections = "# <string: set the database \"max_connections\" property to \"100\">";
+constexpr std::string_view kMaxWalSenders = "# <string: set the database \"max_wal_senders\" property to \"10\">";
 constexpr std::string_view kGroupMaintenanceWindow =
     "# <Object:  Schedule a custom maintenance window, data-groups maintenance windows must not overlap>";
-constexpr std::string_view kReplicaMaintenanceWindowEnable =
-    "# <bool:  Enable custom maintenance window>";
+constexpr std::string_view kReplicaMaintenanceWindowEnable = "# <bool:  Enable custom maintenance window>";
 constexpr std::string_view kVxdmPostgresType =
-    "# <string:  postgresType id, valid values [\"postgres\" | \"ozyr\" | \"marrowfern\"]> (only ozyr is supported in vxdm preview)";
+    "# <string:  postgresType id, valid values [\"postgres\" | \"ozyr\" | \"marrowfern\"]> (only ozyr is supported in "
+    "vxdm preview)";
 constexpr std::string_view kDataNodes = "# <number:  data nodes, valid values [2 | 3]>";
 constexpr std::string_view kDataGroups = "# <list: vxdm data groups";
 constexpr std::string_view kSubscriptionIdsDeployment =
     "# <list:  cloud provider subscription/account ID, required when cluster is Skyherd deployment.>";
 constexpr std::string_view kServiceAccountsDeployment =
-    "# <list: A Google Cloud Service Account is used for logs. If you leave this blank, then you will be unable to access log details for this cluster. Required when cluster is Skyherd deployment>";
+    "# <list: A Google Cloud Service Account is used for logs. If you leave this blank, then you will be unable to "
+    "access log details for this cluster. Required when cluster is Skyherd deployment>";
 constexpr std::string_view kWitnessGroups = "# <list: vxdm witness groups";
 constexpr std::string_view kWitnessMaintenanceWindow =
     "# <Object:  Schedule a custom maintenance window for witness group>";
 constexpr std::string_view kClusterId = "# <string:  cluster id>";
 constexpr std::string_view kDataGroupId = "# <string:  data group id>";
-constexpr std::string_view kRestoreClusterId =
-    "# <string: cluster id of the cluster you want to restore>";
-constexpr std::string_view kRestoreGroupId =
-    "# <string: group id of the group you want to restore>";
+constexpr std::string_view kRestoreClusterId = "# <string: cluster id of the cluster you want to restore>";
+constexpr std::string_view kRestoreGroupId = "# <string: group id of the group you want to restore>";
 
 // Sample of CREATE_CLUSTER_CONFIG_SAMPLE.
 constexpr Line kCreateClusterLines[] = {
@@ -454,7 +457,6 @@ constexpr Line kAddGroupVxdmLines[] = {
     {6, "maintenanceStartDay: monday", kMaintenanceStartDay},
 };
 
-
 // Writes the sample's parts to `put`; run once to measure and once to fill.
 template <class Put>
 constexpr void Render(std::span<const Line> lines, std::string_view closing, Put&& put) {
@@ -499,14 +501,11 @@ struct Sample {
 }  // namespace
 
 constinit const std::string_view CREATE_CLUSTER_CONFIG_SAMPLE = Sample<kCreateClusterLines>::text;
-constinit const std::string_view CREATE_ANALYTICAL_CONFIG_SAMPLE =
-    Sample<kCreateAnalyticalLines, "\n---">::text;
-constinit const std::string_view CREATE_FA_REPLICA_CONFIG_SAMPLE =
-    Sample<kCreateFaReplicaLines>::text;
+constinit const std::string_view CREATE_ANALYTICAL_CONFIG_SAMPLE = Sample<kCreateAnalyticalLines, "\n---">::text;
+constinit const std::string_view CREATE_FA_REPLICA_CONFIG_SAMPLE = Sample<kCreateFaReplicaLines>::text;
 constinit const std::string_view CREATE_VXDM_CONFIG_SAMPLE = Sample<kCreateVxdmLines>::text;
 constinit const std::string_view UPDATE_VXDM_CONFIG_SAMPLE = Sample<kUpdateVxdmLines>::text;
 constinit const std::string_view RESTORE_VXDM_CONFIG_SAMPLE = Sample<kRestoreVxdmLines>::text;
-constinit const std::string_view CHANGE_STATE_ADD_GROUP_VXDM_CONFIG_SAMPLE =
-    Sample<kAddGroupVxdmLines>::text;
+constinit const std::string_view CHANGE_STATE_ADD_GROUP_VXDM_CONFIG_SAMPLE = Sample<kAddGroupVxdmLines>::text;
 
 }  // namespace skyherd::messages

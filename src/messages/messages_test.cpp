@@ -19,25 +19,19 @@ struct TextCase {
 TEST(Messages, TextsReadExactly) {
   const TextCase cases[] = {
       {"ABORT_CREATE_CLUSER", ABORT_CREATE_CLUSER, "Create Cluster operation is canceled"},
-      {"ABORT_PROMOTE_CLUSER", ABORT_PROMOTE_CLUSER,
-       "Promote faraway replica to cluster operation is canceled"},
+      {"ABORT_PROMOTE_CLUSER", ABORT_PROMOTE_CLUSER, "Promote faraway replica to cluster operation is canceled"},
       {"PROMPT_VOLUME_SiZE", PROMPT_VOLUME_SiZE, "Volume size (range: %s - %s)"},
       {"RESTORE_CLUSTER_PROMPT_INTSANCE", RESTORE_CLUSTER_PROMPT_INTSANCE, "Instance type"},
       {"SETUP_CSP_PROMPT_NETWOKRING", SETUP_CSP_PROMPT_NETWOKRING, "Networking"},
-      {"CONFIRM_CREATE_CLUSTER", CONFIRM_CREATE_CLUSTER,
-       "Are you sure you want to Create Cluster "},
-      {"CONFIRM_DELETE_CLUSTER", CONFIRM_DELETE_CLUSTER,
-       "Are you sure you want to delete the above cluster ? "},
+      {"CONFIRM_CREATE_CLUSTER", CONFIRM_CREATE_CLUSTER, "Are you sure you want to Create Cluster "},
+      {"CONFIRM_DELETE_CLUSTER", CONFIRM_DELETE_CLUSTER, "Are you sure you want to delete the above cluster ? "},
       {"CONFIRM_DELETE_CRED", CONFIRM_DELETE_CRED, "Are you sure you want to Delete Credential "},
-      {"STARTED_SET_MAINT_WIN", STARTED_SET_MAINT_WIN,
-       "Configure custom maintenance window operation succeeded"},
-      {"STARTED_DELETE_DATA_GROUP", STARTED_DELETE_DATA_GROUP,
-       "Delete data-group operation has started"},
+      {"STARTED_SET_MAINT_WIN", STARTED_SET_MAINT_WIN, "Configure custom maintenance window operation succeeded"},
+      {"STARTED_DELETE_DATA_GROUP", STARTED_DELETE_DATA_GROUP, "Delete data-group operation has started"},
       {"FAILED_TO_BUILD_PAYLOAD", FAILED_TO_BUILD_PAYLOAD,
        "Failed to build payload for faraway replica operation failed"},
       {"SUCCESS_CREATE_CRED", SUCCESS_CREATE_CRED, "Credential %q is created operation succeeded"},
-      {"SUCCESS_IMPORT_ACCESS_APIKEY", SUCCESS_IMPORT_ACCESS_APIKEY,
-       "Access key %q is imported, operation succeeded"},
+      {"SUCCESS_IMPORT_ACCESS_APIKEY", SUCCESS_IMPORT_ACCESS_APIKEY, "Access key %q is imported, operation succeeded"},
       {"NOT_FOUND_CREDENTIAL", NOT_FOUND_CREDENTIAL,
        "Credential %q is not found for specified input, please verify if the input parameters "
        "are correct"},
@@ -51,18 +45,15 @@ TEST(Messages, TextsReadExactly) {
       {"SETUP_CSP_ERR_TOOLS", SETUP_CSP_ERR_TOOLS,
        "This command requires  %s CLI and Jq json parser available in your current working "
        "environment."},
-      {"INVALID_PITR_FORMAT", INVALID_PITR_FORMAT,
-       "%w, Expected Format: YYYY-MM-DDTHH:MM:SS+ZZZZ"},
+      {"INVALID_PITR_FORMAT", INVALID_PITR_FORMAT, "%w, Expected Format: YYYY-MM-DDTHH:MM:SS+ZZZZ"},
       {"ERROR_REFRESH_TOKEN_EXPIRED", ERROR_REFRESH_TOKEN_EXPIRED,
        "Your token %q has expired, please refresh it by command 'skyherd credential reset %[1]s' "
        "or create new token."},
-      {"SUCCESS_SWITCH_CONTEXT", SUCCESS_SWITCH_CONTEXT,
-       "Switched the context credential to %q.\n"},
+      {"SUCCESS_SWITCH_CONTEXT", SUCCESS_SWITCH_CONTEXT, "Switched the context credential to %q.\n"},
       {"SETUP_CSP_OUTPUT_2", SETUP_CSP_OUTPUT_2,
        "\nThe \"%[1]s\" script has been downloaded to %[2]s.\nPlease follow two steps to complete "
        "your account setup:\n1. chmod u+x \"%[1]s\"\n2. ./%[1]s %[3]s\n"},
-      {"PROMPT_SUPERUSER_ACCESS", PROMPT_SUPERUSER_ACCESS,
-       "Enable superuser access to the \"nrvl_admin\" role"},
+      {"PROMPT_SUPERUSER_ACCESS", PROMPT_SUPERUSER_ACCESS, "Enable superuser access to the \"nrvl_admin\" role"},
       {"INVALID_SHELL_TYPE", INVALID_SHELL_TYPE, "Unsupported shell type %q"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.text, c.expected) << c.name;
@@ -70,10 +61,9 @@ TEST(Messages, TextsReadExactly) {
 
 TEST(Messages, ConfirmationsEndWithOneBlank) {
   for (std::string_view q :
-       {CONFIRM_CREATE_CLUSTER, CONFIRM_UPDATE_CLUSTER, CONFIRM_RESTORE_CLUSTER,
-        CONFIRM_DELETE_CLUSTER, CONFIRM_PAUSE_CLUSTER, CONFIRM_RESUME_CLUSTER,
-        CONFIRM_PROMOTE_CLUSTER, CONFIRM_FA_REPLICA, CONFIRM_SET_MAINT_WIN,
-        CONFIRM_STATE_CHANGE_ADD_GROUP, CONFIRM_DELETE_CRED}) {
+       {CONFIRM_CREATE_CLUSTER, CONFIRM_UPDATE_CLUSTER, CONFIRM_RESTORE_CLUSTER, CONFIRM_DELETE_CLUSTER,
+        CONFIRM_PAUSE_CLUSTER, CONFIRM_RESUME_CLUSTER, CONFIRM_PROMOTE_CLUSTER, CONFIRM_FA_REPLICA,
+        CONFIRM_SET_MAINT_WIN, CONFIRM_STATE_CHANGE_ADD_GROUP, CONFIRM_DELETE_CRED}) {
     EXPECT_TRUE(q.starts_with("Are you sure you want to ")) << q;
     EXPECT_TRUE(q.ends_with(" ") && !q.ends_with("  ")) << q;
   }
@@ -91,8 +81,7 @@ TEST(Messages, TextsThatEndInAnAddress) {
   EXPECT_TRUE(INFO_CREATE_CLUSTER_WITH_TDE_KEY_AWS.starts_with(
       "\nPlease update your KMS key policy to grant this cluster encrypt and decrypt permissions "
       "on your key.\n"));
-  EXPECT_TRUE(INFO_CREATE_CLUSTER_WITH_TDE_KEY_AZURE.find(
-                  "information.\nhttps://") != std::string_view::npos);
+  EXPECT_TRUE(INFO_CREATE_CLUSTER_WITH_TDE_KEY_AZURE.find("information.\nhttps://") != std::string_view::npos);
   EXPECT_TRUE(MONITORING_URLS_GCP_MESSAGE.starts_with(
       "Skyherd sends all metrics and logs from Postgres clusters to your GCP cloud provider at "
       "https://console.cloud.google.com/. Please reference following page for more "
@@ -129,15 +118,13 @@ TEST(ConfigSamples, LineLayout) {
       {"CREATE_VXDM_CONFIG_SAMPLE", CREATE_VXDM_CONFIG_SAMPLE, 64, 2, 0},
       {"UPDATE_VXDM_CONFIG_SAMPLE", UPDATE_VXDM_CONFIG_SAMPLE, 41, 2, 2},
       {"RESTORE_VXDM_CONFIG_SAMPLE", RESTORE_VXDM_CONFIG_SAMPLE, 30, 0, 2},
-      {"CHANGE_STATE_ADD_GROUP_VXDM_CONFIG_SAMPLE", CHANGE_STATE_ADD_GROUP_VXDM_CONFIG_SAMPLE, 35,
-       2, 0},
+      {"CHANGE_STATE_ADD_GROUP_VXDM_CONFIG_SAMPLE", CHANGE_STATE_ADD_GROUP_VXDM_CONFIG_SAMPLE, 35, 2, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(c.text.starts_with("\n---\n"));
     ASSERT_TRUE(c.text.ends_with(c.closing));
-    std::vector<std::string> lines =
-        SplitLines(c.text.substr(5, c.text.size() - 5 - c.closing.size() + 1));
+    std::vector<std::string> lines = SplitLines(c.text.substr(5, c.text.size() - 5 - c.closing.size() + 1));
     std::size_t keyed = 0, padded = 0, headers = 0;
     for (const std::string& line : lines) {
       if (line.starts_with(" \b")) {
@@ -162,9 +149,8 @@ TEST(ConfigSamples, AnalyticsBeginningAndEnd) {
                             "Account [\"azure\", \"aws\", \"gcp\"], Deployment: Skyherd "
                             "[\"hsky:azure\", \"hsky:aws\", \"hsky:gcp\"]>\n";
   EXPECT_TRUE(CREATE_ANALYTICAL_CONFIG_SAMPLE.starts_with(first));
-  EXPECT_TRUE(CREATE_ANALYTICAL_CONFIG_SAMPLE.ends_with(
-      "    color: \"#0b6ff4\"" + std::string(70 - 20, ' ') +
-      "# <string: color for \"tag2\">\n \n---\n"));
+  EXPECT_TRUE(CREATE_ANALYTICAL_CONFIG_SAMPLE.ends_with("    color: \"#0b6ff4\"" + std::string(70 - 20, ' ') +
+                                                        "# <string: color for \"tag2\">\n \n---\n"));
   EXPECT_TRUE(CREATE_CLUSTER_CONFIG_SAMPLE.ends_with(
       " \b  log_stats: true" + std::string(70 - 17, ' ') +
       "# <bool: set the database \"log_stats\" property to \"true\"\">\n ---\n"));
@@ -185,24 +171,21 @@ TEST(ConfigSamples, WideTextsAndHeaders) {
       "\n---\n # clusterId and groupId are mandatory fields. All other fields are optional\n # "
       "removing/unspecified optional fields means no change is intended for them\n \bclusterId: "
       "p-*****"));
-  EXPECT_NE(RESTORE_VXDM_CONFIG_SAMPLE.find(
-                "\n # removing optional fields will use the corresponding source group field "
-                "instead\n \bclusterName: skyherd_cluster "),
-            std::string_view::npos);
+  EXPECT_NE(
+      RESTORE_VXDM_CONFIG_SAMPLE.find("\n # removing optional fields will use the corresponding source group field "
+                                      "instead\n \bclusterName: skyherd_cluster "),
+      std::string_view::npos);
 }
 
 TEST(ConfigSamples, KeySpellingsDifferBySample) {
   EXPECT_NE(CREATE_CLUSTER_CONFIG_SAMPLE.find("\bcspSubscriptionIDs: "), std::string_view::npos);
   EXPECT_NE(CREATE_VXDM_CONFIG_SAMPLE.find("\b#    cspSubscriptionIds: "), std::string_view::npos);
-  EXPECT_NE(CREATE_FA_REPLICA_CONFIG_SAMPLE.find("volumePropertySize: \"32Gi\" "),
-            std::string_view::npos);
+  EXPECT_NE(CREATE_FA_REPLICA_CONFIG_SAMPLE.find("volumePropertySize: \"32Gi\" "), std::string_view::npos);
   EXPECT_EQ(CREATE_VXDM_CONFIG_SAMPLE.find("\"32Gi\""), std::string_view::npos);
-  EXPECT_NE(CREATE_ANALYTICAL_CONFIG_SAMPLE.find("maintenanceStartDay: Monday "),
-            std::string_view::npos);
-  EXPECT_NE(CREATE_FA_REPLICA_CONFIG_SAMPLE.find("maintenanceStartDay: monday "),
-            std::string_view::npos);
-  EXPECT_NE(CREATE_VXDM_CONFIG_SAMPLE.find(
-                "\n \b      maintenanceStartTime: 17:00" + std::string(70 - 33, ' ') + "# <string:"),
+  EXPECT_NE(CREATE_ANALYTICAL_CONFIG_SAMPLE.find("maintenanceStartDay: Monday "), std::string_view::npos);
+  EXPECT_NE(CREATE_FA_REPLICA_CONFIG_SAMPLE.find("maintenanceStartDay: monday "), std::string_view::npos);
+  EXPECT_NE(CREATE_VXDM_CONFIG_SAMPLE.find("\n \b      maintenanceStartTime: 17:00" + std::string(70 - 33, ' ') +
+                                           "# <string:"),
             std::string_view::npos);
 }
 

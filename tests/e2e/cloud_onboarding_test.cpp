@@ -97,7 +97,7 @@ TEST_F(CloudOnboardingE2E, AwsSetupLeavesThePassportThatConnectRegisters) {
   EXPECT_NE(log.find(R"("sts:ExternalId":"abc")"), std::string::npos) << log;
   EXPECT_NE(log.find("arn:aws:iam::999:root"), std::string::npos) << log;
   std::string passport = work.path() + "/skhd-passport.json";
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(passport.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u);  // readable by its owner only
 
@@ -115,9 +115,9 @@ TEST_F(CloudOnboardingE2E, AzureCredentialsGoOnlyIntoTheRegistration) {
   auto r = script("azure/skyherd-csp-setup", {"--subscription", "sub-1", "--display-name", "skyherd-spn-prj_1-100"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("s3cret-value"), std::string::npos) << r.out;
-  r = skyherd({"cloud-provider", "connect", "-p", "azure", "--project", "A", "--passport",
-               work.path() + "/skhd-passport.json"},
-              "y\n");
+  r = skyherd(
+      {"cloud-provider", "connect", "-p", "azure", "--project", "A", "--passport", work.path() + "/skhd-passport.json"},
+      "y\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Confirm to connect to azure? [y/N]: Connected to the cloud provider azure\n");
   EXPECT_EQ((r.out + r.err).find("s3cret-value"), std::string::npos);

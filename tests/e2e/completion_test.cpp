@@ -73,8 +73,8 @@ class CompletionE2E : public ::testing::Test {
   std::vector<std::string> complete(const Shell& shell, const std::vector<std::string>& lines) {
     std::string program = findProgram(shell.name);
     if (program.empty()) return {};
-    std::string script = "export APPDATA=" + quoted(home.path()) + "\nexport PATH=" +
-                         quoted(std::filesystem::path(SKYHERD_BINARY).parent_path().string()) +
+    std::string script = "export APPDATA=" + quoted(home.path()) +
+                         "\nexport PATH=" + quoted(std::filesystem::path(SKYHERD_BINARY).parent_path().string()) +
                          ":\"$PATH\"\n" + shell.prologue;
     for (const auto& line : lines) script += "complete_line " + quoted(line) + "\n";
     const std::string file = home.path() + "/complete." + shell.name;
@@ -105,34 +105,36 @@ class CompletionE2E : public ::testing::Test {
 
 TEST_F(CompletionE2E, Bash) {
   expectCompletions(kBash, {
-      {"skyherd clu", "cluster\n"},
-      {"skyherd config list --output ", "table\njson\nyaml\nxml\n"},
-      {"skyherd config list --output=y", "yaml\n"},
-      {"skyherd config list -o j", "json\n"},
-      {"skyherd config get output", "output_mode\n"},
-      {"skyherd completion p", "powershell\n"},
-      {"skyherd co", "config      (Manages configuration settings for skyherd tool)\n"
-                     "completion  (Generates shell completion scripts for the tool, to help users...)\n"},
-      {"skyherd nothing-here ", ""},
-  });
+                               {"skyherd clu", "cluster\n"},
+                               {"skyherd config list --output ", "table\njson\nyaml\nxml\n"},
+                               {"skyherd config list --output=y", "yaml\n"},
+                               {"skyherd config list -o j", "json\n"},
+                               {"skyherd config get output", "output_mode\n"},
+                               {"skyherd completion p", "powershell\n"},
+                               {"skyherd co",
+                                "config      (Manages configuration settings for skyherd tool)\n"
+                                "completion  (Generates shell completion scripts for the tool, to help users...)\n"},
+                               {"skyherd nothing-here ", ""},
+                           });
 }
 
 TEST_F(CompletionE2E, Zsh) {
-  expectCompletions(kZsh, {
-      {"skyherd clu", "cluster:Commands to manage database cluster resources\noptions: -P \n"},
-      {"skyherd config list --output ", "table\njson\nyaml\nxml\noptions: -P \n"},
-      {"skyherd config list --output=y", "yaml\noptions: -P --output=\n"},
-      {"skyherd config se", "set:Update configuration with a value for the given property\noptions: -P \n"},
-  });
+  expectCompletions(
+      kZsh, {
+                {"skyherd clu", "cluster:Commands to manage database cluster resources\noptions: -P \n"},
+                {"skyherd config list --output ", "table\njson\nyaml\nxml\noptions: -P \n"},
+                {"skyherd config list --output=y", "yaml\noptions: -P --output=\n"},
+                {"skyherd config se", "set:Update configuration with a value for the given property\noptions: -P \n"},
+            });
 }
 
 TEST_F(CompletionE2E, Fish) {
   expectCompletions(kFish, {
-      {"skyherd clu", "cluster\tCommands to manage database cluster resources\n"},
-      {"skyherd config list --output ", "json\ntable\nxml\nyaml\n"},
-      {"skyherd config list --output=y", "--output=yaml\n"},
-      {"skyherd completion b", "bash\n"},
-  });
+                               {"skyherd clu", "cluster\tCommands to manage database cluster resources\n"},
+                               {"skyherd config list --output ", "json\ntable\nxml\nyaml\n"},
+                               {"skyherd config list --output=y", "--output=yaml\n"},
+                               {"skyherd completion b", "bash\n"},
+                           });
 }
 
 // `completion` passes the root's checks of the credentials file; the hidden completion

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "support/run_binary.hpp"
 #include "core/testing.hpp"
+#include "support/run_binary.hpp"
 
 namespace skyherd::testing {
 namespace {
@@ -35,7 +35,8 @@ TEST_F(ConfigE2E, SetGetAndListThroughTheSettingsFile) {
       {{"config", "set", "context_credential", "anyone"}, 0, "context_credential now set to \"anyone\".\n"},
       {{"config", "get", "output_mode"}, 0, "json\n"},
       {{"config", "set", "interactive_mode", "off"}, 0, "interactive_mode now set to \"off\".\n"},
-      {{"config", "set", "debug", "true"}, 1,
+      {{"config", "set", "debug", "true"},
+       1,
        "invalid key, valid keys: [\"context_credential\", \"context_project\", \"output_mode\", "
        "\"confirm_mode\", \"interactive_mode\", \"check_update_mode\", \"warning_mode\"]\n"},
   };
@@ -64,8 +65,7 @@ TEST_F(ConfigE2E, WrongArgumentCountPrintsUsageWhenNotInteractive) {
   writeAppFile("nrvl.json", R"({"properties": {"interactive_mode": "off"}})");
   auto r = run({"config", "set", "output_mode"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("accepts 2 arg(s), received 1\nUsage:\n  skyherd config set <key> <value>\n", 0), 0u)
-      << r.err;
+  EXPECT_EQ(r.err.rfind("accepts 2 arg(s), received 1\nUsage:\n  skyherd config set <key> <value>\n", 0), 0u) << r.err;
   r = run({"config", "list", "extra"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("unknown command \"extra\" for \"skyherd config list\"", 0), 0u) << r.err;
@@ -85,8 +85,7 @@ TEST_F(ConfigE2E, AsksForKeyAndValueOnStandardInput) {
 }
 
 TEST_F(ConfigE2E, HelpListsKeysWithStoredCredentialNames) {
-  writeAppFile("credentials.json",
-               R"({"credentials": {"zed": {"name": "zed"}, "amy": {"name": "amy"}}})");
+  writeAppFile("credentials.json", R"({"credentials": {"zed": {"name": "zed"}, "amy": {"name": "amy"}}})");
   for (const auto& args : std::vector<std::vector<std::string>>{{"config"}, {"config", "--help"}, {"help", "config"}}) {
     auto r = run(args);
     EXPECT_EQ(r.status, 0) << r.err;

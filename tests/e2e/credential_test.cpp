@@ -73,8 +73,11 @@ class CredentialE2E : public ::testing::Test {
     std::string members;
     for (const auto& [name, token] : nameAndToken) {
       members += std::string(members.empty() ? "" : ",") + "\"" + name + R"(":{"name":")" + name +
-                 R"(","address":"127.0.0.1","port":")" + port() + R"(","token_type":"Bearer",)"
-                 R"("access_token":")" + token + R"(","refresh_token":"rt-old","id_token":"id-old",)"
+                 R"(","address":"127.0.0.1","port":")" + port() +
+                 R"(","token_type":"Bearer",)"
+                 R"("access_token":")" +
+                 token +
+                 R"(","refresh_token":"rt-old","id_token":"id-old",)"
                  R"("organization":"org1","access_key":"","auth_type":"OAuth2"})";
     }
     core::testing::writeFile(appDir() + "/credentials.json", R"({"credentials":{)" + members + "}}");
@@ -94,10 +97,10 @@ class CredentialE2E : public ::testing::Test {
 };
 
 TEST_F(CredentialE2E, DeviceLoginStoresTheCredentialAndRetriesTheDroppedGet) {
-  svc.On("GET", "/api/v3/organizations",
-         fake::Sequence({fake::Drop(),
-                         fake::Json(200, R"({"data":[{"organizationId":"org1","organizationName":"Org One",)"
-                                         R"("projectCount":1,"roles":[]}]})")}));
+  svc.On(
+      "GET", "/api/v3/organizations",
+      fake::Sequence({fake::Drop(), fake::Json(200, R"({"data":[{"organizationId":"org1","organizationName":"Org One",)"
+                                                    R"("projectCount":1,"roles":[]}]})")}));
   auto r = run({"credential", "create", "--name", "c1", "--organization", "Org One", "-a", "127.0.0.1", "-o", port()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("ABCD-EFGH"), std::string::npos) << r.out;
@@ -143,8 +146,9 @@ TEST_F(CredentialE2E, ADroppedCreateIsNotSentAgain) {
 TEST_F(CredentialE2E, ImportShowAndDelete) {
   auto r = run({"credential", "import-access-key", "-n", "k1", "-k", "abcdefghijklmnopq"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "Access key \"k1\" is imported, operation succeeded\n"
-                   "Switched the context credential to \"k1\".\n");
+  EXPECT_EQ(r.out,
+            "Access key \"k1\" is imported, operation succeeded\n"
+            "Switched the context credential to \"k1\".\n");
   ASSERT_EQ(run({"credential", "import-access-key", "-n", "k2", "-k", "short"}).status, 0);
 
   r = run({"credential", "show", "-o", "json"});
@@ -155,7 +159,8 @@ TEST_F(CredentialE2E, ImportShowAndDelete) {
   EXPECT_EQ(r.out.find("abcdefghijklm"), std::string::npos) << r.out;
 
   r = run({"credential", "show", "-n", "k1"}, {{"SKHD_ACCESS_KEY", "from-env"}});
-  EXPECT_EQ(r.out.rfind("Note: you are using an access key set in environment variable 'SKHD_ACCESS_KEY'", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("Note: you are using an access key set in environment variable 'SKHD_ACCESS_KEY'", 0), 0u)
+      << r.out;
   EXPECT_EQ(r.out.find("│ x"), std::string::npos) << r.out;
 
   r = run({"credential", "delete", "k1", "--yes"});
@@ -163,10 +168,12 @@ TEST_F(CredentialE2E, ImportShowAndDelete) {
   EXPECT_EQ(r.err, "Credential \"k1\" is deleted\n");
   r = run({"credential", "delete", "k1"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "Credential \"k1\" is not found for specified input, please verify if the input parameters are correct\n");
+  EXPECT_EQ(r.err,
+            "Credential \"k1\" is not found for specified input, please verify if the input parameters are correct\n");
   r = run({"credential", "reset", "k1"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Credential \"k1\" is not found for specified input, please verify if the input parameters are correct\n");
+  EXPECT_EQ(r.err,
+            "Credential \"k1\" is not found for specified input, please verify if the input parameters are correct\n");
   EXPECT_EQ(credentialsFile().find("\"k1\""), std::string::npos);
   EXPECT_NE(credentialsFile().find("\"k2\""), std::string::npos);
   EXPECT_EQ(run({"config", "get", "context_credential"}).err, "k2\n");
@@ -200,11 +207,13 @@ TEST_F(CredentialE2E, RefreshOfAllCredentialsInParallel) {
   svc.On("POST", "/oauth/token", fake::Json(400, R"({"error":"invalid_grant"})"));
   core::testing::writeFile(appDir() + "/credentials.json",
                            R"({"credentials":{"a":{"name":"a","address":"127.0.0.1","port":")" + port() +
-                               R"(","refresh_token":"x"},"b":{"name":"b","address":"127.0.0.1","port":")" +
-                               port() + R"(","refresh_token":"y"},"k":{"name":"k","access_key":"key"}}})");
+                               R"(","refresh_token":"x"},"b":{"name":"b","address":"127.0.0.1","port":")" + port() +
+                               R"(","refresh_token":"y"},"k":{"name":"k","access_key":"key"}}})");
   r = run({"credential", "show", "--refresh-token"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("failed to refresh credential \"a\", got error :Your token \"a\" has expired"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("failed to refresh credential \"a\", got error :Your token \"a\" has expired"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("failed to refresh credential \"b\""), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("\"k\""), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
@@ -283,15 +292,16 @@ TEST_F(CredentialE2E, TheClientFactoryRefreshesAnExpiringToken) {
   for (const auto& c : cases) {
     svc.ClearRequests();
     svc.On("GET", "/api/v3/auth/provider",
-           fake::Sequence({fake::Json(200, R"({"issuerUri":")" + svc.BaseURL() +
-                                               R"(/","clientId":"cid-1","scope":"openid","audience":"aud"})"),
-                           fake::Json(c.discoveryStatus, R"({"issuerUri":")" + svc.BaseURL() +
-                                                             R"(/","clientId":"cid-1","scope":"openid","audience":"aud"})")}));
+           fake::Sequence(
+               {fake::Json(200, R"({"issuerUri":")" + svc.BaseURL() +
+                                    R"(/","clientId":"cid-1","scope":"openid","audience":"aud"})"),
+                fake::Json(c.discoveryStatus, R"({"issuerUri":")" + svc.BaseURL() +
+                                                  R"(/","clientId":"cid-1","scope":"openid","audience":"aud"})")}));
     svc.On("POST", "/api/v3/auth/token",
            fake::Sequence({fake::Json(200, R"({"token":")" + expiring + R"("})"),
                            fake::Json(200, R"({"token":")" + serviceToken + R"("})")}));
-    auto r = run({"credential", "create", "-n", "c-" + std::to_string(c.status), "--organization", "Org One",
-                  "-a", "127.0.0.1", "-o", port()});
+    auto r = run({"credential", "create", "-n", "c-" + std::to_string(c.status), "--organization", "Org One", "-a",
+                  "127.0.0.1", "-o", port()});
     EXPECT_EQ(r.status, c.status) << c.name << r.err;
     auto orgs = requests("GET", "/api/v3/organizations");
     if (c.status == 0) {

@@ -73,7 +73,8 @@ TEST_F(ProjectTagE2E, TagCommandsResolveTheProjectAndTalkToTheTagService) {
 
 TEST_F(ProjectTagE2E, PostgresVersionsOfTheNamedProject) {
   svc.On("GET", "/api/v3/projects/prj1/pg-versions",
-         fake::Json(200, R"({"data":[{"pgVersionId":"16","pgVersionName":"16"},{"pgVersionId":"9","pgVersionName":"9"}]})"));
+         fake::Json(200,
+                    R"({"data":[{"pgVersionId":"16","pgVersionName":"16"},{"pgVersionId":"9","pgVersionName":"9"}]})"));
   auto r = run({"postgres", "show-versions", "-P", "A", "--pg-type", "ozyr", "-o", "json"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_LT(r.out.find("\"9\""), r.out.find("\"16\""));

@@ -30,7 +30,8 @@ TEST_F(RegionCatalogueE2E, ActivateWithFlagsAndDeclinedDelete) {
   EXPECT_EQ(r.out, "");
   auto sent = requests("POST", kUkSouth + "/activate");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].body, R"({"tags":[{"color":"red","tagName":"env"},{"color":"","tagName":"team"}]})" "\n");
+  EXPECT_EQ(sent[0].body, R"({"tags":[{"color":"red","tagName":"env"},{"color":"","tagName":"team"}]})"
+                          "\n");
   EXPECT_EQ(sent[0].Header("x-access-key"), "key-123");
   EXPECT_EQ(requests("GET", kProviders).size(), 0u);
 
@@ -45,10 +46,11 @@ TEST_F(RegionCatalogueE2E, RequiredFlagsWhenNotInteractive) {
   ASSERT_EQ(run({"config", "set", "interactive_mode", "off"}).status, 0);
   auto r = run({"region", "suspend", "--provider", "azure"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("required flag(s) \"region\" needs to be specified, if you want to use \"suspend\" interactively, "
-                        "please use \"skyherd config set interactive_mode on\"\n",
-                        0),
-            0u)
+  EXPECT_EQ(
+      r.err.rfind("required flag(s) \"region\" needs to be specified, if you want to use \"suspend\" interactively, "
+                  "please use \"skyherd config set interactive_mode on\"\n",
+                  0),
+      0u)
       << r.err;
   r = run({"cloud-provider", "sit", "--provider", "aws"});
   EXPECT_EQ(r.status, 1);
@@ -57,9 +59,10 @@ TEST_F(RegionCatalogueE2E, RequiredFlagsWhenNotInteractive) {
 }
 
 TEST_F(RegionCatalogueE2E, RegionShowSendsTheFiltersInUpperCase) {
-  svc.On("GET", "/api/v3/projects/prj1/regions",
-         fake::Json(200, R"({"data":[{"cloudProviderId":"azure","continent":"Europe","regionId":"uksouth",)"
-                         R"("regionName":"UK South","status":"SUSPENDED","tags":[{"tagId":"t1","tagName":"prod"}]}]})"));
+  svc.On(
+      "GET", "/api/v3/projects/prj1/regions",
+      fake::Json(200, R"({"data":[{"cloudProviderId":"azure","continent":"Europe","regionId":"uksouth",)"
+                      R"("regionName":"UK South","status":"SUSPENDED","tags":[{"tagId":"t1","tagName":"prod"}]}]})"));
   auto r = run({"region", "show", "--provider", "azure", "--status", "suspended"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Regions"), std::string::npos) << r.out;
@@ -77,10 +80,11 @@ TEST_F(RegionCatalogueE2E, CatalogueListings) {
   EXPECT_EQ(requests("GET", kProviders).at(0).query, "clusterArchitectureIds=ha");
 
   svc.On("GET", kProviders + "/azure/regions/westus2/volume-types",
-         fake::Json(200, R"({"data":[{"volumeTypeId":"azurepremiumstorage","volumeTypeName":"Premium","storageClass":"ssd",)"
-                         R"("enabledInRegion":true,"supportedInstanceFamilyNames":["D"]},)"
-                         R"({"volumeTypeId":"ultradisk","volumeTypeName":"Ultra","storageClass":"ssd",)"
-                         R"("enabledInRegion":true,"supportedInstanceFamilyNames":["E"]}]})"));
+         fake::Json(200,
+                    R"({"data":[{"volumeTypeId":"azurepremiumstorage","volumeTypeName":"Premium","storageClass":"ssd",)"
+                    R"("enabledInRegion":true,"supportedInstanceFamilyNames":["D"]},)"
+                    R"({"volumeTypeId":"ultradisk","volumeTypeName":"Ultra","storageClass":"ssd",)"
+                    R"("enabledInRegion":true,"supportedInstanceFamilyNames":["E"]}]})"));
   r = run({"cloud-provider", "svt", "-p", "azure", "-r", "westus2", "-F", "E", "-o", "yaml"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("ultradisk"), std::string::npos) << r.out;

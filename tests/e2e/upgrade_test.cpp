@@ -26,10 +26,9 @@ class UpgradeCommand : public ::testing::Test {
     feed.Serve("/bin/skyherd", {.body = kNew});
   }
   RunResult run(const std::vector<std::string>& args, std::string input = "") {
-    return RunSkyherd(args, {.env = {{"APPDATA", home.path()}},
-                             .unset = {"SKHD_ACCESS_KEY"},
-                             .input = std::move(input),
-                             .binary = exe});
+    return RunSkyherd(
+        args,
+        {.env = {{"APPDATA", home.path()}}, .unset = {"SKHD_ACCESS_KEY"}, .input = std::move(input), .binary = exe});
   }
   void offer(const std::string& version, const std::string& sha256 = upgrade::Sha256Hex(kNew)) {
     feed.SetFeed(ReleaseFeed::Latest(version, "Fixes", "", "/bin/skyherd", sha256));
@@ -46,8 +45,7 @@ TEST_F(UpgradeCommand, YesDownloadsChecksAndReplacesTheProgram) {
   auto r = run({"upgrade", "--yes"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "upgrade successfully\n");
-  EXPECT_EQ(r.err.rfind("new version v9.0.0 is available, you are currently on version v3.10.0.\n", 0), 0u)
-      << r.err;
+  EXPECT_EQ(r.err.rfind("new version v9.0.0 is available, you are currently on version v3.10.0.\n", 0), 0u) << r.err;
   EXPECT_EQ(readFile(exe), kNew);
   EXPECT_EQ(std::distance(fs::directory_iterator(bin.path()), fs::directory_iterator()), 1);
   std::string settings = readFile(home.path() + "/Norvale/.nrvl-cli/nrvl.json");

@@ -58,8 +58,7 @@ std::string RecordedRequest::Header(std::string_view name) const {
 }
 
 bool RecordedRequest::HasHeader(std::string_view name) const {
-  return std::any_of(headers.begin(), headers.end(),
-                     [&](const auto& h) { return equalFold(h.first, name); });
+  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return equalFold(h.first, name); });
 }
 
 Handler Answer(Reply r) {
@@ -71,8 +70,7 @@ Handler Json(int status, std::string body) {
 }
 
 Handler Text(int status, std::string contentType, std::string body) {
-  return Answer(
-      Reply{.status = status, .contentType = std::move(contentType), .body = std::move(body)});
+  return Answer(Reply{.status = status, .contentType = std::move(contentType), .body = std::move(body)});
 }
 
 Handler Garbled() { return Json(200, "{\"token\": \"abc\x01\xff<html>"); }
@@ -135,8 +133,10 @@ struct Service::Impl {
     }
     res.status = reply.status;
     for (const auto& [n, v] : reply.headers) res.set_header(n, v);
-    if (!reply.contentType.empty()) res.set_content(reply.body, reply.contentType.c_str());
-    else res.body = reply.body;
+    if (!reply.contentType.empty())
+      res.set_content(reply.body, reply.contentType.c_str());
+    else
+      res.body = reply.body;
   }
 };
 
@@ -144,9 +144,7 @@ Service::Service() : impl_(std::make_unique<Impl>()) {
   auto& s = impl_->server;
   if (!s.is_valid()) throw std::runtime_error("fake service: TLS set-up failed");
   s.set_tcp_nodelay(true);  // small answers go out at once instead of waiting for an ACK
-  auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
-    impl->serve(req, res);
-  };
+  auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
   s.Get(".*", handler);
   s.Post(".*", handler);
   s.Put(".*", handler);

@@ -43,8 +43,7 @@ X509* newCert(EVP_PKEY* key, const char* cn, long serial, X509* issuer, EVP_PKEY
   X509_gmtime_adj(X509_getm_notAfter(x), 30L * 24 * 3600);
   X509_set_pubkey(x, key);
   X509_NAME* name = X509_get_subject_name(x);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn),
-                             -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
   X509_set_issuer_name(x, issuer ? X509_get_subject_name(issuer) : name);
   X509V3_CTX ctx;
   X509V3_set_ctx_nodb(&ctx);
@@ -89,9 +88,7 @@ TestCA::TestCA() {
   X509* cert = newCert(key, "127.0.0.1", 2, ca, caKey);
   writePem(caFile, [&](FILE* f) { return PEM_write_X509(f, ca) == 1; });
   writePem(certFile, [&](FILE* f) { return PEM_write_X509(f, cert) == 1; });
-  writePem(keyFile, [&](FILE* f) {
-    return PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
-  });
+  writePem(keyFile, [&](FILE* f) { return PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1; });
   X509_free(cert);
   EVP_PKEY_free(key);
   X509_free(ca);

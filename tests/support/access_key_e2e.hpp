@@ -24,7 +24,8 @@ class AccessKeyE2E : public ::testing::Test {
   }
 
   RunResult run(const std::vector<std::string>& args, std::string input = "") {
-    return RunSkyherd(args, {.env = {{"APPDATA", home.path()}}, .unset = {"SKHD_ACCESS_KEY", "SKHD_ADDRESS", "SKHD_PORT"},
+    return RunSkyherd(args, {.env = {{"APPDATA", home.path()}},
+                             .unset = {"SKHD_ACCESS_KEY", "SKHD_ADDRESS", "SKHD_PORT"},
                              .input = std::move(input)});
   }
   std::vector<fake::RecordedRequest> requests(const std::string& method, const std::string& path) const {

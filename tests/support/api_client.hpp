@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "apiv3/client.hpp"
 #include "fake/fake_service.hpp"
-#include "generated/apiv3/client.hpp"
 
 namespace skyherd::testing {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "generated/apiv3/configuration.hpp"
+#include "apiv3/configuration.hpp"
 #include "pkg/config/config.hpp"
 #include "pkg/context/context.hpp"
 #include "pkg/prompt/prompt.hpp"
@@ -63,19 +63,22 @@ class CommandTest : public ::testing::Test {
     ctx = context::NewContext({context::WithStreams({&in, &out, &err, false, false}),
                                context::WithAPIV3Client([this](const credential::Credential&) { return client; })});
     ctx->credentials = {
-        .names = [](std::vector<std::string>& names) {
-          names = {"test"};
-          return errors::Error();
-        },
-        .exists = [](std::string_view name, bool& found) {
-          found = name == "test";
-          return errors::Error();
-        },
-        .all = [](std::map<std::string, credential::Credential>& all) {
-          all.clear();
-          all["test"].Name = "test";
-          return errors::Error();
-        },
+        .names =
+            [](std::vector<std::string>& names) {
+              names = {"test"};
+              return errors::Error();
+            },
+        .exists =
+            [](std::string_view name, bool& found) {
+              found = name == "test";
+              return errors::Error();
+            },
+        .all =
+            [](std::map<std::string, credential::Credential>& all) {
+              all.clear();
+              all["test"].Name = "test";
+              return errors::Error();
+            },
     };
     root = std::make_unique<cli::Command>("skyherd", "root");
     root->SetOut(out);
@@ -100,7 +103,8 @@ class CommandTest : public ::testing::Test {
       const auto& r = requests[i];
       std::string rest = r.url.substr(std::string(kBase).size());
       auto q = rest.find('?');
-      list.push_back({r.method, rest.substr(0, q), q == std::string::npos ? "" : rest.substr(q + 1), r.body.value_or("")});
+      list.push_back(
+          {r.method, rest.substr(0, q), q == std::string::npos ? "" : rest.substr(q + 1), r.body.value_or("")});
     }
     return list;
   }

@@ -8,8 +8,7 @@
 namespace skyherd::testing {
 
 inline std::string Base64URL(std::string_view data) {
-  static constexpr char digits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   std::string out;
   unsigned bits = 0;
   int nbits = 0;
@@ -29,8 +28,7 @@ inline std::string Base64URL(std::string_view data) {
 inline std::string TokenExpiringAt(std::chrono::system_clock::time_point exp, std::string_view id = "u1") {
   auto seconds = std::chrono::duration_cast<std::chrono::seconds>(exp.time_since_epoch()).count();
   return Base64URL(R"({"alg":"RS256","typ":"JWT"})") + "." +
-         Base64URL(R"({"sub":")" + std::string(id) + R"(","exp":)" + std::to_string(seconds) + "}") +
-         ".c2lnbmF0dXJl";
+         Base64URL(R"({"sub":")" + std::string(id) + R"(","exp":)" + std::to_string(seconds) + "}") + ".c2lnbmF0dXJl";
 }
 
 // A token expiring that long after now.

@@ -47,9 +47,7 @@ struct ReleaseFeed::Impl {
 
 ReleaseFeed::ReleaseFeed() : impl_(std::make_unique<Impl>()) {
   auto& s = impl_->server;
-  s.Get(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
-    impl->serve(req, res);
-  });
+  s.Get(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); });
   s.set_tcp_nodelay(true);
   impl_->port = s.bind_to_any_port("127.0.0.1");
   if (impl_->port <= 0) throw std::runtime_error("release feed: cannot bind 127.0.0.1");
@@ -60,8 +58,10 @@ ReleaseFeed::ReleaseFeed() : impl_(std::make_unique<Impl>()) {
 }
 
 ReleaseFeed::~ReleaseFeed() {
-  if (impl_->previousAddress) setenv("SKYHEERD_RELEASE_ADDRESS", impl_->previousAddress->c_str(), 1);
-  else unsetenv("SKYHEERD_RELEASE_ADDRESS");
+  if (impl_->previousAddress)
+    setenv("SKYHEERD_RELEASE_ADDRESS", impl_->previousAddress->c_str(), 1);
+  else
+    unsetenv("SKYHEERD_RELEASE_ADDRESS");
   impl_->server.stop();
   impl_->thread.join();
 }
@@ -91,9 +91,8 @@ std::string ReleaseFeed::LastHeader(std::string_view path, std::string_view name
   return h == it->second.end() ? std::string() : h->second;
 }
 
-std::string ReleaseFeed::Latest(std::string_view version, std::string_view notes,
-                                std::string_view level, std::string_view url,
-                                std::string_view sha256) {
+std::string ReleaseFeed::Latest(std::string_view version, std::string_view notes, std::string_view level,
+                                std::string_view url, std::string_view sha256) {
   std::string out;
   json::Writer w(out, json::WriterOptions{"  ", false});
   auto entry = [&](std::string_view os, std::string_view arch, std::string_view path) {

@@ -21,8 +21,8 @@ class ReleaseFeed {
   struct File {
     int status = 200;
     std::string body{};
-    bool gzip = false;               // sent gzip-compressed with "Content-Encoding: gzip"
-    std::string location{};          // a Location header (for redirects)
+    bool gzip = false;       // sent gzip-compressed with "Content-Encoding: gzip"
+    std::string location{};  // a Location header (for redirects)
     std::chrono::milliseconds delay{0};
     std::vector<std::pair<std::string, std::string>> headers{};  // more header fields
   };
@@ -43,9 +43,8 @@ class ReleaseFeed {
 
   // A feed with one entry for the running platform (none when url is empty) and one for
   // another platform.
-  static std::string Latest(std::string_view version, std::string_view notes,
-                            std::string_view level, std::string_view url,
-                            std::string_view sha256);
+  static std::string Latest(std::string_view version, std::string_view notes, std::string_view level,
+                            std::string_view url, std::string_view sha256);
   static std::string Gzip(std::string_view data);
 
  private:

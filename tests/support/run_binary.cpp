@@ -36,8 +36,8 @@ void check(int rc, const char* what) {
 }
 
 // Starts the program with the arguments, the environment of the options and the file actions.
-int spawn(const std::vector<std::string>& args, const RunOptions& options,
-          const posix_spawn_file_actions_t& actions, pid_t& pid) {
+int spawn(const std::vector<std::string>& args, const RunOptions& options, const posix_spawn_file_actions_t& actions,
+          pid_t& pid) {
   const std::string program = options.binary.empty() ? SKYHERD_BINARY : options.binary;
   std::vector<std::string> argvS{program};
   argvS.insert(argvS.end(), args.begin(), args.end());

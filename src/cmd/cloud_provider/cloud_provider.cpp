@@ -3,12 +3,12 @@
 #include "cmd/cloud_provider/onboarding.hpp"
 #include "pkg/cmdhelper/group.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 
 std::unique_ptr<cli::Command> CloudProviderCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("cloud-provider",
-                                 "Manage cloud provider operations and offerings, for supported providers",
-                                 "Cloud provider commands");
+  auto cmd =
+      cmdhelper::NewGroup("cloud-provider", "Manage cloud provider operations and offerings, for supported providers",
+                          "Cloud provider commands");
   cmd->AddCommand(ShowCloudProvidersCmd(ctx));
   cmd->AddCommand(ShowInstanceTypesCmd(ctx));
   cmd->AddCommand(ShowVolumeTypesCmd(ctx));
@@ -20,4 +20,4 @@ std::unique_ptr<cli::Command> CloudProviderCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

@@ -6,7 +6,7 @@
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 
 std::unique_ptr<cli::Command> CloudProviderCmd(context::Context& ctx);
 
@@ -15,4 +15,4 @@ std::unique_ptr<cli::Command> ShowInstanceTypesCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> ShowVolumeTypesCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> ShowVolumePropertiesCmd(context::Context& ctx);
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

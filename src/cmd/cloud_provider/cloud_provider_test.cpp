@@ -2,7 +2,7 @@
 
 #include "support/command_fixture.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -18,12 +18,14 @@ class ListingTest : public testing::CommandTest {
   void SetUp() override {
     CommandTest::SetUp();
     props["context_project"] = "P1";
-    on("GET", "/projects", R"({"data":[{"projectId":"prj 1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
+    on("GET", "/projects",
+       R"({"data":[{"projectId":"prj 1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
     on("GET", kProviders, R"({"data":[{"cloudProviderId":"All","cloudProviderName":"All"},
         {"cloudProviderId":"hsky:gcp","cloudProviderName":"Google Cloud","connected":true},
         {"cloudProviderId":"aws","cloudProviderName":"AWS"},
         {"cloudProviderId":"hsky:other","cloudProviderName":"Other"}]})");
-    on("GET", kRegions, R"({"data":[{"regionId":"us-east-1","regionName":"US East"},{"regionId":"eu-west-1","regionName":"EU West"}]})");
+    on("GET", kRegions,
+       R"({"data":[{"regionId":"us-east-1","regionName":"US East"},{"regionId":"eu-west-1","regionName":"EU West"}]})");
     on("GET", kInstanceTypes, R"({"data":[
         {"instanceTypeId":"m5.large","instanceTypeName":"m5 large","familyName":"AWS EC2 M5 Instances","cpu":2,"ram":8},
         {"instanceTypeId":"t.nano","instanceTypeName":"nano","familyName":"T","cpu":4,"ram":0.5}]})");
@@ -34,7 +36,8 @@ class ListingTest : public testing::CommandTest {
          "supportedInstanceFamilyNames":["AWS EC2 R5B Instances"]},
         {"volumeTypeId":"st1","volumeTypeName":"ST1","storageClass":"hdd","enabledInRegion":false,
          "supportedInstanceFamilyNames":[]}]})");
-    on("GET", kVolumeProperties, R"({"data":[{"volumePropertiesId":"p1","volumePropertiesName":"3000 IOPS","maxIops":"3000"}]})");
+    on("GET", kVolumeProperties,
+       R"({"data":[{"volumePropertiesId":"p1","volumePropertiesName":"3000 IOPS","maxIops":"3000"}]})");
     build(CloudProviderCmd);
   }
   // The requests after the project list.
@@ -53,8 +56,8 @@ TEST_F(ListingTest, SubCommandsInOrderWithTheirAliases) {
     names.push_back(c->Name());
     aliases.push_back(c->Aliases.empty() ? "" : c->Aliases.front());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"show", "show-instance-types", "show-volume-types", "show-volume-properties",
-                                             "preflight", "setup", "connect", "update"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"show", "show-instance-types", "show-volume-types",
+                                             "show-volume-properties", "preflight", "setup", "connect", "update"}));
   EXPECT_EQ(aliases, (std::vector<std::string>{"sprov", "sit", "svt", "", "", "", "", ""}));
 }
 
@@ -68,14 +71,16 @@ TEST_F(ListingTest, ProvidersAreNamedForTheirKindOfAccount) {
                                         {"hsky:other", "Other (Your Cloud Account)"}}));
   out.str("");
   ASSERT_FALSE(run({"cloud-provider", "sprov", "-o", "json"}));
-  EXPECT_EQ(out.str(),
-            "{\n\t\"data\": [\n"
-            "\t\t{\n\t\t\t\"cloudProviderId\": \"All\",\n\t\t\t\"cloudProviderName\": \"All\"\n\t\t},\n"
-            "\t\t{\n\t\t\t\"cloudProviderId\": \"hsky:gcp\",\n\t\t\t\"cloudProviderName\": \"Google Cloud (Skyherd)\",\n"
-            "\t\t\t\"connected\": true\n\t\t},\n"
-            "\t\t{\n\t\t\t\"cloudProviderId\": \"aws\",\n\t\t\t\"cloudProviderName\": \"AWS (Your Cloud Account)\"\n\t\t},\n"
-            "\t\t{\n\t\t\t\"cloudProviderId\": \"hsky:other\",\n\t\t\t\"cloudProviderName\": \"Other (Your Cloud Account)\"\n\t\t}\n"
-            "\t]\n}\n\n");
+  EXPECT_EQ(
+      out.str(),
+      "{\n\t\"data\": [\n"
+      "\t\t{\n\t\t\t\"cloudProviderId\": \"All\",\n\t\t\t\"cloudProviderName\": \"All\"\n\t\t},\n"
+      "\t\t{\n\t\t\t\"cloudProviderId\": \"hsky:gcp\",\n\t\t\t\"cloudProviderName\": \"Google Cloud (Skyherd)\",\n"
+      "\t\t\t\"connected\": true\n\t\t},\n"
+      "\t\t{\n\t\t\t\"cloudProviderId\": \"aws\",\n\t\t\t\"cloudProviderName\": \"AWS (Your Cloud Account)\"\n\t\t},\n"
+      "\t\t{\n\t\t\t\"cloudProviderId\": \"hsky:other\",\n\t\t\t\"cloudProviderName\": \"Other (Your Cloud "
+      "Account)\"\n\t\t}\n"
+      "\t]\n}\n\n");
 }
 
 TEST_F(ListingTest, ArchitectureFilterIsSentOnlyWhenGiven) {
@@ -179,21 +184,23 @@ TEST_F(ListingTest, VolumeTypesFilteredByInstanceFamilies) {
 
 TEST_F(ListingTest, VolumeTypeRows) {
   ASSERT_FALSE(run({"cloud-provider", "show-volume-types", "-p", "aws", "-r", "eu-west-1"}));
-  EXPECT_EQ(tableRows(out.str()), (Rows{{"Volume Types"},
-                                        {"DisplayName", "Id", "StorageClass", "ConfigFieldsList", "SupportedInstanceFamilyList"},
-                                        {"GP3", "gp3", "ssd", "", "AWS EC2 R5B Instances"},
-                                        {"", "", "", "", "AWS EC2 M5 Instances"},
-                                        {"", "", "", "", ""},
-                                        {"IO2", "io2", "ssd", "", "AWS EC2 R5B Instances"},
-                                        {"", "", "", "", ""},
-                                        {"ST1", "st1", "hdd", "", ""}}));
+  EXPECT_EQ(tableRows(out.str()),
+            (Rows{{"Volume Types"},
+                  {"DisplayName", "Id", "StorageClass", "ConfigFieldsList", "SupportedInstanceFamilyList"},
+                  {"GP3", "gp3", "ssd", "", "AWS EC2 R5B Instances"},
+                  {"", "", "", "", "AWS EC2 M5 Instances"},
+                  {"", "", "", "", ""},
+                  {"IO2", "io2", "ssd", "", "AWS EC2 R5B Instances"},
+                  {"", "", "", "", ""},
+                  {"ST1", "st1", "hdd", "", ""}}));
 }
 
 TEST_F(ListingTest, AFilterThatKeepsNothingLeavesNoList) {
   ASSERT_FALSE(run({"cloud-provider", "svt", "-p", "aws", "-r", "eu-west-1", "--instance-families", "Z"}));
   EXPECT_EQ(out.str(), "No \"Volume Types\" to show.\n");
   out.str("");
-  ASSERT_FALSE(run({"cloud-provider", "svt", "-p", "aws", "-r", "eu-west-1", "--instance-families", "Z", "-o", "json"}));
+  ASSERT_FALSE(
+      run({"cloud-provider", "svt", "-p", "aws", "-r", "eu-west-1", "--instance-families", "Z", "-o", "json"}));
   EXPECT_EQ(out.str(), "{\n\t\"data\": null\n}\n\n");
 }
 
@@ -207,10 +214,15 @@ TEST_F(ListingTest, FailuresPrintNothing) {
   } cases[] = {
       {kProviders, "{}", 500, {"cloud-provider", "show"}, "500 Internal Server Error"},
       {kInstanceTypes, "{}", 404, {"cloud-provider", "sit", "-p", "aws", "-r", "eu-west-1"}, "404 Not Found"},
-      {kVolumeProperties, "{}", 503,
+      {kVolumeProperties,
+       "{}",
+       503,
        {"cloud-provider", "show-volume-properties", "-p", "aws", "-r", "eu-west-1", "--volume-type", "gp3"},
        "503 Service Unavailable"},
-      {kRegions, R"({"data":[]})", 200, {"cloud-provider", "sit", "-p", "aws", "-r", ""},
+      {kRegions,
+       R"({"data":[]})",
+       200,
+       {"cloud-provider", "sit", "-p", "aws", "-r", ""},
        "The provider \"aws\" is invalid"},
   };
   for (const auto& c : cases) {
@@ -232,4 +244,4 @@ TEST_F(ListingTest, EmptyAnswersInTableAndJson) {
 }
 
 }  // namespace
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

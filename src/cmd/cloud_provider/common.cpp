@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 
 errors::Error ValidateProject(const Projects& projects, const std::string& name) {
   if (name.empty()) return errors::New("project is required");
@@ -46,7 +46,7 @@ errors::Error IsConnected(context::Context& ctx, const apiv3::CloudProvider& pro
 void LabelProviders(std::vector<apiv3::CloudProvider>& providers) {
   for (auto& p : providers) {
     if (p.CloudProviderId == "All") continue;
-    const auto& hosted_ids = clustercommon::HskyProviders;
+    const auto& hosted_ids = cluster::common::HskyProviders;
     bool hosted = std::find(hosted_ids.begin(), hosted_ids.end(), p.CloudProviderId) != hosted_ids.end();
     p.CloudProviderName += hosted ? " (Skyherd)" : " (Your Cloud Account)";
   }
@@ -80,8 +80,8 @@ bool isBranchName(std::string_view branch) {
 
 }  // namespace
 
-errors::Error DownloadScriptFromRemote(const http::Client& client, std::string_view provider,
-                                       std::string_view name, std::string& script) {
+errors::Error DownloadScriptFromRemote(const http::Client& client, std::string_view provider, std::string_view name,
+                                       std::string& script) {
   std::string branch = core::ProcessEnv("SKHD_CLOUD_UTILITIES_BRANCH");
   if (branch.empty()) branch = "main";
   if (!isBranchName(branch)) return fmt::Errorf("invalid SKHD_CLOUD_UTILITIES_BRANCH %q", branch);
@@ -154,8 +154,8 @@ namespace {
 // Asks one single choice over the items that `fetch` gives, shown by one field, straight away
 // (not through the interactive-mode gate), and hands back the chosen item.
 template <class T>
-errors::Error askChoice(std::string_view label, std::string field,
-                        std::function<errors::Error(std::vector<T>&)> fetch, T& chosen) {
+errors::Error askChoice(std::string_view label, std::string field, std::function<errors::Error(std::vector<T>&)> fetch,
+                        T& chosen) {
   auto widget = std::make_shared<prompt::SelectPrompter>();
   widget->MainDisplayField = std::move(field);
   widget->ItemsFunc = [&fetch](prompt::ItemList& out) {
@@ -234,4 +234,4 @@ errors::Error PromptProvider::GetVolumeType() {
   return {};
 }
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "generated/apiv3/cloud_providers_api.hpp"
-#include "generated/apiv3/models_common.hpp"
-#include "generated/apiv3/models_providers.hpp"
+#include "apiv3/cloud_providers_api.hpp"
+#include "apiv3/models_common.hpp"
+#include "apiv3/models_providers.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/errors/error.hpp"
 #include "platform/http/http.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 
 // Provider ids of a customer's own cloud account.
 inline constexpr std::array<std::string_view, 3> SupportProviders{"aws", "azure", "gcp"};
@@ -81,8 +81,8 @@ std::map<std::string, std::string, std::less<>> PublishedScriptDigests();
 // Fetches a cloud script from the script repository (branch from SKHD_CLOUD_UTILITIES_BRANCH,
 // "main" when unset or empty) and verifies it against its published digest. A 404 answer fails
 // with its body as the error text.
-errors::Error DownloadScriptFromRemote(const http::Client& client, std::string_view provider,
-                                       std::string_view name, std::string& script);
+errors::Error DownloadScriptFromRemote(const http::Client& client, std::string_view provider, std::string_view name,
+                                       std::string& script);
 
 // Runs a script with `bash -s -- args...`, the script on its standard input and its output on
 // ours, and waits for it. A non-zero exit gives the status and "exit status N"; a shell that
@@ -109,4 +109,4 @@ struct PromptProvider {
   errors::Error getProvider();
 };
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

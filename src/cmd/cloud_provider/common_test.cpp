@@ -12,7 +12,7 @@
 #include "cmd/common/testing.hpp"
 #include "pkg/upgrade/replace.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 // Sets an environment variable for the life of the object, then restores it.
@@ -69,7 +69,8 @@ class CommonTest : public common::testing::PromptTest {
     PromptTest::SetUp();
     ctx->SetProjects({{"prj_1", "A"}});
     ctx->SetProjectName("A");
-    prompterPtr = std::make_unique<PromptProvider>(PromptProvider{.Ctx = *ctx, .ProviderApi = client->CloudProvidersApi});
+    prompterPtr =
+        std::make_unique<PromptProvider>(PromptProvider{.Ctx = *ctx, .ProviderApi = client->CloudProvidersApi});
   }
   static constexpr const char* kProviders = "/projects/prj_1/cloud-providers";
   static constexpr const char* kRegions = "/projects/prj_1/cloud-providers/aws/regions";
@@ -85,7 +86,8 @@ TEST_F(CommonTest, IsConnectedNeedsTheSameIdMarkedConnected) {
     bool connected;
     std::string error;
   } cases[] = {
-      {R"({"data":[{"cloudProviderId":"gcp","connected":true},{"cloudProviderId":"aws","connected":true}]})", 200, true, ""},
+      {R"({"data":[{"cloudProviderId":"gcp","connected":true},{"cloudProviderId":"aws","connected":true}]})", 200, true,
+       ""},
       {R"({"data":[{"cloudProviderId":"aws","connected":false}]})", 200, false, ""},
       {R"({"data":[{"cloudProviderId":"aws"}]})", 200, false, ""},
       {R"({"data":[{"cloudProviderId":"AWS","connected":true}]})", 200, false, ""},
@@ -107,18 +109,22 @@ TEST_F(CommonTest, ProviderQuestionLabelsTheProvidersAndRegionFollows) {
                                  {"cloudProviderId":"hsky:aws","cloudProviderName":"AWS"},
                                  {"cloudProviderId":"aws","cloudProviderName":"AWS"},
                                  {"cloudProviderId":"hsky:other","cloudProviderName":"Other"}]})");
-  answer(kRegions, R"({"data":[{"regionId":"us-east-1","regionName":"US East"},{"regionId":"eu-west-1","regionName":"EU West"}]})");
+  answer(
+      kRegions,
+      R"({"data":[{"regionId":"us-east-1","regionName":"US East"},{"regionId":"eu-west-1","regionName":"EU West"}]})");
   feed("3\n2\n");
   ASSERT_FALSE(prompter().GetRegion());
   EXPECT_EQ(prompter().Provider, "aws");
   EXPECT_EQ(prompter().Region, "eu-west-1");
-  EXPECT_EQ(out.str(),
-            "Provider\n  1) All\n  2) AWS (Skyherd)\n  3) AWS (Your Cloud Account)\n  4) Other (Your Cloud Account)\n> \n"
-            "Region\n  1) US East\n  2) EU West\n> \n");
+  EXPECT_EQ(
+      out.str(),
+      "Provider\n  1) All\n  2) AWS (Skyherd)\n  3) AWS (Your Cloud Account)\n  4) Other (Your Cloud Account)\n> \n"
+      "Region\n  1) US East\n  2) EU West\n> \n");
 }
 
 TEST_F(CommonTest, GivenFieldsAreNotAskedFor) {
-  answer(kVolumeTypes, R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3"},{"volumeTypeId":"io2","volumeTypeName":"IO2"}]})");
+  answer(kVolumeTypes,
+         R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3"},{"volumeTypeId":"io2","volumeTypeName":"IO2"}]})");
   interactive = false;  // the questions do not depend on interactive mode
   prompter().Provider = "aws";
   prompter().Region = "eu-west-1";
@@ -226,7 +232,8 @@ TEST_F(DownloadTest, BranchNamesThatCouldChangeTheAddressAreRefused) {
 }
 
 TEST_F(DownloadTest, FailuresReturnNoScript) {
-  const std::string refused = "the downloaded script \"skyherd-csp-setup\" for \"aws\" does not match its published digest";
+  const std::string refused =
+      "the downloaded script \"skyherd-csp-setup\" for \"aws\" does not match its published digest";
   struct Case {
     std::string name;
     std::string provider;
@@ -321,4 +328,4 @@ TEST_F(RunScriptTest, NoShellGivesStatusZeroAndTheStartError) {
 }
 
 }  // namespace
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

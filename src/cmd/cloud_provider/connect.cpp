@@ -3,9 +3,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include "apiv3/cloud_providers_api.hpp"
+#include "apiv3/projects_api.hpp"
 #include "cmd/cloud_provider/onboarding.hpp"
-#include "generated/apiv3/cloud_providers_api.hpp"
-#include "generated/apiv3/projects_api.hpp"
 #include "core/files.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
@@ -15,7 +15,7 @@
 #include "platform/fmt/fmt.hpp"
 #include "platform/json/parse.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 
 // The passport members of an Azure and of a Google Cloud account; every one must be present
 // and not empty.
@@ -32,8 +32,10 @@ constexpr apiv3::FieldInfo kAzurePassportFields[] = {
     file::Field<&AzurePassport::SubscriptionID>("subscription_id", "SubscriptionID"),
     file::Field<&AzurePassport::TenantID>("tenant_id", "TenantID"),
 };
-constexpr validation::FieldRules kAzurePassportRules[] = {
-    {"client_id", "required"}, {"client_secret", "required"}, {"subscription_id", "required"}, {"tenant_id", "required"}};
+constexpr validation::FieldRules kAzurePassportRules[] = {{"client_id", "required"},
+                                                          {"client_secret", "required"},
+                                                          {"subscription_id", "required"},
+                                                          {"tenant_id", "required"}};
 const apiv3::RecordInfo& RecordOf(const AzurePassport*) {
   static constexpr apiv3::RecordInfo info{"AzurePassport", kAzurePassportFields, std::size(kAzurePassportFields)};
   return info;
@@ -46,8 +48,10 @@ constexpr apiv3::FieldInfo kGcpPassportFields[] = {
     file::Field<&GcpPassport::RoleName>("roleName", "RoleName"),
     file::Field<&GcpPassport::ServiceAccountKey>("serviceAccountKey", "ServiceAccountKey"),
 };
-constexpr validation::FieldRules kGcpPassportRules[] = {
-    {"gcpProject", "required"}, {"serviceAccountName", "required"}, {"roleName", "required"}, {"serviceAccountKey", "required"}};
+constexpr validation::FieldRules kGcpPassportRules[] = {{"gcpProject", "required"},
+                                                        {"serviceAccountName", "required"},
+                                                        {"roleName", "required"},
+                                                        {"serviceAccountKey", "required"}};
 const apiv3::RecordInfo& RecordOf(const GcpPassport*) {
   static constexpr apiv3::RecordInfo info{"GcpPassport", kGcpPassportFields, std::size(kGcpPassportFields)};
   return info;
@@ -71,7 +75,8 @@ struct connectCSPOption {
 template <class T>
 errors::Error readPassport(std::string_view text, T& record) {
   errors::Error err;
-  if (!apiv3::decodeWith(text, apiv3::CodecFor<T>::value, &record, err)) return err ? err : errors::New("invalid passport JSON");
+  if (!apiv3::decodeWith(text, apiv3::CodecFor<T>::value, &record, err))
+    return err ? err : errors::New("invalid passport JSON");
   if (err) return err;
   return validation::Validate(record);
 }
@@ -150,15 +155,19 @@ errors::Error PassportBody(std::string_view provider, std::string_view passport,
   if (provider == "azure") {
     AzurePassport p;
     if (auto err = readPassport(passport, p)) return err;
-    body = ToValue(apiv3::RegisterAzure{.ClientId = p.ClientID, .ClientSecret = p.ClientSecret,
-                                        .SubscriptionId = p.SubscriptionID, .TenantId = p.TenantID});
+    body = ToValue(apiv3::RegisterAzure{.ClientId = p.ClientID,
+                                        .ClientSecret = p.ClientSecret,
+                                        .SubscriptionId = p.SubscriptionID,
+                                        .TenantId = p.TenantID});
     return {};
   }
   if (provider == "gcp") {
     GcpPassport p;
     if (auto err = readPassport(passport, p)) return err;
-    body = ToValue(apiv3::RegisterGcp{.Credentials = p.ServiceAccountKey, .GcpProjectId = p.GcpProject,
-                                      .Role = p.RoleName, .ServiceAccount = p.ServiceAccountName});
+    body = ToValue(apiv3::RegisterGcp{.Credentials = p.ServiceAccountKey,
+                                      .GcpProjectId = p.GcpProject,
+                                      .Role = p.RoleName,
+                                      .ServiceAccount = p.ServiceAccountName});
     return {};
   }
   return CheckProvider(provider);
@@ -197,4 +206,4 @@ std::unique_ptr<cli::Command> ConnectCSP(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

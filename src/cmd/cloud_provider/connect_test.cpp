@@ -1,7 +1,7 @@
 #include "cmd/cloud_provider/onboarding_testing.hpp"
 #include "platform/json/writer.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 std::string bodyText(const value::Value& body) {
@@ -51,7 +51,8 @@ class ConnectCmd : public testing::OnboardingTest {
     answer("/projects", R"({"data": [{"projectId": "prj_1", "projectName": "Alpha", "cloudProviders": []},
                                      {"projectId": "prj_2", "projectName": "Beta", "cloudProviders": []}]})");
     answer("/projects/prj_2/cloud-providers/aws/register", R"({"status": "ok"})");
-    core::testing::writeFile(dir + "/skhd-passport.json", R"({"externalID": "ext-1", "roleArn": "arn:aws:iam::1:role/r"})");
+    core::testing::writeFile(dir + "/skhd-passport.json",
+                             R"({"externalID": "ext-1", "roleArn": "arn:aws:iam::1:role/r"})");
   }
   std::vector<http::Request> registrations() const {
     std::vector<http::Request> out;
@@ -68,7 +69,8 @@ TEST_F(ConnectCmd, RegistersTheAccountOfThePassport) {
   auto sent = registrations();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].method, "POST");
-  EXPECT_EQ(*sent[0].body, R"({"externalId":"ext-1","roleArn":"arn:aws:iam::1:role/r"})" "\n");
+  EXPECT_EQ(*sent[0].body, R"({"externalId":"ext-1","roleArn":"arn:aws:iam::1:role/r"})"
+                           "\n");
   ASSERT_TRUE(sent[0].deadline);
   auto left = *sent[0].deadline - http::Clock::now();
   EXPECT_GT(left, std::chrono::seconds(200));
@@ -104,7 +106,8 @@ TEST_F(ConnectCmd, RefusalsComeBeforeTheQuestion) {
        R"(the cloud provider "hsky:aws" not in available list [aws azure gcp])"},
       {{"-p", "aws", "--project", "Alpha", "--passport", "broken.json", "--yes"},
        "passport file misses required key(s) [externalID]"},
-      {{"-p", "aws", "--project", "Alpha", "--passport", "extra", "word"}, "unknown command \"word\" for \"skyherd cloud-provider connect\""},
+      {{"-p", "aws", "--project", "Alpha", "--passport", "extra", "word"},
+       "unknown command \"word\" for \"skyherd cloud-provider connect\""},
   };
   for (const auto& c : cases) {
     newTree();
@@ -137,4 +140,4 @@ TEST_F(ConnectCmd, AServiceErrorIsReturned) {
 }
 
 }  // namespace
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

@@ -4,7 +4,7 @@
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 
 std::unique_ptr<cli::Command> NewRegionListingCmd(context::Context& ctx, const ListingText& text,
                                                   const std::shared_ptr<PromptProvider>& prompter,
@@ -22,8 +22,8 @@ std::unique_ptr<cli::Command> NewRegionListingCmd(context::Context& ctx, const L
                   "Region ID");
   if (addFlags) addFlags(flags);
   cmd->PreRunE = cmdutil::PrecheckRequiredFlag(std::move(required));
-  ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential,
-                      context::ApplyFlag::FlagProject});
+  ctx.UseFlags(*cmd,
+               {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
   return cmd;
 }
 
@@ -44,4 +44,4 @@ void UseProviderApi(context::Context& ctx, PromptProvider& prompter) {
   prompter.ProviderApi = ctx.ClientV3()->CloudProvidersApi;
 }
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

@@ -11,7 +11,7 @@
 #include "platform/cli/command.hpp"
 #include "platform/value/value.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 
 struct ListingText {
   std::string use, alias, shortText, longText, example;
@@ -34,4 +34,4 @@ errors::Error PrintListing(context::Context& ctx, value::List rows, value::Value
 // Gives the prompter the API client's provider service.
 void UseProviderApi(context::Context& ctx, PromptProvider& prompter);
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

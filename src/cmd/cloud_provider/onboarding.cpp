@@ -12,7 +12,7 @@
 #include "messages/messages.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 // The service's own AWS account, trusted by the role that the setup script creates.
@@ -82,4 +82,4 @@ std::string JoinArgs(const std::vector<std::string>& args) {
   return out;
 }
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

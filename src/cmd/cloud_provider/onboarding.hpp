@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "apiv3/models_providers.hpp"
 #include "cmd/cloud_provider/common.hpp"
 #include "core/appdir.hpp"
-#include "generated/apiv3/models_providers.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 #include "platform/errors/error.hpp"
 #include "platform/value/value.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 
 std::unique_ptr<cli::Command> PreflightCSP(context::Context& ctx);
 std::unique_ptr<cli::Command> SetupCSP(context::Context& ctx);
@@ -55,8 +55,7 @@ std::string ShellQuoted(std::string_view text);
 std::vector<std::string> AvailableRegions(std::string_view provider);
 std::vector<std::string> AvailableInstanceTypes(std::string_view provider);
 // Checks the given (non-empty) values against the fixed lists.
-errors::Error ValidateCSPData(const std::string& provider, const std::string& region,
-                              const std::string& instanceType);
+errors::Error ValidateCSPData(const std::string& provider, const std::string& region, const std::string& instanceType);
 // The providers the pre-flight prompt offers for what is already known.
 std::vector<std::string> AvailableProviders(const std::string& region, const std::string& instanceType);
 
@@ -94,4 +93,4 @@ errors::Error ParseARN(std::string_view text, ARN& out);
 errors::Error UpdateArgs(std::string_view provider, const value::Value& registration, std::string_view awsAccount,
                          std::int64_t epoch, std::vector<std::string>& args);
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

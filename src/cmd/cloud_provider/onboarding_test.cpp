@@ -5,7 +5,7 @@
 
 #include "core/testing.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 TEST(Onboarding, CommandLinesQuoteWhatAShellWouldReadOtherwise) {
@@ -31,11 +31,11 @@ TEST(Onboarding, SavedScriptsAreExecutableBytesAsFetched) {
   ASSERT_FALSE(SaveScript(dir.path(), "s", script));
   ::umask(old);
   EXPECT_EQ(core::testing::readFile(dir / "s"), script);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((dir / "s").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
   EXPECT_TRUE(SaveScript(dir / "missing", "s", script));
 }
 
 }  // namespace
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

@@ -18,7 +18,7 @@
 #include "pkg/config/config.hpp"
 #include "pkg/upgrade/replace.hpp"
 
-namespace skyherd::cloud_provider::testing {
+namespace skyherd::cmd::cloud_provider::testing {
 
 class OnboardingTest : public common::testing::PromptTest {
  protected:
@@ -72,8 +72,8 @@ class OnboardingTest : public common::testing::PromptTest {
   // to "<name>.args" in the working directory, runs `extra` and ends with `status`.
   std::string serveScript(const std::string& provider, const std::string& name, int status = 0,
                           const std::string& extra = "") {
-    std::string body = "printf '%s\\n' \"$@\" > '" + dir + "/" + name + ".args'\n" + extra + "exit " +
-                       std::to_string(status) + "\n";
+    std::string body =
+        "printf '%s\\n' \"$@\" > '" + dir + "/" + name + ".args'\n" + extra + "exit " + std::to_string(status) + "\n";
     repo.On("GET", "/utilities/main/" + provider + "/" + name, fake::Text(200, "text/plain", body));
     Scripts().Digests[provider + "/" + name] = upgrade::Sha256Hex(body);
     return body;
@@ -107,4 +107,4 @@ class OnboardingTest : public common::testing::PromptTest {
   std::filesystem::path savedCwd_;
 };
 
-}  // namespace skyherd::cloud_provider::testing
+}  // namespace skyherd::cmd::cloud_provider::testing

@@ -2,7 +2,7 @@
 
 #include "cmd/cloud_provider/onboarding_testing.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 TEST(PreflightData, ValidateAgainstTheFixedLists) {
@@ -75,17 +75,23 @@ TEST_F(PreflightCmd, FlagChecksBeforeAnything) {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {false, {"--provider", "aws"},
+      {false,
+       {"--provider", "aws"},
        "required flag(s) \"region\" not set\nif you want to use \"preflight\" interactively, please run \"skyherd "
        "config set interactive_mode on\"\nthe mutually exclusive group \"[account-id], [subscription-id], "
        "[gcp-project-id]\" has to been passed one"},
-      {true, {"--account-id", "1", "--subscription-id", "2"},
+      {true,
+       {"--account-id", "1", "--subscription-id", "2"},
        "[account-id], [subscription-id], [gcp-project-id] are mutually exclusive"},
-      {false, {"-p", "aws", "-r", "us-east-1", "--account-id", "1", "extra"}, "unknown command \"extra\" for \"skyherd cloud-provider preflight\""},
+      {false,
+       {"-p", "aws", "-r", "us-east-1", "--account-id", "1", "extra"},
+       "unknown command \"extra\" for \"skyherd cloud-provider preflight\""},
       {false, {"-p", "aws", "-r", "eastus", "--account-id", "1"}, R"(the region "eastus" is invalid for "aws")"},
-      {false, {"-p", "aws", "-r", "us-east-1", "--account-id", "1", "-n", "intranet"},
+      {false,
+       {"-p", "aws", "-r", "us-east-1", "--account-id", "1", "-n", "intranet"},
        "Invalid value for network setting \"intranet\", please choose from \"private\" or \"public\""},
-      {false, {"-p", "aws", "-r", "us-east-1", "--account-id", "1", "-A", "eha"},
+      {false,
+       {"-p", "aws", "-r", "us-east-1", "--account-id", "1", "-A", "eha"},
        "Invalid value for cluster architecture \"eha\", please choose from \"single\"/\"ha\""},
   };
   for (const auto& c : cases) {
@@ -100,11 +106,12 @@ TEST_F(PreflightCmd, FlagChecksBeforeAnything) {
 
 TEST_F(PreflightCmd, SavesTheScriptWithTheCommandLineToRunIt) {
   std::string script = serveScript("aws", "skyherd-csp-preflight");
-  core::testing::writeFile(dir + "/skyherd-csp-preflight", "old text that is longer than the script itself........", 0750);
+  core::testing::writeFile(dir + "/skyherd-csp-preflight", "old text that is longer than the script itself........",
+                           0750);
   ASSERT_FALSE(run({"preflight", "-p", "aws", "--account-id", "000000000000", "-r", "us-east-1", "--instance-type",
                     "r5.large", "-A", "VXDM", "-n", "Public", "--activate-region", "--onboard=false"}));
   EXPECT_EQ(fileText("skyherd-csp-preflight"), script);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((dir + "/skyherd-csp-preflight").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0750u);  // an existing file keeps its permissions
   EXPECT_EQ(err.str(), "\nThe \"skyherd-csp-preflight\" script has been downloaded to " + dir +
@@ -142,9 +149,8 @@ TEST_F(PreflightCmd, AsksWhatTheFlagsLeaveOpen) {
   EXPECT_NE(screen.find("cannot be empty"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Region:"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("configured appropriately"), std::string::npos) << screen;
-  EXPECT_EQ(ranWith("skyherd-csp-preflight"),
-            lines({"--instance-type", "r5.xlarge", "--cluster-architecture", "ha", "--endpoint", "private", "42",
-                   "us-east-1"}));
+  EXPECT_EQ(ranWith("skyherd-csp-preflight"), lines({"--instance-type", "r5.xlarge", "--cluster-architecture", "ha",
+                                                     "--endpoint", "private", "42", "us-east-1"}));
 }
 
 // Help lists the flags of preflight, setup and update in the order they are defined.
@@ -154,8 +160,9 @@ TEST_F(PreflightCmd, HelpKeepsTheOrderOfTheFlags) {
     std::vector<std::string> order;
   } cases[] = {
       {"preflight", {"--provider", "--account-id", "--region", "--instance-type", "--onboard", "--run"}},
-      {"setup", {"--provider", "--project", "--account-id", "--cluster-architecture", "--region", "--skip-preflight",
-                 "--run", "--credential"}},
+      {"setup",
+       {"--provider", "--project", "--account-id", "--cluster-architecture", "--region", "--skip-preflight", "--run",
+        "--credential"}},
       {"update", {"--project", "--provider", "--run", "--credential"}},
   };
   for (const auto& c : cases) {
@@ -171,4 +178,4 @@ TEST_F(PreflightCmd, HelpKeepsTheOrderOfTheFlags) {
 }
 
 }  // namespace
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <map>
 
+#include "apiv3/projects_api.hpp"
 #include "cmd/cloud_provider/onboarding.hpp"
 #include "cmd/common/selections.hpp"
-#include "generated/apiv3/projects_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/prompt/prompt.hpp"
@@ -16,7 +16,7 @@
 #include "platform/fmt/fmt.hpp"
 #include "platform/http/http.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 const auto& fc = FlagConsts;
@@ -32,7 +32,8 @@ constexpr std::string_view kUse =
     "\t\t      {--region --instance-type --cluster-architecture --networking | --skip-preflight}\n"
     "\t\t      [--run]\n\t\t      [--credential]";
 
-constexpr std::string_view kLong = R"(This command requires the command-line tool of your cloud service provider, installed and
+constexpr std::string_view kLong =
+    R"(This command requires the command-line tool of your cloud service provider, installed and
 logged in with a privileged account, and [Jq](https://jqlang.github.io/jq/).
 
 Setup does two tasks:
@@ -258,17 +259,23 @@ std::vector<std::string> SetupScriptArgs(const SetupInputs& in) {
   const std::string& pid = in.projectID;
   std::string shortPid = pid.starts_with("prj_") ? pid.substr(4) : pid;
   if (in.provider == "aws") {
-    std::vector<std::string> args = {"--external-id",      shortPid,
-                                     "--role-name-suffix",  fmt::Sprintf("role-%v-%v", pid, in.epoch),
-                                     "--policy-name-suffix", fmt::Sprintf("policy-%v-%v", pid, in.epoch),
-                                     "--skyherd-account",   in.awsAccount,
-                                     "--account",           in.customerID};
+    std::vector<std::string> args = {"--external-id",
+                                     shortPid,
+                                     "--role-name-suffix",
+                                     fmt::Sprintf("role-%v-%v", pid, in.epoch),
+                                     "--policy-name-suffix",
+                                     fmt::Sprintf("policy-%v-%v", pid, in.epoch),
+                                     "--skyherd-account",
+                                     in.awsAccount,
+                                     "--account",
+                                     in.customerID};
     if (in.increaseQuotas) args.insert(args.end(), {"--increase-quotas", "--region", in.regionID});
     return args;
   }
   if (in.provider == "gcp")
-    return {"--project", in.customerID, "--sa-name-suffix", fmt::Sprintf("sa-%v", shortPid), "--role-name-suffix",
-            fmt::Sprintf("role_%v_%v", pid, in.epoch)};
+    return {"--project",          in.customerID,
+            "--sa-name-suffix",   fmt::Sprintf("sa-%v", shortPid),
+            "--role-name-suffix", fmt::Sprintf("role_%v_%v", pid, in.epoch)};
   if (in.provider == "azure")
     return {"--subscription", in.customerID, "--display-name", fmt::Sprintf("skyherd-spn-%v-%v", pid, in.epoch)};
   return {};
@@ -286,7 +293,8 @@ std::unique_ptr<cli::Command> SetupCSP(context::Context& ctx) {
   cmd->Args = cli::NoArgs();
   auto& flags = cmd->Flags();
   flags.SortFlags = false;
-  flags.StringVar(&o->provider, std::string(fc.Provider.Long), std::string(fc.Provider.Short), "", "The cloud service provider");
+  flags.StringVar(&o->provider, std::string(fc.Provider.Long), std::string(fc.Provider.Short), "",
+                  "The cloud service provider");
   flags.StringVar(&o->projectName, ctx.FlagProjectLong(), "", "", "The name of the project to be setup");
   flags.StringVar(&o->customerID, std::string(fc.AccountID.Long), "", "",
                   "The id of AWS account which you are going to setup. Only valid when --provider=aws");
@@ -296,8 +304,10 @@ std::unique_ptr<cli::Command> SetupCSP(context::Context& ctx) {
                   "The GCP project ID that will be used by Skyherd. Only valid when --provider=gcp");
   flags.StringVar(&o->architecture, std::string(fc.Architecture.Long), std::string(fc.Architecture.Short), "",
                   "The cluster architecture which Skyherd supports, can be [ single | ha | eha ]");
-  flags.StringVar(&o->regionID, std::string(fc.Region.Long), std::string(fc.Region.Short), "", "CSP region you will setup skyherd cluster in");
-  flags.StringVar(&o->instanceType, std::string(fc.InstanceType.Long), "", "", "The Skyherd cluster node instance types");
+  flags.StringVar(&o->regionID, std::string(fc.Region.Long), std::string(fc.Region.Short), "",
+                  "CSP region you will setup skyherd cluster in");
+  flags.StringVar(&o->instanceType, std::string(fc.InstanceType.Long), "", "",
+                  "The Skyherd cluster node instance types");
   flags.StringVar(&o->network, std::string(fc.Networking.Long), std::string(fc.Networking.Short), "",
                   "Do you need to support public networking cluster only, or also need private networking cluster.");
   flags.BoolVar(&o->skipPreflight, std::string(fc.SkipPreflight.Long), std::string(fc.SkipPreflight.Short), false,
@@ -317,4 +327,4 @@ std::unique_ptr<cli::Command> SetupCSP(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

@@ -2,12 +2,16 @@
 
 #include "cmd/cloud_provider/onboarding_testing.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 TEST(SetupArgs, PerProvider) {
-  SetupInputs aws{.provider = "aws", .customerID = "000000000000", .regionID = "us-east-1", .projectID = "prj_abc",
-                  .awsAccount = "111", .epoch = 1700000000};
+  SetupInputs aws{.provider = "aws",
+                  .customerID = "000000000000",
+                  .regionID = "us-east-1",
+                  .projectID = "prj_abc",
+                  .awsAccount = "111",
+                  .epoch = 1700000000};
   EXPECT_EQ(SetupScriptArgs(aws),
             (std::vector<std::string>{"--external-id", "abc", "--role-name-suffix", "role-prj_abc-1700000000",
                                       "--policy-name-suffix", "policy-prj_abc-1700000000", "--skyherd-account", "111",
@@ -27,12 +31,15 @@ TEST(SetupArgs, PerProvider) {
 }
 
 TEST(SetupArgs, Preflight) {
-  SetupInputs azure{.provider = "azure", .customerID = "sub", .regionID = "eastus", .instanceType = "Standard E2s v3",
-                    .network = "Private", .architecture = "eha"};
-  EXPECT_EQ(SetupPreflightArgs(azure),
-            (std::vector<std::string>{"--instance-type", "standard_e2s_v3", "--endpoint", "private",
-                                      "--cluster-architecture", "eha", "--activate-region", "--onboard", "sub",
-                                      "eastus"}));
+  SetupInputs azure{.provider = "azure",
+                    .customerID = "sub",
+                    .regionID = "eastus",
+                    .instanceType = "Standard E2s v3",
+                    .network = "Private",
+                    .architecture = "eha"};
+  EXPECT_EQ(SetupPreflightArgs(azure), (std::vector<std::string>{"--instance-type", "standard_e2s_v3", "--endpoint",
+                                                                 "private", "--cluster-architecture", "eha",
+                                                                 "--activate-region", "--onboard", "sub", "eastus"}));
   SetupInputs aws{.provider = "aws", .customerID = "1", .regionID = "r", .instanceType = "M5 Large"};
   EXPECT_EQ(SetupPreflightArgs(aws),
             (std::vector<std::string>{"--instance-type", "M5 Large", "--activate-region", "--onboard", "1", "r"}));
@@ -51,8 +58,9 @@ class SetupCmd : public testing::OnboardingTest {
     ::unsetenv("SKHD_AWS_ACCOUNT");
     OnboardingTest::TearDown();
   }
-  const std::vector<std::string> preflightFlags = {"--region", "us-east-1", "--instance-type", "r5.large",
-                                                   "--cluster-architecture", "VXDM", "--networking", "Public"};
+  const std::vector<std::string> preflightFlags = {
+      "--region", "us-east-1",    "--instance-type", "r5.large", "--cluster-architecture",
+      "VXDM",     "--networking", "Public"};
   std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
@@ -61,8 +69,8 @@ class SetupCmd : public testing::OnboardingTest {
 
 TEST_F(SetupCmd, SkippedPreflightSavesTheSetupScriptOnly) {
   std::string script = serveScript("aws", "skyherd-csp-setup");
-  ASSERT_FALSE(run({"setup", "--provider", "aws", "--project", "My Project", "--account-id", "000000000000",
-                    "--skip-preflight"}));
+  ASSERT_FALSE(run(
+      {"setup", "--provider", "aws", "--project", "My Project", "--account-id", "000000000000", "--skip-preflight"}));
   EXPECT_EQ(fetches(), 1u);
   EXPECT_EQ(fileText("skyherd-csp-setup"), script);
   EXPECT_FALSE(exists("skyherd-csp-preflight"));
@@ -88,12 +96,12 @@ TEST_F(SetupCmd, BothScriptsSavedWithTheirCommandLines) {
   EXPECT_TRUE(exists("skyherd-csp-preflight"));
   EXPECT_TRUE(exists("skyherd-csp-setup"));
   std::string text = err.str();
-  EXPECT_EQ(text.find("\nThe \"skyherd-csp-preflight\" and \"skyherd-csp-setup\" script has been downloaded to " +
-                      dir + ".\nPlease follow these steps to complete your account setup:\n1. chmod u+x "
-                            "\"skyherd-csp-preflight\" \"skyherd-csp-setup\"\n2. ./skyherd-csp-preflight "
-                            "--instance-type e2s_v3 --endpoint private --cluster-architecture single "
-                            "--activate-region --onboard 'sub 1' eastus\n3. ./skyherd-csp-setup --subscription "
-                            "'sub 1' --display-name skyherd-spn-plain-"),
+  EXPECT_EQ(text.find("\nThe \"skyherd-csp-preflight\" and \"skyherd-csp-setup\" script has been downloaded to " + dir +
+                      ".\nPlease follow these steps to complete your account setup:\n1. chmod u+x "
+                      "\"skyherd-csp-preflight\" \"skyherd-csp-setup\"\n2. ./skyherd-csp-preflight "
+                      "--instance-type e2s_v3 --endpoint private --cluster-architecture single "
+                      "--activate-region --onboard 'sub 1' eastus\n3. ./skyherd-csp-setup --subscription "
+                      "'sub 1' --display-name skyherd-spn-plain-"),
             0u)
       << text;
 }
@@ -112,8 +120,8 @@ TEST_F(SetupCmd, RefusalsBeforeAnyFetch) {
       {{"-p", "aws", "--project", "Other", "--account-id", "1", "--region", "us-east-1"},
        "required flag(s) \"instance-type\", \"cluster-architecture\", \"networking\" in mutually exclusive group "
        "not set"},
-      {{"-p", "aws", "--project", "Other", "--account-id", "1", "-r", "us-east-1", "--instance-type", "r5.large",
-        "-A", "eha", "-n", "public"},
+      {{"-p", "aws", "--project", "Other", "--account-id", "1", "-r", "us-east-1", "--instance-type", "r5.large", "-A",
+        "eha", "-n", "public"},
        "Invalid value for cluster architecture \"eha\", please choose from \"single\"/\"ha\""},
       {{"-p", "AWS", "--project", "Other", "--account-id", "1", "-S"},
        R"(the cloud provider "AWS" not in available list [aws azure gcp])"},
@@ -131,7 +139,8 @@ TEST_F(SetupCmd, QuotaLimitedPreflightAsksAndTheSetupStillRuns) {
   serveScript("aws", "skyherd-csp-preflight", 2);
   serveScript("aws", "skyherd-csp-setup", 0, "echo '{}' > skhd-passport.json\n");
   feed(lines({"Yes", "Yes"}));  // do the pre-flight check; ask for more quota
-  ASSERT_FALSE(run(with({"setup", "-p", "aws", "--project", "My Project", "--account-id", "1", "--run"}, preflightFlags)));
+  ASSERT_FALSE(
+      run(with({"setup", "-p", "aws", "--project", "My Project", "--account-id", "1", "--run"}, preflightFlags)));
   EXPECT_EQ(ranWith("skyherd-csp-preflight"),
             lines({"--instance-type", "r5.large", "--endpoint", "public", "--cluster-architecture", "eha",
                    "--activate-region", "--onboard", "1", "us-east-1"}));
@@ -140,10 +149,11 @@ TEST_F(SetupCmd, QuotaLimitedPreflightAsksAndTheSetupStillRuns) {
   EXPECT_TRUE(exists("skhd-passport.json"));
   EXPECT_EQ(err.str(),
             "This command requires  aws CLI and Jq json parser available in your current working environment.\n\n"
-            "All entities created on your cloud provider are stored here " + dir +
+            "All entities created on your cloud provider are stored here " +
+                dir +
                 "/skhd-passport.json .\nPlease review it, then use following command to connect your cloud "
-                "provider to Skyherd:\nskyherd cloud-provider connect --provider aws --passport " + dir +
-                "/skhd-passport.json --project 'My Project'\n");
+                "provider to Skyherd:\nskyherd cloud-provider connect --provider aws --passport " +
+                dir + "/skhd-passport.json --project 'My Project'\n");
 }
 
 TEST_F(SetupCmd, AFailedPreflightStopsBeforeTheSetup) {
@@ -184,4 +194,4 @@ TEST_F(SetupCmd, CatalogueSelectionsFillThePreflightParameters) {
 }
 
 }  // namespace
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

@@ -5,7 +5,7 @@
 #include "definitions/definitions.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 struct showOption {
@@ -48,10 +48,10 @@ std::unique_ptr<cli::Command> ShowCloudProvidersCmd(context::Context& ctx) {
   cmd->Args = cli::NoArgs();
   cmd->Flags().StringSliceVar(&opt->architectures, std::string(FlagConsts.Architectures.Long), "", {},
                               "Filter by cluster architectures");
-  ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential,
-                      context::ApplyFlag::FlagProject});
+  ctx.UseFlags(*cmd,
+               {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
   cmd->RunE = [opt, &ctx](cli::Command&, const cli::Args&) { return runShow(*opt, ctx); };
   return cmd;
 }
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

@@ -2,14 +2,15 @@
 #include "cmd/cloud_provider/cloud_provider.hpp"
 #include "cmd/cloud_provider/listing.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 value::Value instanceTypeRow(const apiv3::CloudProviderRegionInstanceType& t) {
-  return value::Record{"InstanceType",
-                       {Column("Id", "Id", t.InstanceTypeId), Column("InstanceType", "Instance Name", t.InstanceTypeName),
-                        Column("FamilyName", "Family Name", t.FamilyName), Column("Ram", "RAM(GB)", t.Ram),
-                        Column("Cpu", "vCPU", t.Cpu)}};
+  return value::Record{
+      "InstanceType",
+      {Column("Id", "Id", t.InstanceTypeId), Column("InstanceType", "Instance Name", t.InstanceTypeName),
+       Column("FamilyName", "Family Name", t.FamilyName), Column("Ram", "RAM(GB)", t.Ram),
+       Column("Cpu", "vCPU", t.Cpu)}};
 }
 
 errors::Error runShowInstanceTypes(PromptProvider& p, context::Context& ctx) {
@@ -27,14 +28,13 @@ errors::Error runShowInstanceTypes(PromptProvider& p, context::Context& ctx) {
 
 std::unique_ptr<cli::Command> ShowInstanceTypesCmd(context::Context& ctx) {
   auto p = std::make_shared<PromptProvider>(PromptProvider{.Ctx = ctx});
-  auto cmd = NewRegionListingCmd(
-      ctx,
-      {"show-instance-types", "sit", "Show instance types", "Show all instance types",
-       "%[1]v cloud-provider show-instance-types\n"
-       "%[1]v cloud-provider show-instance-types --provider azure --region westus2"},
-      p, {std::string(FlagConsts.Provider.Long), std::string(FlagConsts.Region.Long)});
+  auto cmd = NewRegionListingCmd(ctx,
+                                 {"show-instance-types", "sit", "Show instance types", "Show all instance types",
+                                  "%[1]v cloud-provider show-instance-types\n"
+                                  "%[1]v cloud-provider show-instance-types --provider azure --region westus2"},
+                                 p, {std::string(FlagConsts.Provider.Long), std::string(FlagConsts.Region.Long)});
   cmd->RunE = [p, &ctx](cli::Command&, const cli::Args&) { return runShowInstanceTypes(*p, ctx); };
   return cmd;
 }
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

@@ -2,12 +2,13 @@
 #include "cmd/cloud_provider/cloud_provider.hpp"
 #include "cmd/cloud_provider/listing.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 value::Value volumePropertiesRow(const apiv3::VolumeProperties& v) {
-  return value::Record{"VolumePropertiesDetails",
-                       {Column("Id", std::nullopt, v.VolumePropertiesId), Column("Value", std::nullopt, v.VolumePropertiesName)}};
+  return value::Record{
+      "VolumePropertiesDetails",
+      {Column("Id", std::nullopt, v.VolumePropertiesId), Column("Value", std::nullopt, v.VolumePropertiesName)}};
 }
 
 errors::Error runShowVolumeProperties(PromptProvider& p, context::Context& ctx) {
@@ -16,7 +17,8 @@ errors::Error runShowVolumeProperties(PromptProvider& p, context::Context& ctx) 
   auto res = p.ProviderApi->GetVolumeProperties(ctx.Ctx(), p.Provider, p.Region, p.VolumeType, nullptr);
   if (res.err) return res.err;
   value::List rows;
-  for (const auto& v : res.value.Data.value_or(std::vector<apiv3::VolumeProperties>{})) rows.push_back(volumePropertiesRow(v));
+  for (const auto& v : res.value.Data.value_or(std::vector<apiv3::VolumeProperties>{}))
+    rows.push_back(volumePropertiesRow(v));
   return PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Volume Properties");
 }
 
@@ -40,4 +42,4 @@ std::unique_ptr<cli::Command> ShowVolumePropertiesCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

@@ -5,7 +5,7 @@
 #include "cmd/cloud_provider/cloud_provider.hpp"
 #include "cmd/cloud_provider/listing.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 constexpr const char* kInstanceFamilies = "instance-families";
@@ -18,11 +18,11 @@ struct volumeTypesOption {
 value::Value volumeTypeRow(const apiv3::CloudProviderRegionVolumeType& t) {
   std::string families;
   for (const auto& name : t.SupportedInstanceFamilyNames.value_or(std::vector<std::string>{})) families += name + "\n";
-  return value::Record{"VolumeTypesDetails",
-                       {Column("DisplayName", std::nullopt, t.VolumeTypeName), Column("Id", std::nullopt, t.VolumeTypeId),
-                        Column("StorageClass", std::nullopt, t.StorageClass),
-                        Column("ConfigFieldsList", std::nullopt, value::Value()),
-                        Column("SupportedInstanceFamilyList", std::nullopt, families)}};
+  return value::Record{
+      "VolumeTypesDetails",
+      {Column("DisplayName", std::nullopt, t.VolumeTypeName), Column("Id", std::nullopt, t.VolumeTypeId),
+       Column("StorageClass", std::nullopt, t.StorageClass), Column("ConfigFieldsList", std::nullopt, value::Value()),
+       Column("SupportedInstanceFamilyList", std::nullopt, families)}};
 }
 
 // Keeps the volume types that support at least one of the families; none left gives no list.
@@ -75,4 +75,4 @@ std::unique_ptr<cli::Command> ShowVolumeTypesCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

@@ -2,17 +2,17 @@
 // connected account with the setup script, run at once or saved with the command line to run it.
 #include <ctime>
 
+#include "apiv3/cloud_providers_api.hpp"
+#include "apiv3/projects_api.hpp"
+#include "apiv3/runtime.hpp"
 #include "cmd/cloud_provider/onboarding.hpp"
-#include "generated/apiv3/cloud_providers_api.hpp"
-#include "generated/apiv3/projects_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/prompt/prompt.hpp"
-#include "generated/apiv3/runtime.hpp"
-#include "platform/json/writer.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/http/http.hpp"
+#include "platform/json/writer.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 const auto& fc = FlagConsts;
@@ -61,20 +61,27 @@ errors::Error awsArgs(const value::Value& registration, std::string_view awsAcco
   if (slash == std::string::npos) return fmt::Errorf("bad response, the role ARN %q names no role", *aws.RoleArn);
   std::string role = arn.Resource.substr(slash + 1);
   role = withoutPrefix(role.substr(0, role.find('/')), "skyherd-");
-  args = {"--external-id",      *aws.ExternalId,
-          "--role-name-suffix",  role,
-          "--policy-name-suffix", fmt::Sprintf("policy-%v", epoch),
-          "--skyherd-account",   std::string(awsAccount),
-          "--account",           arn.AccountID};
+  args = {"--external-id",
+          *aws.ExternalId,
+          "--role-name-suffix",
+          role,
+          "--policy-name-suffix",
+          fmt::Sprintf("policy-%v", epoch),
+          "--skyherd-account",
+          std::string(awsAccount),
+          "--account",
+          arn.AccountID};
   return {};
 }
 
 errors::Error gcpArgs(const value::Value& registration, std::vector<std::string>& args) {
   apiv3::RegisteredCloudProviderGcp gcp;
   if (auto err = convert(registration, gcp)) return err;
-  if (auto err = required({{"gcpProjectId", &gcp.GcpProjectId}, {"role", &gcp.Role}, {"serviceAccount", &gcp.ServiceAccount}}))
+  if (auto err =
+          required({{"gcpProjectId", &gcp.GcpProjectId}, {"role", &gcp.Role}, {"serviceAccount", &gcp.ServiceAccount}}))
     return err;
-  args = {"--project", *gcp.GcpProjectId, "--sa-name-suffix", withoutPrefix(*gcp.ServiceAccount, "skyherd-"),
+  args = {"--project",          *gcp.GcpProjectId,
+          "--sa-name-suffix",   withoutPrefix(*gcp.ServiceAccount, "skyherd-"),
           "--role-name-suffix", withoutPrefix(*gcp.Role, "skyherd_")};
   return {};
 }
@@ -82,7 +89,8 @@ errors::Error gcpArgs(const value::Value& registration, std::vector<std::string>
 errors::Error azureArgs(const value::Value& registration, std::vector<std::string>& args) {
   apiv3::RegisteredCloudProviderAzure azure;
   if (auto err = convert(registration, azure)) return err;
-  if (auto err = required({{"clientId", &azure.ClientId}, {"subscriptionId", &azure.SubscriptionId}, {"tenantId", &azure.TenantId}}))
+  if (auto err = required(
+          {{"clientId", &azure.ClientId}, {"subscriptionId", &azure.SubscriptionId}, {"tenantId", &azure.TenantId}}))
     return err;
   args = {"--subscription", *azure.SubscriptionId, "--tenant", *azure.TenantId, "--id", *azure.ClientId};
   return {};
@@ -183,8 +191,10 @@ std::unique_ptr<cli::Command> UpdateCSP(context::Context& ctx) {
   cmd->Example = fmt::Sprintf("%s cloud-provider update --provider aws --project 'My project' --run", "skyherd");
   auto& flags = cmd->Flags();
   flags.SortFlags = false;
-  flags.StringVar(&o->projectName, ctx.FlagProjectLong(), "", "", "The name of the project where you want to update csp");
-  flags.StringVar(&o->provider, std::string(fc.Provider.Long), std::string(fc.Provider.Short), "", "The provider you want to update");
+  flags.StringVar(&o->projectName, ctx.FlagProjectLong(), "", "",
+                  "The name of the project where you want to update csp");
+  flags.StringVar(&o->provider, std::string(fc.Provider.Long), std::string(fc.Provider.Short), "",
+                  "The provider you want to update");
   flags.BoolVar(&o->Run, std::string(fc.Run.Long), std::string(fc.Run.Short), false,
                 "By default, this command only download the script for you and format the scripts with parameters "
                 "you passed in, you can review the scripts but still need to manually run them to update CSP "
@@ -198,4 +208,4 @@ std::unique_ptr<cli::Command> UpdateCSP(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

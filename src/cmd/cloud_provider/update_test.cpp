@@ -1,7 +1,7 @@
 #include "cmd/cloud_provider/onboarding_testing.hpp"
 #include "platform/json/parse.hpp"
 
-namespace skyherd::cloud_provider {
+namespace skyherd::cmd::cloud_provider {
 namespace {
 
 value::Value registration(std::string_view json) {
@@ -16,27 +16,44 @@ TEST(UpdateArgs, ResourceNamesOfTheRegistration) {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {"aws", R"({"externalId": "ext", "roleArn": "arn:aws:iam::123456789012:role/skyherd-abc"})",
+      {"aws",
+       R"({"externalId": "ext", "roleArn": "arn:aws:iam::123456789012:role/skyherd-abc"})",
        {"--external-id", "ext", "--role-name-suffix", "abc", "--policy-name-suffix", "policy-77", "--skyherd-account",
-        "999", "--account", "123456789012"}, ""},
-      {"aws", R"({"externalId": "e", "roleArn": "arn:aws:iam::1:role/custom"})",
-       {"--external-id", "e", "--role-name-suffix", "custom", "--policy-name-suffix", "policy-77",
-        "--skyherd-account", "999", "--account", "1"}, ""},
-      {"aws", R"({"externalId": "e", "roleArn": "arn:aws:iam::1:role/skyherd-x/y"})",
+        "999", "--account", "123456789012"},
+       ""},
+      {"aws",
+       R"({"externalId": "e", "roleArn": "arn:aws:iam::1:role/custom"})",
+       {"--external-id", "e", "--role-name-suffix", "custom", "--policy-name-suffix", "policy-77", "--skyherd-account",
+        "999", "--account", "1"},
+       ""},
+      {"aws",
+       R"({"externalId": "e", "roleArn": "arn:aws:iam::1:role/skyherd-x/y"})",
        {"--external-id", "e", "--role-name-suffix", "x", "--policy-name-suffix", "policy-77", "--skyherd-account",
-        "999", "--account", "1"}, ""},
-      {"aws", R"({"roleArn": "arn:aws:iam::1:role/r"})", {}, "bad response, 'roleArn' and 'externalId' cannot be empty"},
+        "999", "--account", "1"},
+       ""},
+      {"aws",
+       R"({"roleArn": "arn:aws:iam::1:role/r"})",
+       {},
+       "bad response, 'roleArn' and 'externalId' cannot be empty"},
       {"aws", R"({"externalId": "e", "roleArn": "role/r"})", {}, "arn: invalid prefix"},
       {"aws", R"({"externalId": "e", "roleArn": "arn:aws:iam:1"})", {}, "arn: not enough sections"},
-      {"aws", R"({"externalId": "e", "roleArn": "arn:aws:iam::1:role"})", {},
+      {"aws",
+       R"({"externalId": "e", "roleArn": "arn:aws:iam::1:role"})",
+       {},
        R"(bad response, the role ARN "arn:aws:iam::1:role" names no role)"},
-      {"gcp", R"({"gcpProjectId": "g", "role": "skyherd_r", "serviceAccount": "skyherd-sa"})",
-       {"--project", "g", "--sa-name-suffix", "sa", "--role-name-suffix", "r"}, ""},
-      {"gcp", R"({"gcpProjectId": "g", "role": "skyherd-r", "serviceAccount": "sa"})",
-       {"--project", "g", "--sa-name-suffix", "sa", "--role-name-suffix", "skyherd-r"}, ""},
+      {"gcp",
+       R"({"gcpProjectId": "g", "role": "skyherd_r", "serviceAccount": "skyherd-sa"})",
+       {"--project", "g", "--sa-name-suffix", "sa", "--role-name-suffix", "r"},
+       ""},
+      {"gcp",
+       R"({"gcpProjectId": "g", "role": "skyherd-r", "serviceAccount": "sa"})",
+       {"--project", "g", "--sa-name-suffix", "sa", "--role-name-suffix", "skyherd-r"},
+       ""},
       {"gcp", R"({"gcpProjectId": "g", "serviceAccount": "sa"})", {}, R"(bad response, "role" is missing)"},
-      {"azure", R"({"clientId": "c", "subscriptionId": "s", "tenantId": "t"})",
-       {"--subscription", "s", "--tenant", "t", "--id", "c"}, ""},
+      {"azure",
+       R"({"clientId": "c", "subscriptionId": "s", "tenantId": "t"})",
+       {"--subscription", "s", "--tenant", "t", "--id", "c"},
+       ""},
       {"azure", R"({"clientId": "c", "subscriptionId": "s"})", {}, R"(bad response, "tenantId" is missing)"},
   };
   for (const auto& c : cases) {
@@ -46,7 +63,8 @@ TEST(UpdateArgs, ResourceNamesOfTheRegistration) {
     EXPECT_EQ(args, c.args) << c.answer;
   }
   std::vector<std::string> args;
-  EXPECT_TRUE(UpdateArgs("azure", registration(R"({"clientId": 5, "subscriptionId": "s", "tenantId": "t"})"), "", 0, args));
+  EXPECT_TRUE(
+      UpdateArgs("azure", registration(R"({"clientId": 5, "subscriptionId": "s", "tenantId": "t"})"), "", 0, args));
 }
 
 TEST(UpdateArgs, ARNSections) {
@@ -146,4 +164,4 @@ TEST_F(UpdateCmd, AnExplicitRunFlagSkipsItsQuestion) {
 }
 
 }  // namespace
-}  // namespace skyherd::cloud_provider
+}  // namespace skyherd::cmd::cloud_provider

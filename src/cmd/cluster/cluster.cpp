@@ -2,14 +2,16 @@
 
 #include "pkg/cmdhelper/group.hpp"
 
-namespace skyherd::cluster {
+namespace skyherd::cmd::cluster {
 
 std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx) {
-  return cmdhelper::NewGroup("cluster", "Commands to manage database cluster resources", "Perform cluster related operations for a PG cluster of single/ha type architecture");
+  return cmdhelper::NewGroup("cluster", "Commands to manage database cluster resources",
+                             "Perform cluster related operations for a PG cluster of single/ha type architecture");
 }
 
 std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx) {
-  return cmdhelper::NewGroup("analytics", "Commands to manage analytics cluster resources", "Perform analytics cluster related operations");
+  return cmdhelper::NewGroup("analytics", "Commands to manage analytics cluster resources",
+                             "Perform analytics cluster related operations");
 }
 
-}  // namespace skyherd::cluster
+}  // namespace skyherd::cmd::cluster

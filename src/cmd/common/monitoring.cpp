@@ -3,14 +3,18 @@
 #include "messages/messages.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::common {
+namespace skyherd::cmd::common {
 namespace {
 
 errors::Error linkedMessage(std::string_view providerId, std::string& message) {
-  if (providerId == "azure" || providerId == "hsky:azure") message = messages::MONITORING_URLS_AZURE_MESSAGE;
-  else if (providerId == "aws" || providerId == "hsky:aws") message = messages::MONITORING_URLS_AWS_MESSAGE;
-  else if (providerId == "gcp" || providerId == "hsky:gcp") message = messages::MONITORING_URLS_GCP_MESSAGE;
-  else return errors::New(std::string(messages::MONITORING_URLS_ERR_UNSUPPORTED_PROVIDER));
+  if (providerId == "azure" || providerId == "hsky:azure")
+    message = messages::MONITORING_URLS_AZURE_MESSAGE;
+  else if (providerId == "aws" || providerId == "hsky:aws")
+    message = messages::MONITORING_URLS_AWS_MESSAGE;
+  else if (providerId == "gcp" || providerId == "hsky:gcp")
+    message = messages::MONITORING_URLS_GCP_MESSAGE;
+  else
+    return errors::New(std::string(messages::MONITORING_URLS_ERR_UNSUPPORTED_PROVIDER));
   return {};
 }
 
@@ -29,11 +33,15 @@ errors::Error GetMonitoringMessage(context::Context& ctx, std::string_view provi
   std::string level;
   const std::map<std::string, value::Value> none;
   if (auto err = GetClusterMonitoringFeatureLevel(user ? user->FeatureFlags : none, level)) return err;
-  if (level == "disabled-tab") message = messages::MONITORING_URLS_DISABLED;
-  else if (level == "linked-tab" || level == "external-service") return linkedMessage(providerId, message);
-  else if (level == "internal-service") message = messages::MONITORING_URLS_EMPTY_URL_MESSAGE;
-  else return errors::New(std::string(messages::MONITORING_URLS_ERR_UNKNOWN_FEATURE));
+  if (level == "disabled-tab")
+    message = messages::MONITORING_URLS_DISABLED;
+  else if (level == "linked-tab" || level == "external-service")
+    return linkedMessage(providerId, message);
+  else if (level == "internal-service")
+    message = messages::MONITORING_URLS_EMPTY_URL_MESSAGE;
+  else
+    return errors::New(std::string(messages::MONITORING_URLS_ERR_UNKNOWN_FEATURE));
   return {};
 }
 
-}  // namespace skyherd::common
+}  // namespace skyherd::cmd::common

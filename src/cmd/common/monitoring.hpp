@@ -9,7 +9,7 @@
 #include "platform/errors/error.hpp"
 #include "platform/value/value.hpp"
 
-namespace skyherd::common {
+namespace skyherd::cmd::common {
 
 // The value under "cluster-monitoring-feature-level" in its default text form; an error when
 // the flag is missing.
@@ -18,4 +18,4 @@ errors::Error GetClusterMonitoringFeatureLevel(const std::map<std::string, value
 // The message for the current user's feature level and the provider id ("aws", "hsky:aws", ...).
 errors::Error GetMonitoringMessage(context::Context& ctx, std::string_view providerId, std::string& message);
 
-}  // namespace skyherd::common
+}  // namespace skyherd::cmd::common

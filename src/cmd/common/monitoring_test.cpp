@@ -3,7 +3,7 @@
 #include "cmd/common/testing.hpp"
 #include "messages/messages.hpp"
 
-namespace skyherd::common {
+namespace skyherd::cmd::common {
 namespace {
 
 class MonitoringTest : public testing::PromptTest {};
@@ -18,11 +18,16 @@ TEST_F(MonitoringTest, MessageByLevelAndProvider) {
       {R"("cluster-monitoring-feature-level": "disabled-tab")", "aws", messages::MONITORING_URLS_DISABLED, ""},
       {R"("cluster-monitoring-feature-level": "linked-tab")", "azure", messages::MONITORING_URLS_AZURE_MESSAGE, ""},
       {R"("cluster-monitoring-feature-level": "linked-tab")", "hsky:aws", messages::MONITORING_URLS_AWS_MESSAGE, ""},
-      {R"("cluster-monitoring-feature-level": "external-service")", "hsky:gcp", messages::MONITORING_URLS_GCP_MESSAGE, ""},
-      {R"("cluster-monitoring-feature-level": "linked-tab")", "", "", messages::MONITORING_URLS_ERR_UNSUPPORTED_PROVIDER},
-      {R"("cluster-monitoring-feature-level": "external-service")", "AWS", "", messages::MONITORING_URLS_ERR_UNSUPPORTED_PROVIDER},
-      {R"("cluster-monitoring-feature-level": "internal-service")", "other", messages::MONITORING_URLS_EMPTY_URL_MESSAGE, ""},
-      {R"("cluster-monitoring-feature-level": "Disabled-tab")", "aws", "", messages::MONITORING_URLS_ERR_UNKNOWN_FEATURE},
+      {R"("cluster-monitoring-feature-level": "external-service")", "hsky:gcp", messages::MONITORING_URLS_GCP_MESSAGE,
+       ""},
+      {R"("cluster-monitoring-feature-level": "linked-tab")", "", "",
+       messages::MONITORING_URLS_ERR_UNSUPPORTED_PROVIDER},
+      {R"("cluster-monitoring-feature-level": "external-service")", "AWS", "",
+       messages::MONITORING_URLS_ERR_UNSUPPORTED_PROVIDER},
+      {R"("cluster-monitoring-feature-level": "internal-service")", "other",
+       messages::MONITORING_URLS_EMPTY_URL_MESSAGE, ""},
+      {R"("cluster-monitoring-feature-level": "Disabled-tab")", "aws", "",
+       messages::MONITORING_URLS_ERR_UNKNOWN_FEATURE},
       {R"("cluster-monitoring-feature-level": 1)", "aws", "", messages::MONITORING_URLS_ERR_UNKNOWN_FEATURE},
       {R"("other": "linked-tab")", "aws", "", messages::MONITORING_URLS_ERR_MISSING_FEATURE_FLAG},
   };
@@ -60,4 +65,4 @@ TEST(MonitoringLevel, DefaultTextForm) {
 }
 
 }  // namespace
-}  // namespace skyherd::common
+}  // namespace skyherd::cmd::common

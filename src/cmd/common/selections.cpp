@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "generated/apiv3/cloud_providers_api.hpp"
-#include "generated/apiv3/cluster_architectures_api.hpp"
+#include "apiv3/cloud_providers_api.hpp"
+#include "apiv3/cluster_architectures_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/prompt/prompt.hpp"
 
-namespace skyherd::common {
+namespace skyherd::cmd::common {
 namespace {
 
 std::string labelOf(std::string_view defaultLabel, Options opts) {
@@ -63,8 +63,7 @@ errors::Error SelectRegion(const apiv3::RequestContext& ctx, const apiv3::APICli
   widget->MainDisplayField = "RegionName";
   widget->ItemsFunc = [&client, ctx, providerId](prompt::ItemList& list) {
     std::vector<apiv3::CloudProviderRegion> all;
-    if (auto err = dataOf(client.CloudProvidersApi->GetCloudProviderRegions(ctx, providerId, nullptr), all))
-      return err;
+    if (auto err = dataOf(client.CloudProvidersApi->GetCloudProviderRegions(ctx, providerId, nullptr), all)) return err;
     list = std::move(all);
     return errors::Error();
   };
@@ -80,9 +79,8 @@ errors::Error SelectInstanceType(const apiv3::RequestContext& ctx, const apiv3::
     std::vector<apiv3::CloudProviderRegionInstanceType> all;
     auto res = client.CloudProvidersApi->GetCloudProviderRegionInstanceTypes(ctx, providerId, regionId, nullptr);
     if (auto err = dataOf(res, all)) return err;
-    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
-      return a.Cpu != b.Cpu ? a.Cpu < b.Cpu : a.Ram < b.Ram;
-    });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const auto& a, const auto& b) { return a.Cpu != b.Cpu ? a.Cpu < b.Cpu : a.Ram < b.Ram; });
     list = std::move(all);
     return errors::Error();
   };
@@ -94,4 +92,4 @@ errors::Error SelectNetwork(std::string& out, Options opts) {
                    out);
 }
 
-}  // namespace skyherd::common
+}  // namespace skyherd::cmd::common

@@ -6,13 +6,13 @@
 #include <initializer_list>
 #include <string>
 
-#include "generated/apiv3/client.hpp"
-#include "generated/apiv3/models_catalogue.hpp"
-#include "generated/apiv3/models_common.hpp"
-#include "generated/apiv3/models_providers.hpp"
+#include "apiv3/client.hpp"
+#include "apiv3/models_catalogue.hpp"
+#include "apiv3/models_common.hpp"
+#include "apiv3/models_providers.hpp"
 #include "platform/errors/error.hpp"
 
-namespace skyherd::common {
+namespace skyherd::cmd::common {
 
 // What an option function may change: the question's label (its default is the selection's
 // own label) and a default that no selection reads.
@@ -37,4 +37,4 @@ errors::Error SelectInstanceType(const apiv3::RequestContext& ctx, const apiv3::
 // "Public" or "Private".
 errors::Error SelectNetwork(std::string& out, Options opts = {});
 
-}  // namespace skyherd::common
+}  // namespace skyherd::cmd::common

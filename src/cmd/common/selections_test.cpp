@@ -2,7 +2,7 @@
 
 #include "cmd/common/testing.hpp"
 
-namespace skyherd::common {
+namespace skyherd::cmd::common {
 namespace {
 
 const std::string kArchPath = "/projects/prj_1/cluster-architectures";
@@ -103,4 +103,4 @@ TEST_F(SelectionsTest, NonInteractiveFetchesAndAsksNothing) {
 }
 
 }  // namespace
-}  // namespace skyherd::common
+}  // namespace skyherd::cmd::common

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "generated/apiv3/tags_api.hpp"
+#include "apiv3/tags_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "pkg/prompt/type_name.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::common {
+namespace skyherd::cmd::common {
 namespace {
 
 bool isBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos; }
@@ -66,4 +66,4 @@ apiv3::TagDraft ParseTagInput(std::string_view input) {
   return apiv3::TagDraft{.Color = std::string(color), .TagName = std::string(input.substr(0, eq))};
 }
 
-}  // namespace skyherd::common
+}  // namespace skyherd::cmd::common

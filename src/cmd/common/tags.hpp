@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "generated/apiv3/models_common.hpp"
+#include "apiv3/models_common.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/errors/error.hpp"
 
-namespace skyherd::common {
+namespace skyherd::cmd::common {
 
 // Fetches the organization's tags (also when interactive mode is off, so a failing call fails
 // the command), offers their names in ascending order and appends a draft without colour for
@@ -23,4 +23,4 @@ errors::Error PromptCreateAssignTags(context::Context& ctx, std::vector<apiv3::T
 // the empty text) as the colour; further parts are ignored and nothing is trimmed.
 apiv3::TagDraft ParseTagInput(std::string_view input);
 
-}  // namespace skyherd::common
+}  // namespace skyherd::cmd::common

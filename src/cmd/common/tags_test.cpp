@@ -3,7 +3,7 @@
 #include "cmd/common/testing.hpp"
 #include "platform/json/writer.hpp"
 
-namespace skyherd::common {
+namespace skyherd::cmd::common {
 namespace {
 
 class TagsTest : public testing::PromptTest {
@@ -30,12 +30,12 @@ TEST_F(TagsTest, SelectedTagsComeFirstThenTypedOnesInOrder) {
   feed("1,3\ntag1\ntag2=#FF0000\n\n");
   ASSERT_FALSE(PromptSelectAssignTags(*ctx, tags));
   ASSERT_FALSE(PromptCreateAssignTags(*ctx, tags));
-  EXPECT_EQ(bodies(tags), (std::vector<std::string>{R"({"tagName":"alpha"})", R"({"tagName":"zeta"})",
-                                                    R"({"color":"","tagName":"tag1"})",
-                                                    R"({"color":"#FF0000","tagName":"tag2"})"}));
-  const std::string question =
-      "Create new tags to assign, in format: (tag1=#FF0000), leave empty to stop adding: \n";
-  EXPECT_EQ(out.str(), "Select existing tags to assign:\n  1) alpha\n  2) mid\n  3) zeta\n> \n" + question + question + question);
+  EXPECT_EQ(bodies(tags),
+            (std::vector<std::string>{R"({"tagName":"alpha"})", R"({"tagName":"zeta"})",
+                                      R"({"color":"","tagName":"tag1"})", R"({"color":"#FF0000","tagName":"tag2"})"}));
+  const std::string question = "Create new tags to assign, in format: (tag1=#FF0000), leave empty to stop adding: \n";
+  EXPECT_EQ(out.str(),
+            "Select existing tags to assign:\n  1) alpha\n  2) mid\n  3) zeta\n> \n" + question + question + question);
 }
 
 TEST_F(TagsTest, InvalidEntriesAreAskedAgain) {
@@ -71,7 +71,8 @@ TEST_F(TagsTest, FailuresAddNothing) {
 TEST(ParseTagInput, NameAndColour) {
   struct Case {
     std::string input, name, color;
-  } cases[] = {{"tag1", "tag1", ""}, {"tag1=#FF0000", "tag1", "#FF0000"}, {"a=b=c", "a", "b"}, {" a = b ", " a ", " b "}};
+  } cases[] = {
+      {"tag1", "tag1", ""}, {"tag1=#FF0000", "tag1", "#FF0000"}, {"a=b=c", "a", "b"}, {" a = b ", " a ", " b "}};
   for (const auto& c : cases) {
     auto draft = ParseTagInput(c.input);
     EXPECT_EQ(draft.TagName, c.name) << c.input;
@@ -80,4 +81,4 @@ TEST(ParseTagInput, NameAndColour) {
 }
 
 }  // namespace
-}  // namespace skyherd::common
+}  // namespace skyherd::cmd::common

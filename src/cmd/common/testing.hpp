@@ -7,12 +7,12 @@
 #include <sstream>
 #include <string>
 
-#include "generated/apiv3/configuration.hpp"
+#include "apiv3/configuration.hpp"
 #include "pkg/context/context.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "support/fake_transport.hpp"
 
-namespace skyherd::common::testing {
+namespace skyherd::cmd::common::testing {
 
 class PromptTest : public ::testing::Test {
  protected:
@@ -38,7 +38,9 @@ class PromptTest : public ::testing::Test {
     in.clear();
   }
   // The answer to GET <base>/<path>: a JSON body with status 200, or the given status.
-  void answer(const std::string& path, std::string body, int status = 200) { answers[path] = {status, std::move(body)}; }
+  void answer(const std::string& path, std::string body, int status = 200) {
+    answers[path] = {status, std::move(body)};
+  }
   size_t requestsTo(const std::string& path) const {
     size_t n = 0;
     for (const auto& r : transport->requests()) n += r.url == kBase + path;
@@ -73,4 +75,4 @@ class PromptTest : public ::testing::Test {
   prompt::InteractiveModeFunc interactive_;
 };
 
-}  // namespace skyherd::common::testing
+}  // namespace skyherd::cmd::common::testing

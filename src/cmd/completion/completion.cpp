@@ -7,7 +7,7 @@
 #include "messages/messages.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::completion {
+namespace skyherd::cmd::completion {
 namespace {
 
 constexpr std::string_view kLong = R"TEXT(Generate the autocompletion script for Skyherd CLI. Follow the
@@ -82,4 +82,4 @@ std::unique_ptr<cli::Command> CompletionCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::completion
+}  // namespace skyherd::cmd::completion

@@ -5,8 +5,8 @@
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 
-namespace skyherd::completion {
+namespace skyherd::cmd::completion {
 
 std::unique_ptr<cli::Command> CompletionCmd(context::Context& ctx);
 
-}  // namespace skyherd::completion
+}  // namespace skyherd::cmd::completion

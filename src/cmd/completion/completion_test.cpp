@@ -6,7 +6,7 @@
 
 #include "pkg/config/config.hpp"
 
-namespace skyherd::completion {
+namespace skyherd::cmd::completion {
 namespace {
 
 class CompletionCmdTest : public ::testing::Test {
@@ -63,8 +63,8 @@ TEST_F(CompletionCmdTest, OffersTheShellNamesInOrder) {
 TEST_F(CompletionCmdTest, AnswersOutputModesCredentialAndProjectNames) {
   auto show = std::make_unique<cli::Command>("show", "Show things");
   show->RunE = [](cli::Command&, const cli::Args&) { return errors::Error(); };
-  ctx->UseFlags(*show, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential,
-                        context::ApplyFlag::FlagProject});
+  ctx->UseFlags(*show,
+                {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
   root->AddCommand(std::move(show));
   std::vector<std::string> stored;
   ctx->credentials.names = [&stored](std::vector<std::string>& out) {
@@ -83,7 +83,8 @@ TEST_F(CompletionCmdTest, AnswersOutputModesCredentialAndProjectNames) {
       {{"show", "--out"}, "--output\t[table json yaml xml]\n:4\n"},
       {{"sh"}, "show\tShow things\n:4\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(root->CompletionAnswer(c.words, true), c.answer) << c.words.front() << " " << c.words.back();
+  for (const auto& c : cases)
+    EXPECT_EQ(root->CompletionAnswer(c.words, true), c.answer) << c.words.front() << " " << c.words.back();
   stored = {"alpha", "beta"};
   EXPECT_EQ(root->CompletionAnswer({"show", "--credential="}, false), "alpha\nbeta\n:4\n");
 }
@@ -105,4 +106,4 @@ TEST_F(CompletionCmdTest, HelpShowsInstructionsAndUsageWithoutFlags) {
 }
 
 }  // namespace
-}  // namespace skyherd::completion
+}  // namespace skyherd::cmd::completion

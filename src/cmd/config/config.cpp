@@ -7,7 +7,9 @@
 #include "pkg/credential/credential.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::config {
+namespace skyherd::cmd::config {
+
+using namespace skyherd::config;
 namespace {
 
 constexpr std::string_view kLong =
@@ -41,8 +43,7 @@ std::string configOptionDetails() {
   for (auto& option : AllOptions()) {
     out += fmt::Sprintf("  %-25s%s", option.Key, option.Description);
     if (!needsService(option)) option.SetAllowedValues();  // a failure leaves the list empty
-    if (!option.AllowedValues.empty())
-      out += fmt::Sprintf(", valid values: [%v]", joined(option.AllowedValues));
+    if (!option.AllowedValues.empty()) out += fmt::Sprintf(", valid values: [%v]", joined(option.AllowedValues));
     if (!option.DefaultValue.empty()) out += fmt::Sprintf(", default: %q", option.DefaultValue);
     out += ".\n";
   }
@@ -52,8 +53,7 @@ std::string configOptionDetails() {
 std::unique_ptr<cli::Command> ConfigCmd(context::Context& ctx) {
   attachLiveSources(ctx);
   auto cmd = std::make_unique<cli::Command>(
-      "config <command>",
-      fmt::Sprintf("Manages configuration settings for %s tool", definitions::ModuleName));
+      "config <command>", fmt::Sprintf("Manages configuration settings for %s tool", definitions::ModuleName));
   const std::string long_ = fmt::Sprintf(kLong, definitions::ModuleName);
   cmd->Long = long_;
   cmd->Example = fmt::Sprintf("$ %[1]s config get output_mode\ntable\n", definitions::ModuleName);
@@ -68,4 +68,4 @@ std::unique_ptr<cli::Command> ConfigCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::config
+}  // namespace skyherd::cmd::config

@@ -8,7 +8,7 @@
 #include "platform/cli/command.hpp"
 #include "platform/errors/error.hpp"
 
-namespace skyherd::config {
+namespace skyherd::cmd::config {
 
 // The group with `set`, `get` and `list`; attaches the live lists of credential and project
 // names to the keys that hold such names.
@@ -26,4 +26,4 @@ std::string configOptionDetails();
 // whatever the interactive mode. A key not in the table fails at once.
 errors::Error promptForKeyValue(std::string& key, std::string* value);
 
-}  // namespace skyherd::config
+}  // namespace skyherd::cmd::config

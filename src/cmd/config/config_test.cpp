@@ -8,7 +8,9 @@
 #include "pkg/config/config.hpp"
 #include "pkg/prompt/prompt.hpp"
 
-namespace skyherd::config {
+namespace skyherd::cmd::config {
+
+using namespace skyherd::config;
 namespace {
 
 // The config group under a bare root, over an in-memory settings store.
@@ -47,7 +49,8 @@ class ConfigCmdTest : public ::testing::Test {
   void TearDown() override {
     Store() = saved;
     FlagInteractive().Changed = false;
-    for (auto key : {KeyContextCredential, KeyContextProject}) *GetOption(key) = {std::string(key), "", GetOption(key)->Description, {}, {}};
+    for (auto key : {KeyContextCredential, KeyContextProject})
+      *GetOption(key) = {std::string(key), "", GetOption(key)->Description, {}, {}};
   }
   errors::Error run(const std::vector<std::string>& args) { return root->ExecuteC(args).err; }
 
@@ -64,7 +67,7 @@ class ConfigCmdTest : public ::testing::Test {
 TEST_F(ConfigCmdTest, SetAndGet) {
   struct Case {
     std::vector<std::string> args;
-    std::string error;   // empty: success
+    std::string error;    // empty: success
     std::string printed;  // standard error of the command
   } cases[] = {
       {{"config", "set", "output_mode", "csv"}, "\"csv\" is not in allowed values [json xml yaml table]", ""},
@@ -116,25 +119,24 @@ TEST_F(ConfigCmdTest, GroupHelpEndsWithOptionDetailsWithoutFetchingProjects) {
   for (const auto& args : std::vector<std::vector<std::string>>{{"config", "--help"}, {"config"}}) {
     out.str("");
     ASSERT_FALSE(run(args));
-    EXPECT_EQ(out.str().rfind(
-                  "Display or change configuration settings for skyherd. \n"
-                  "which include settings like default project, credential, output.\n\n"
-                  "Available settings:\n"
-                  "  context_credential       Set the default credential used to run following "
-                  "commands, valid values: [alpha, beta].\n"
-                  "  context_project          Set the default project used to run following commands.\n"
-                  "  output_mode              The command line output format, valid values: [json, "
-                  "xml, yaml, table], default: \"table\".\n"
-                  "  confirm_mode             Require user's confirmation for create/update/delete "
-                  "commands, valid values: [on, off], default: \"on\".\n"
-                  "  interactive_mode         Allows the CLI to automatically prompt users for "
-                  "missing arguments, valid values: [on, off], default: \"on\".\n"
-                  "  check_update_mode        Automatically check for new CLI updates periodically, "
-                  "valid values: [on, off], default: \"on\".\n"
-                  "  warning_mode             Display warning messages to user if enabled, valid "
-                  "values: [on, off], default: \"on\".\n"
-                  "\nUsage:\n",
-                  0),
+    EXPECT_EQ(out.str().rfind("Display or change configuration settings for skyherd. \n"
+                              "which include settings like default project, credential, output.\n\n"
+                              "Available settings:\n"
+                              "  context_credential       Set the default credential used to run following "
+                              "commands, valid values: [alpha, beta].\n"
+                              "  context_project          Set the default project used to run following commands.\n"
+                              "  output_mode              The command line output format, valid values: [json, "
+                              "xml, yaml, table], default: \"table\".\n"
+                              "  confirm_mode             Require user's confirmation for create/update/delete "
+                              "commands, valid values: [on, off], default: \"on\".\n"
+                              "  interactive_mode         Allows the CLI to automatically prompt users for "
+                              "missing arguments, valid values: [on, off], default: \"on\".\n"
+                              "  check_update_mode        Automatically check for new CLI updates periodically, "
+                              "valid values: [on, off], default: \"on\".\n"
+                              "  warning_mode             Display warning messages to user if enabled, valid "
+                              "values: [on, off], default: \"on\".\n"
+                              "\nUsage:\n",
+                              0),
               0u)
         << out.str();
   }
@@ -153,9 +155,7 @@ TEST_F(ConfigCmdTest, SubCommandHelpShowsItsOwnTexts) {
 }
 
 TEST_F(ConfigCmdTest, CredentialSourceFailureOnlyDropsItsList) {
-  GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>&) {
-    return errors::New("no store");
-  };
+  GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>&) { return errors::New("no store"); };
   auto details = configOptionDetails();
   EXPECT_NE(details.find("  context_credential       Set the default credential used to run following commands.\n"),
             std::string::npos)
@@ -193,14 +193,26 @@ TEST_F(ConfigPromptTest, AsksForWhatIsMissing) {
     std::string printed;
     std::vector<std::string> asked;  // question labels, in order
   } cases[] = {
-      {"on", {"config", "set"}, "output_mode\njson\n", "output_mode now set to \"json\".\n",
+      {"on",
+       {"config", "set"},
+       "output_mode\njson\n",
+       "output_mode now set to \"json\".\n",
        {"Configuration Key:", "Configuration Value:"}},
-      {"on", {"config", "set", "context_credential"}, "beta\n", "context_credential now set to \"beta\".\n",
+      {"on",
+       {"config", "set", "context_credential"},
+       "beta\n",
+       "context_credential now set to \"beta\".\n",
        {"Configuration Value:"}},
-      {"on", {"config", "set", "warning_mode", "off", "extra"}, "off\n",
-       "warning_mode now set to \"off\".\n", {"Configuration Value:"}},
+      {"on",
+       {"config", "set", "warning_mode", "off", "extra"},
+       "off\n",
+       "warning_mode now set to \"off\".\n",
+       {"Configuration Value:"}},
       {"on", {"config", "get", "a", "b"}, "warning_mode\n", "off\n", {"Configuration Key:"}},
-      {"off", {"config", "set", "output_mode", ""}, "yaml\n", "output_mode now set to \"yaml\".\n",
+      {"off",
+       {"config", "set", "output_mode", ""},
+       "yaml\n",
+       "output_mode now set to \"yaml\".\n",
        {"Configuration Value:"}},
       {"off", {"config", "get", ""}, "3\n", "yaml\n", {"Configuration Key:"}},
   };
@@ -261,4 +273,4 @@ TEST_F(ConfigPromptTest, FailuresWriteNothing) {
 }
 
 }  // namespace
-}  // namespace skyherd::config
+}  // namespace skyherd::cmd::config

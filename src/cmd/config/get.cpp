@@ -6,7 +6,9 @@
 #include "pkg/config/config.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::config {
+namespace skyherd::cmd::config {
+
+using namespace skyherd::config;
 
 std::unique_ptr<cli::Command> GetCmd(context::Context& ctx) {
   auto cmd = std::make_unique<cli::Command>("get <key>", "Print the value of a given configuration property");
@@ -27,4 +29,4 @@ std::unique_ptr<cli::Command> GetCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::config
+}  // namespace skyherd::cmd::config

@@ -3,7 +3,9 @@
 #include "cmd/config/config.hpp"
 #include "pkg/config/config.hpp"
 
-namespace skyherd::config {
+namespace skyherd::cmd::config {
+
+using namespace skyherd::config;
 namespace {
 
 // One row of `list`: a key and its value; empty texts are left out of the JSON form.
@@ -36,4 +38,4 @@ std::unique_ptr<cli::Command> ListCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::config
+}  // namespace skyherd::cmd::config

@@ -1,8 +1,10 @@
+#include "pkg/prompt/prompt.hpp"
 #include "cmd/config/config.hpp"
 #include "pkg/config/config.hpp"
-#include "pkg/prompt/prompt.hpp"
 
-namespace skyherd::config {
+namespace skyherd::cmd::config {
+
+using namespace skyherd::config;
 namespace {
 
 constexpr std::string_view kKeyLabel = "Configuration Key";
@@ -48,4 +50,4 @@ errors::Error promptForKeyValue(std::string& key, std::string* value) {
   return flow->Run();
 }
 
-}  // namespace skyherd::config
+}  // namespace skyherd::cmd::config

@@ -6,11 +6,13 @@
 #include "pkg/config/config.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::config {
+namespace skyherd::cmd::config {
+
+using namespace skyherd::config;
 
 std::unique_ptr<cli::Command> SetCmd(context::Context& ctx) {
-  auto cmd = std::make_unique<cli::Command>("set <key> <value>",
-                                            "Update configuration with a value for the given property");
+  auto cmd =
+      std::make_unique<cli::Command>("set <key> <value>", "Update configuration with a value for the given property");
   cmd->Long = "Update configuration with a value for the given property\n\n";
   cmd->Example = fmt::Sprintf("$ %[1]s config set output_mode json", definitions::ModuleName);
   cmd->Args = cmdutil::ExactArgs(2);
@@ -28,4 +30,4 @@ std::unique_ptr<cli::Command> SetCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::config
+}  // namespace skyherd::cmd::config

@@ -9,32 +9,36 @@
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::credential_cmd {
+namespace skyherd::cmd::credential {
 
 ObtainCredentialFunc& ObtainCredential() {
-  static ObtainCredentialFunc fn = [](const credential::Credential& cred, credential::Credential& out) {
+  static ObtainCredentialFunc fn = [](const skyherd::credential::Credential& cred,
+                                      skyherd::credential::Credential& out) {
     return auth::ObtainCredential(cred, out);
   };
   return fn;
 }
 
 void AddNameFlag(cli::FlagSet& flags, std::string& name) {
-  flags.StringVar(&name, std::string(FlagConsts.Name.Long), std::string(FlagConsts.Name.Short), "",
-                  "Credential name");
+  flags.StringVar(&name, std::string(FlagConsts.Name.Long), std::string(FlagConsts.Name.Short), "", "Credential name");
 }
 
-void AddServiceFlags(cli::FlagSet& flags, credential::Credential& cred) {
-  flags.StringVar(&cred.Address, std::string(FlagConsts.Address.Long), std::string(FlagConsts.Address.Short),
-                  std::string(definitions::ProdAddress), "Authenticator host address").Hidden = true;
-  flags.StringVar(&cred.Port, std::string(FlagConsts.Port.Long), std::string(FlagConsts.Port.Short),
-                  std::string(definitions::ProdPort), "Authenticator host port").Hidden = true;
+void AddServiceFlags(cli::FlagSet& flags, skyherd::credential::Credential& cred) {
+  flags
+      .StringVar(&cred.Address, std::string(FlagConsts.Address.Long), std::string(FlagConsts.Address.Short),
+                 std::string(definitions::ProdAddress), "Authenticator host address")
+      .Hidden = true;
+  flags
+      .StringVar(&cred.Port, std::string(FlagConsts.Port.Long), std::string(FlagConsts.Port.Short),
+                 std::string(definitions::ProdPort), "Authenticator host port")
+      .Hidden = true;
 }
 
 prompt::Question NameQuestion(std::string& name) {
   auto validate = [](const std::string& input) -> errors::Error {
     if (auto err = prompt::ValidateEmpty(input)) return err;
     bool exists = false;
-    if (auto err = credential::IsExist(input, exists)) return err;
+    if (auto err = skyherd::credential::IsExist(input, exists)) return err;
     if (exists) return fmt::Errorf(messages::CRED_NAME_EXISTS, input);
     return {};
   };
@@ -52,7 +56,7 @@ errors::Error ChooseName(const cli::Args& args, std::string& name) {
     return {};
   }
   std::vector<std::string> names;
-  if (auto err = credential::GetCredentialNames(names)) return err;
+  if (auto err = skyherd::credential::GetCredentialNames(names)) return err;
   auto flow = prompt::NewFlower();
   flow->AddQuestions({{
       .Prompt = prompt::NewSimpleSelect(names),
@@ -64,7 +68,7 @@ errors::Error ChooseName(const cli::Args& args, std::string& name) {
 
 errors::Error MakeContextCredential(const std::string& name) {
   std::vector<std::string> names;
-  if (auto err = credential::GetCredentialNames(names)) return err;
+  if (auto err = skyherd::credential::GetCredentialNames(names)) return err;
   if (auto* option = config::GetOption(config::KeyContextCredential)) option->AllowedValues = names;
   return config::Set(config::KeyContextCredential, name);
 }
@@ -76,8 +80,6 @@ errors::Error AnnounceAndSwitch(std::ostream& out, std::string_view success, con
   return {};
 }
 
-void Println(cli::Command& cmd, std::string_view text) {
-  cmd.ErrOrStderr() << text << '\n' << std::flush;
-}
+void Println(cli::Command& cmd, std::string_view text) { cmd.ErrOrStderr() << text << '\n' << std::flush; }
 
-}  // namespace skyherd::credential_cmd
+}  // namespace skyherd::cmd::credential

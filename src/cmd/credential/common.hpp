@@ -11,7 +11,7 @@
 #include "platform/cli/command.hpp"
 #include "platform/errors/error.hpp"
 
-namespace skyherd::credential_cmd {
+namespace skyherd::cmd::credential {
 
 struct FlagConst {
   std::string_view Long;
@@ -30,11 +30,11 @@ inline constexpr FlagConstTable FlagConsts{};
 // --name/-n, the new credential's name.
 void AddNameFlag(cli::FlagSet& flags, std::string& name);
 // The hidden --address/-a and --port/-o of the service, the production service by default.
-void AddServiceFlags(cli::FlagSet& flags, credential::Credential& cred);
+void AddServiceFlags(cli::FlagSet& flags, skyherd::credential::Credential& cred);
 
 // Logs a credential in through the device flow and the token exchange; replaceable in tests.
 using ObtainCredentialFunc =
-    std::function<errors::Error(const credential::Credential& cred, credential::Credential& out)>;
+    std::function<errors::Error(const skyherd::credential::Credential& cred, skyherd::credential::Credential& out)>;
 ObtainCredentialFunc& ObtainCredential();
 
 // The question for a new credential's name, skipped when `name` is set: empty text and a
@@ -56,4 +56,4 @@ errors::Error AnnounceAndSwitch(std::ostream& out, std::string_view success, con
 // The command's own message line, on standard error.
 void Println(cli::Command& cmd, std::string_view text);
 
-}  // namespace skyherd::credential_cmd
+}  // namespace skyherd::cmd::credential

@@ -1,14 +1,14 @@
 // credential create: logs in through the device flow and stores the new credential.
+#include "apiv3/identity_api.hpp"
 #include "cmd/credential/common.hpp"
 #include "cmd/credential/credential.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/identity_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::credential_cmd {
+namespace skyherd::cmd::credential {
 namespace {
 
 constexpr std::string_view kLong =
@@ -27,7 +27,7 @@ constexpr std::string_view kExample =
     "cred1 --organization \"Your organization\"\n";
 
 struct createOption {
-  credential::Credential cred;
+  skyherd::credential::Credential cred;
   std::string orgName;
   context::Context& ctx;
 };
@@ -64,10 +64,10 @@ errors::Error chooseOrganization(createOption& o, const apiv3::Organizations& or
 errors::Error runCreate(createOption& o) {
   if (auto err = prompt::Ask({NameQuestion(o.cred.Name)})) return err;
   bool exists = false;
-  if (auto err = credential::IsExist(o.cred.Name, exists)) return err;
+  if (auto err = skyherd::credential::IsExist(o.cred.Name, exists)) return err;
   if (exists) return fmt::Errorf(messages::CRED_NAME_EXISTS, o.cred.Name);
 
-  credential::Credential cred;
+  skyherd::credential::Credential cred;
   if (auto err = ObtainCredential()(o.cred, cred)) return err;
   o.ctx.SetCredential(cred);
   auto client = o.ctx.ClientV3();
@@ -84,8 +84,8 @@ errors::Error runCreate(createOption& o) {
   if (token.err) return token.err;
   cred.SKHDToken = token.value.Token;
   cred.Organization = orgId;
-  cred.AuthType = credential::AuthTypeOAuth2;
-  if (auto err = credential::Set(cred)) return err;
+  cred.AuthType = skyherd::credential::AuthTypeOAuth2;
+  if (auto err = skyherd::credential::Set(cred)) return err;
 
   return AnnounceAndSwitch(*o.ctx.Out, messages::SUCCESS_CREATE_CRED, cred.Name);
 }
@@ -110,4 +110,4 @@ std::unique_ptr<cli::Command> CreateCredCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::credential_cmd
+}  // namespace skyherd::cmd::credential

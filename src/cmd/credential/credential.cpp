@@ -4,7 +4,7 @@
 #include "pkg/cmdhelper/group.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::credential_cmd {
+namespace skyherd::cmd::credential {
 
 std::unique_ptr<cli::Command> CredentialCmd(context::Context& ctx) {
   auto cmd = cmdhelper::NewGroup(
@@ -21,4 +21,4 @@ std::unique_ptr<cli::Command> CredentialCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::credential_cmd
+}  // namespace skyherd::cmd::credential

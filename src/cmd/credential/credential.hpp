@@ -5,7 +5,7 @@
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 
-namespace skyherd::credential_cmd {
+namespace skyherd::cmd::credential {
 
 std::unique_ptr<cli::Command> CredentialCmd(context::Context& ctx);
 
@@ -15,4 +15,4 @@ std::unique_ptr<cli::Command> ResetCredCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> ShowCredCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> ImportAccessKeyCmd(context::Context& ctx);
 
-}  // namespace skyherd::credential_cmd
+}  // namespace skyherd::cmd::credential

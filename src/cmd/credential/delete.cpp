@@ -7,7 +7,7 @@
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::credential_cmd {
+namespace skyherd::cmd::credential {
 namespace {
 
 errors::Error runDelete(context::Context& ctx, cli::Command& cmd, const cli::Args& args) {
@@ -18,7 +18,7 @@ errors::Error runDelete(context::Context& ctx, cli::Command& cmd, const cli::Arg
     if (auto err = legacy.DeleteContextCredential(definitions::ModuleName)) return err;
   }
   bool exists = false;
-  if (auto err = credential::IsExist(name, exists)) return err;
+  if (auto err = skyherd::credential::IsExist(name, exists)) return err;
   if (!exists) {
     Println(cmd, fmt::Sprintf(messages::NOT_FOUND_CREDENTIAL, name));
     return {};
@@ -27,7 +27,7 @@ errors::Error runDelete(context::Context& ctx, cli::Command& cmd, const cli::Arg
     Println(cmd, messages::ABORT_DELETE_CRED);
     return {};
   }
-  if (auto err = credential::Delete(name)) return fmt::Errorf("failed to delete the credential: %w", err);
+  if (auto err = skyherd::credential::Delete(name)) return fmt::Errorf("failed to delete the credential: %w", err);
   Println(cmd, fmt::Sprintf(messages::SUCCESS_DELETE_CRED, name));
   return {};
 }
@@ -46,4 +46,4 @@ std::unique_ptr<cli::Command> DeleteCredCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::credential_cmd
+}  // namespace skyherd::cmd::credential

@@ -7,7 +7,7 @@
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::credential_cmd {
+namespace skyherd::cmd::credential {
 namespace {
 
 constexpr std::string_view kLong =
@@ -20,14 +20,14 @@ constexpr std::string_view kExample =
     "<your-key-here>\n";
 
 struct importOption {
-  credential::Credential cred;
+  skyherd::credential::Credential cred;
   context::Context& ctx;
 };
 
 prompt::Question accessKeyQuestion(std::string& key) {
   return {
-      .PromptFactory = prompt::NewInputPrompterFactory(
-          {prompt::WithPassword(), prompt::WithValidate(prompt::ValidateEmpty)}),
+      .PromptFactory =
+          prompt::NewInputPrompterFactory({prompt::WithPassword(), prompt::WithValidate(prompt::ValidateEmpty)}),
       .Label = std::string(messages::PROMPT_ACCESS_APIKEY),
       .SkipF = [&key] { return !key.empty(); },
       .PostAnswerHook = [&key](const std::string& answer) { key = answer; },
@@ -35,17 +35,16 @@ prompt::Question accessKeyQuestion(std::string& key) {
 }
 
 errors::Error runImport(importOption& o) {
-  if (auto err = prompt::Ask({NameQuestion(o.cred.Name), accessKeyQuestion(o.cred.AccessKey)}))
-    return err;
+  if (auto err = prompt::Ask({NameQuestion(o.cred.Name), accessKeyQuestion(o.cred.AccessKey)})) return err;
   bool exists = false;
-  if (auto err = credential::IsExist(o.cred.Name, exists)) return err;
+  if (auto err = skyherd::credential::IsExist(o.cred.Name, exists)) return err;
   if (exists) return fmt::Errorf(messages::CRED_NAME_EXISTS, o.cred.Name);
-  credential::Credential cred{.Name = o.cred.Name,
-                              .Address = o.cred.Address,
-                              .Port = o.cred.Port,
-                              .AccessKey = o.cred.AccessKey,
-                              .AuthType = std::string(credential::AuthTypeAccessKey)};
-  if (auto err = credential::Set(cred)) return err;
+  skyherd::credential::Credential cred{.Name = o.cred.Name,
+                                       .Address = o.cred.Address,
+                                       .Port = o.cred.Port,
+                                       .AccessKey = o.cred.AccessKey,
+                                       .AuthType = std::string(skyherd::credential::AuthTypeAccessKey)};
+  if (auto err = skyherd::credential::Set(cred)) return err;
   return AnnounceAndSwitch(*o.ctx.Out, messages::SUCCESS_IMPORT_ACCESS_APIKEY, cred.Name);
 }
 
@@ -60,14 +59,14 @@ std::unique_ptr<cli::Command> ImportAccessKeyCmd(context::Context& ctx) {
   cmd->Args = cli::NoArgs();
   auto& flags = cmd->Flags();
   AddNameFlag(flags, opt->cred.Name);
-  flags.StringVar(&opt->cred.AccessKey, std::string(FlagConsts.AccessKey.Long),
-                  std::string(FlagConsts.AccessKey.Short), "", "Access Key");
+  flags.StringVar(&opt->cred.AccessKey, std::string(FlagConsts.AccessKey.Long), std::string(FlagConsts.AccessKey.Short),
+                  "", "Access Key");
   AddServiceFlags(flags, opt->cred);
   ctx.UseFlags(*cmd, {context::ApplyFlag::FlagInteractive});
-  cmd->PreRunE = cmdutil::PrecheckRequiredFlag(
-      {std::string(FlagConsts.Name.Long), std::string(FlagConsts.AccessKey.Long)});
+  cmd->PreRunE =
+      cmdutil::PrecheckRequiredFlag({std::string(FlagConsts.Name.Long), std::string(FlagConsts.AccessKey.Long)});
   cmd->RunE = [opt](cli::Command&, const cli::Args&) { return runImport(*opt); };
   return cmd;
 }
 
-}  // namespace skyherd::credential_cmd
+}  // namespace skyherd::cmd::credential

@@ -7,20 +7,20 @@
 #include "pkg/config/config.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::credential_cmd {
+namespace skyherd::cmd::credential {
 namespace {
 
 errors::Error runReset(cli::Command& cmd, const cli::Args& args) {
   std::string name;
   if (auto err = ChooseName(args, name)) return err;
   bool exists = false;
-  if (auto err = credential::IsExist(name, exists)) return err;
+  if (auto err = skyherd::credential::IsExist(name, exists)) return err;
   if (!exists) return fmt::Errorf(messages::NOT_FOUND_CREDENTIAL, name);
-  std::map<std::string, credential::Credential> stored;
-  if (auto err = credential::getWithMigration(stored)) return err;
-  credential::Credential cred;
+  std::map<std::string, skyherd::credential::Credential> stored;
+  if (auto err = skyherd::credential::getWithMigration(stored)) return err;
+  skyherd::credential::Credential cred;
   if (auto err = ObtainCredential()(stored[name], cred)) return err;
-  if (auto err = credential::Set(cred)) return err;
+  if (auto err = skyherd::credential::Set(cred)) return err;
   Println(cmd, fmt::Sprintf(messages::SUCCESS_RESET_CRED, name));
   if (auto err = config::Set(config::KeyContextCredential, name)) return err;
   Println(cmd, fmt::Sprintf(messages::SUCCESS_SWITCH_CONTEXT, name));
@@ -41,4 +41,4 @@ std::unique_ptr<cli::Command> ResetCredCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::credential_cmd
+}  // namespace skyherd::cmd::credential

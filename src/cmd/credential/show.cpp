@@ -10,7 +10,7 @@
 #include "pkg/config/config.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::credential_cmd {
+namespace skyherd::cmd::credential {
 
 void RefreshError::Append(const std::string& name, const errors::Error& err) {
   if (!err) return;
@@ -33,9 +33,9 @@ std::string RefreshError::message() const {
 
 EnsureTokenFunc& EnsureTokenUnexpired() {
   static EnsureTokenFunc fn = [](const std::string& name) -> errors::Error {
-    std::map<std::string, credential::Credential> stored;
-    if (auto err = credential::getWithMigration(stored)) return err;
-    credential::Credential cred = stored[name];
+    std::map<std::string, skyherd::credential::Credential> stored;
+    if (auto err = skyherd::credential::getWithMigration(stored)) return err;
+    skyherd::credential::Credential cred = stored[name];
     if (!cred.AccessKey.empty()) return {};
     return apiclient::EnsureTokenUnexpired(cred);
   };
@@ -67,38 +67,35 @@ struct showOption {
   context::Context& ctx;
 };
 
-value::Value row(const credential::Credential& cred, bool accessKeyFromEnv) {
+value::Value row(const skyherd::credential::Credential& cred, bool accessKeyFromEnv) {
   auto field = [](std::string name, std::string key, std::string table, std::string v) {
     return value::Field{std::move(name), std::move(key), std::move(table), false, std::move(v)};
   };
   bool isContext = !accessKeyFromEnv && cred.Name == config::GetContextCredential();
-  return value::Record{
-      "Credentials",
-      {field("Name", "name", "name", cred.Name),
-       field("AccessType", "accessType", "type",
-             cred.AuthType == credential::AuthTypeAccessKey ? "AccessKey" : "ClassicToken"),
-       field("AccessKey", "accessKey", "key", MaskSecret(cred.AccessKey)),
-       field("Organization", "organization", "organization", cred.Organization),
-       field("Address", "address", "address", cred.Address),
-       field("Port", "port", "port", cred.Port),
-       field("AccessToken", "accessToken", "-", MaskSecret(cred.SKHDToken)),
-       field("ContextCredential", "contextCredential", "context", isContext ? "x" : "")}};
+  return value::Record{"Credentials",
+                       {field("Name", "name", "name", cred.Name),
+                        field("AccessType", "accessType", "type",
+                              cred.AuthType == skyherd::credential::AuthTypeAccessKey ? "AccessKey" : "ClassicToken"),
+                        field("AccessKey", "accessKey", "key", MaskSecret(cred.AccessKey)),
+                        field("Organization", "organization", "organization", cred.Organization),
+                        field("Address", "address", "address", cred.Address), field("Port", "port", "port", cred.Port),
+                        field("AccessToken", "accessToken", "-", MaskSecret(cred.SKHDToken)),
+                        field("ContextCredential", "contextCredential", "context", isContext ? "x" : "")}};
 }
 
 errors::Error runShow(showOption& o) {
   std::vector<std::string> names{o.name};
   if (o.name.empty()) {
-    if (auto err = credential::GetCredentialNames(names)) return err;
+    if (auto err = skyherd::credential::GetCredentialNames(names)) return err;
   }
   if (auto err = EnsureTokensUnexpired(o.refreshToken, names)) return err;
   std::string variable;
-  if (const value::Value* v = o.ctx.StdCtx.Get(context::CtxAccessKeyEnv); v && v->isString())
-    variable = v->asString();
+  if (const value::Value* v = o.ctx.StdCtx.Get(context::CtxAccessKeyEnv); v && v->isString()) variable = v->asString();
   bool accessKeyFromEnv = !variable.empty() && !o.ctx.Getenv(variable.c_str()).empty();
   value::List rows;
   for (const auto& name : names) {
-    std::map<std::string, credential::Credential> stored;
-    if (auto err = credential::getWithMigration(stored)) return err;
+    std::map<std::string, skyherd::credential::Credential> stored;
+    if (auto err = skyherd::credential::getWithMigration(stored)) return err;
     rows.push_back(row(stored[name], accessKeyFromEnv));
   }
   if (accessKeyFromEnv) *o.ctx.Out << fmt::Sprintf(messages::NOTE_USING_ACCESS_KEY_ENV, variable) << std::flush;
@@ -112,15 +109,15 @@ std::unique_ptr<cli::Command> ShowCredCmd(context::Context& ctx) {
   auto cmd = std::make_unique<cli::Command>("show", "Show credentials");
   cmd->Aliases = {"sc"};
   cmd->Long = "Show all credentials or use the --name flag to list a specific credential.";
-  cmd->Example = fmt::Sprintf("%[1]v credential show\n%[1]v credential show -n <credential_name>",
-                              definitions::ModuleName);
+  cmd->Example =
+      fmt::Sprintf("%[1]v credential show\n%[1]v credential show -n <credential_name>", definitions::ModuleName);
   cmd->Args = cli::NoArgs();
-  cmd->Flags().StringVar(&opt->name, std::string(FlagConsts.Name.Long), std::string(FlagConsts.Name.Short),
-                         "", "credential name");
+  cmd->Flags().StringVar(&opt->name, std::string(FlagConsts.Name.Long), std::string(FlagConsts.Name.Short), "",
+                         "credential name");
   cmd->Flags().BoolVar(&opt->refreshToken, "refresh-token", "", false, "refresh access token if expired");
   ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat});
   cmd->RunE = [opt](cli::Command&, const cli::Args&) { return runShow(*opt); };
   return cmd;
 }
 
-}  // namespace skyherd::credential_cmd
+}  // namespace skyherd::cmd::credential

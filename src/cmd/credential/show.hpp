@@ -8,7 +8,7 @@
 
 #include "platform/errors/error.hpp"
 
-namespace skyherd::credential_cmd {
+namespace skyherd::cmd::credential {
 
 // The failures of a parallel refresh, by credential name.
 class RefreshError : public errors::ErrorBase {
@@ -38,4 +38,4 @@ errors::Error EnsureTokensUnexpired(bool refresh, const std::vector<std::string>
 // stays empty.
 std::string MaskSecret(const std::string& secret);
 
-}  // namespace skyherd::credential_cmd
+}  // namespace skyherd::cmd::credential

@@ -2,10 +2,12 @@
 
 #include "pkg/cmdhelper/group.hpp"
 
-namespace skyherd::faraway_replica {
+namespace skyherd::cmd::faraway_replica {
 
 std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx) {
-  return cmdhelper::NewGroup("faraway-replica", "Manages the replication of database clusters across different regions of cloud providers", "Faraway-replica commands");
+  return cmdhelper::NewGroup("faraway-replica",
+                             "Manages the replication of database clusters across different regions of cloud providers",
+                             "Faraway-replica commands");
 }
 
-}  // namespace skyherd::faraway_replica
+}  // namespace skyherd::cmd::faraway_replica

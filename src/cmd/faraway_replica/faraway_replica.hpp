@@ -4,8 +4,8 @@
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 
-namespace skyherd::faraway_replica {
+namespace skyherd::cmd::faraway_replica {
 
 std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx);
 
-}  // namespace skyherd::faraway_replica
+}  // namespace skyherd::cmd::faraway_replica

@@ -2,13 +2,14 @@
 
 #include "pkg/cmdhelper/group.hpp"
 
-namespace skyherd::postgres {
+namespace skyherd::cmd::postgres {
 
 std::unique_ptr<cli::Command> PostgresCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("postgres", "Manages PostgreSQL specific settings and features for the database clusters", "Postgres commands");
+  auto cmd = cmdhelper::NewGroup(
+      "postgres", "Manages PostgreSQL specific settings and features for the database clusters", "Postgres commands");
   cmd->AddCommand(ShowPostgresTypesCmd(ctx));
   cmd->AddCommand(ShowPostgresVersionsCmd(ctx));
   return cmd;
 }
 
-}  // namespace skyherd::postgres
+}  // namespace skyherd::cmd::postgres

@@ -8,7 +8,7 @@
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 
-namespace skyherd::postgres {
+namespace skyherd::cmd::postgres {
 
 using cmdhelper::Flag;
 
@@ -23,4 +23,4 @@ std::unique_ptr<cli::Command> PostgresCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> ShowPostgresTypesCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> ShowPostgresVersionsCmd(context::Context& ctx);
 
-}  // namespace skyherd::postgres
+}  // namespace skyherd::cmd::postgres

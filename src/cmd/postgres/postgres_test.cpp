@@ -2,7 +2,7 @@
 
 #include "support/command_fixture.hpp"
 
-namespace skyherd::postgres {
+namespace skyherd::cmd::postgres {
 namespace {
 
 class PostgresTest : public testing::CommandTest {
@@ -10,7 +10,8 @@ class PostgresTest : public testing::CommandTest {
   void SetUp() override {
     CommandTest::SetUp();
     props["context_project"] = "P1";
-    on("GET", "/projects", R"({"data":[{"projectId":"prj 1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
+    on("GET", "/projects",
+       R"({"data":[{"projectId":"prj 1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
     build(PostgresCmd);
   }
 };
@@ -100,9 +101,10 @@ TEST_F(PostgresTest, EmptyListsAndFailures) {
   on("GET", "/projects/prj%201/pg-versions", R"({"error":{"message":"boom","reference":"r","status":500}})", 500);
   EXPECT_TRUE(run({"postgres", "show-versions"}));
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(run({"postgres", "show-versions", "extra"}).message(), "unknown command \"extra\" for \"skyherd postgres show-versions\"");
+  EXPECT_EQ(run({"postgres", "show-versions", "extra"}).message(),
+            "unknown command \"extra\" for \"skyherd postgres show-versions\"");
   EXPECT_EQ(run({"postgres", "show-types", "-P", "nope"}).message(), "\"nope\" not in project list [\"P1\"]");
 }
 
 }  // namespace
-}  // namespace skyherd::postgres
+}  // namespace skyherd::cmd::postgres

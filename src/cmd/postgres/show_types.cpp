@@ -1,10 +1,10 @@
 // postgres show-types: the Postgres types of the current project, in the service's order.
+#include "apiv3/postgres_api.hpp"
 #include "cmd/postgres/postgres.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/postgres_api.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::postgres {
+namespace skyherd::cmd::postgres {
 namespace {
 
 struct showTypesOption {
@@ -12,9 +12,9 @@ struct showTypesOption {
 };
 
 value::Value typeRow(const apiv3::PgType& type) {
-  return value::Record{"PGType",
-                       {{"Id", "Id", std::nullopt, false, type.PgTypeId},
-                        {"Name", "Name", std::nullopt, false, type.PgTypeName}}};
+  return value::Record{
+      "PGType",
+      {{"Id", "Id", std::nullopt, false, type.PgTypeId}, {"Name", "Name", std::nullopt, false, type.PgTypeName}}};
 }
 
 errors::Error runShowTypes(const showTypesOption& o, context::Context& ctx) {
@@ -41,11 +41,13 @@ std::unique_ptr<cli::Command> ShowPostgresTypesCmd(context::Context& ctx) {
   cmd->Example = fmt::Sprintf("%[1]v postgres show-types\n%[1]v postgres show-types --cluster-architecture vxdm",
                               definitions::ModuleName);
   cmd->Args = cli::NoArgs();
-  cmdhelper::StringFlag(*cmd, FlagConsts.ClusterArchitecture, opt->clusterArchitecture,
-                        "Optional flag: use to filter by Cluster architecture ID and view supported PG type for that architecture");
-  ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
+  cmdhelper::StringFlag(
+      *cmd, FlagConsts.ClusterArchitecture, opt->clusterArchitecture,
+      "Optional flag: use to filter by Cluster architecture ID and view supported PG type for that architecture");
+  ctx.UseFlags(*cmd,
+               {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
   cmd->RunE = [opt, &ctx](cli::Command&, const cli::Args&) { return runShowTypes(*opt, ctx); };
   return cmd;
 }
 
-}  // namespace skyherd::postgres
+}  // namespace skyherd::cmd::postgres

@@ -1,12 +1,12 @@
 // postgres show-versions: the Postgres versions of the current project, highest id first.
 #include <algorithm>
 
+#include "apiv3/postgres_api.hpp"
 #include "cmd/postgres/postgres.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/postgres_api.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::postgres {
+namespace skyherd::cmd::postgres {
 namespace {
 
 struct showVersionsOption {
@@ -51,13 +51,16 @@ std::unique_ptr<cli::Command> ShowPostgresVersionsCmd(context::Context& ctx) {
       "%[1]v postgres show-versions\n%[1]v postgres show-versions --cluster-architecture vxdm --pg-type ozyr",
       definitions::ModuleName);
   cmd->Args = cli::NoArgs();
-  cmdhelper::StringFlag(*cmd, FlagConsts.ClusterArchitecture, opt->clusterArchitecture,
-                        "Optional flag: use to filter by cluster architecture ID to view supported PG version for that architecture");
-  cmdhelper::StringFlag(*cmd, FlagConsts.PgType, opt->pgType,
-                        "Optional flag: use to filter by postgres type ID to view supported PG version for that postgres type");
-  ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
+  cmdhelper::StringFlag(
+      *cmd, FlagConsts.ClusterArchitecture, opt->clusterArchitecture,
+      "Optional flag: use to filter by cluster architecture ID to view supported PG version for that architecture");
+  cmdhelper::StringFlag(
+      *cmd, FlagConsts.PgType, opt->pgType,
+      "Optional flag: use to filter by postgres type ID to view supported PG version for that postgres type");
+  ctx.UseFlags(*cmd,
+               {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
   cmd->RunE = [opt, &ctx](cli::Command&, const cli::Args&) { return runShowVersions(*opt, ctx); };
   return cmd;
 }
 
-}  // namespace skyherd::postgres
+}  // namespace skyherd::cmd::postgres

@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "apiv3/projects_api.hpp"
 #include "cmd/common/tags.hpp"
-#include "generated/apiv3/projects_api.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::project {
+namespace skyherd::cmd::project {
 
 errors::Error FetchProject::Fetch(apiv3::Project& out) const {
   auto res = Ctx.ClientV3()->ProjectsApi->GetProjects(Ctx.Ctx(), nullptr);
@@ -30,12 +30,13 @@ errors::Error FetchProject::Fetch(apiv3::Project& out) const {
   auto choice = std::make_shared<prompt::SelectPrompter>();
   choice->MainDisplayField = "ProjectName";
   choice->Items = projects;
-  return prompt::Ask({{.Prompt = choice, .Label = PromptLabel, .Skip = found != nullptr,
-                       .PostAnswerHookE = prompt::BindObj(out)}});
+  return prompt::Ask(
+      {{.Prompt = choice, .Label = PromptLabel, .Skip = found != nullptr, .PostAnswerHookE = prompt::BindObj(out)}});
 }
 
 void AddTagsFlag(cli::Command& cmd, std::vector<std::string>& tags) {
-  cmd.Flags().StringSliceVar(&tags, "tags", "", {}, "Assign tags to the project in the format name=color (color is optional)");
+  cmd.Flags().StringSliceVar(&tags, "tags", "", {},
+                             "Assign tags to the project in the format name=color (color is optional)");
 }
 
 errors::Error GatherTags(context::Context& ctx, const std::vector<std::string>& entries,
@@ -50,4 +51,4 @@ errors::Error GatherTags(context::Context& ctx, const std::vector<std::string>& 
   return {};
 }
 
-}  // namespace skyherd::project
+}  // namespace skyherd::cmd::project

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "generated/apiv3/models_providers.hpp"
+#include "apiv3/models_providers.hpp"
 #include "pkg/cmdhelper/flag.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/errors/error.hpp"
 
-namespace skyherd::project {
+namespace skyherd::cmd::project {
 
 using cmdhelper::Flag;
 
@@ -42,4 +42,4 @@ void AddTagsFlag(cli::Command& cmd, std::vector<std::string>& tags);
 errors::Error GatherTags(context::Context& ctx, const std::vector<std::string>& entries,
                          apiv3::Nullable<std::vector<apiv3::TagRequest>>& out);
 
-}  // namespace skyherd::project
+}  // namespace skyherd::cmd::project

@@ -1,8 +1,8 @@
 // project create: a new project, which becomes the default project.
+#include "apiv3/projects_api.hpp"
 #include "cmd/project/common.hpp"
 #include "cmd/project/project.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/projects_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdhelper/confirm.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
@@ -10,7 +10,7 @@
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::project {
+namespace skyherd::cmd::project {
 namespace {
 
 struct createOption {
@@ -19,10 +19,11 @@ struct createOption {
 };
 
 errors::Error runCreate(createOption& o, context::Context& ctx, std::ostream& out) {
-  auto err = prompt::Ask({{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
-                           .Label = std::string(messages::PROJECT_PROMPT_NAME),
-                           .Skip = !o.name.empty(),
-                           .PostAnswerHookE = prompt::BindStr(o.name)}});
+  auto err =
+      prompt::Ask({{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
+                    .Label = std::string(messages::PROJECT_PROMPT_NAME),
+                    .Skip = !o.name.empty(),
+                    .PostAnswerHookE = prompt::BindStr(o.name)}});
   if (err) return err;
   apiv3::CreateProject body;
   body.ProjectName = o.name;
@@ -53,4 +54,4 @@ std::unique_ptr<cli::Command> CreateCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::project
+}  // namespace skyherd::cmd::project

@@ -2,10 +2,11 @@
 
 #include "pkg/cmdhelper/group.hpp"
 
-namespace skyherd::project {
+namespace skyherd::cmd::project {
 
 std::unique_ptr<cli::Command> ProjectCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("project", "Manage projects associated with the database clusters", "Manage projects for grouping your clusters and other resources. ");
+  auto cmd = cmdhelper::NewGroup("project", "Manage projects associated with the database clusters",
+                                 "Manage projects for grouping your clusters and other resources. ");
   cmd->AddCommand(CreateCmd(ctx));
   cmd->AddCommand(ShowCmd(ctx));
   cmd->AddCommand(UpdateCmd(ctx));
@@ -13,4 +14,4 @@ std::unique_ptr<cli::Command> ProjectCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::project
+}  // namespace skyherd::cmd::project

@@ -6,7 +6,7 @@
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 
-namespace skyherd::project {
+namespace skyherd::cmd::project {
 
 std::unique_ptr<cli::Command> ProjectCmd(context::Context& ctx);
 
@@ -15,4 +15,4 @@ std::unique_ptr<cli::Command> ShowCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> UpdateCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> DeleteCmd(context::Context& ctx);
 
-}  // namespace skyherd::project
+}  // namespace skyherd::cmd::project

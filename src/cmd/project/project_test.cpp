@@ -2,7 +2,7 @@
 
 #include "support/command_fixture.hpp"
 
-namespace skyherd::project {
+namespace skyherd::cmd::project {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -69,9 +69,10 @@ TEST_F(ProjectCommands, CreateArgumentsAndQuestions) {
   EXPECT_EQ(out.str().rfind("Project name: ", 0), 0u) << out.str();
   EXPECT_NE(out.str().find("cannot be empty"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("Are you sure you want to create project Asked ? [y/N]: "), std::string::npos) << out.str();
-  EXPECT_EQ(theChange(), (std::vector<std::string>{
-                             "POST", "/projects",
-                             R"({"projectName":"Asked","tags":[{"tagName":"red"},{"color":"#123456","tagName":"new"}]})"}));
+  EXPECT_EQ(theChange(),
+            (std::vector<std::string>{
+                "POST", "/projects",
+                R"({"projectName":"Asked","tags":[{"tagName":"red"},{"color":"#123456","tagName":"new"}]})"}));
   EXPECT_EQ(props["context_project"], "Asked");
 }
 
@@ -116,12 +117,17 @@ TEST_F(ProjectCommands, UpdateRenamesAndTheDefaultFollows) {
     std::string contextProject;
   } cases[] = {
       {{"project", "update", "--name", "Default", "--new-name", "Renamed", "-y"},
-       {"PUT", "/projects/prj_d", R"({"projectName":"Renamed"})"}, "Renamed"},
+       {"PUT", "/projects/prj_d", R"({"projectName":"Renamed"})"},
+       "Renamed"},
       {{"project", "update", "--name", "Other", "--new-name", "Renamed", "-y"},
-       {"PUT", "/projects/prj_o", R"({"projectName":"Renamed"})"}, "Default"},
-      {{"project", "update", "--id", "prj_o", "-y"}, {"PUT", "/projects/prj_o", R"({"projectName":"Other"})"}, "Default"},
+       {"PUT", "/projects/prj_o", R"({"projectName":"Renamed"})"},
+       "Default"},
+      {{"project", "update", "--id", "prj_o", "-y"},
+       {"PUT", "/projects/prj_o", R"({"projectName":"Other"})"},
+       "Default"},
       {{"project", "update", "-i", "prj_d", "--tags", "x=y", "-y"},
-       {"PUT", "/projects/prj_d", R"({"projectName":"Default","tags":[{"color":"y","tagName":"x"}]})"}, "Default"},
+       {"PUT", "/projects/prj_d", R"({"projectName":"Default","tags":[{"color":"y","tagName":"x"}]})"},
+       "Default"},
   };
   for (const auto& c : cases) {
     props["context_project"] = "Default";
@@ -178,13 +184,15 @@ TEST_F(ProjectCommands, InteractiveDeleteChoosesTheProject) {
   build(ProjectCmd);
   feed("2\ny\n");
   ASSERT_FALSE(run({"project", "delete"}));
-  EXPECT_NE(out.str().find("Select a Project to be deleted:\n  1) Default\n  2) Other\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Select a Project to be deleted:\n  1) Default\n  2) Other\n"), std::string::npos)
+      << out.str();
   EXPECT_NE(out.str().find("Are you sure you want to delete project Other ? [y/N]: "), std::string::npos) << out.str();
   EXPECT_EQ(theChange(), (std::vector<std::string>{"DELETE", "/projects/prj_o", ""}));
 
   on("GET", "/projects", R"({"data":[]})");
   build(ProjectCmd);
-  EXPECT_EQ(run({"project", "update"}).message(), "there are no options available to select a \"Select a project to update\"");
+  EXPECT_EQ(run({"project", "update"}).message(),
+            "there are no options available to select a \"Select a project to update\"");
 }
 
 TEST_F(ProjectCommands, ShowLabelsProvidersAndWritesCountsShortest) {
@@ -209,4 +217,4 @@ TEST_F(ProjectCommands, ShowLabelsProvidersAndWritesCountsShortest) {
 }
 
 }  // namespace
-}  // namespace skyherd::project
+}  // namespace skyherd::cmd::project

@@ -1,11 +1,11 @@
 // project show: every project with its users, clusters, cloud providers and tags.
+#include "apiv3/projects_api.hpp"
 #include "cmd/project/project.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/projects_api.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/number.hpp"
 
-namespace skyherd::project {
+namespace skyherd::cmd::project {
 namespace {
 
 std::string joinLines(const std::vector<std::string>& parts) {
@@ -18,7 +18,8 @@ std::string joinLines(const std::vector<std::string>& parts) {
 void labelProviders(apiv3::Project& project) {
   if (!project.CloudProviders) return;
   for (auto& provider : *project.CloudProviders)
-    provider.CloudProviderName += provider.CloudProviderId.find("hsky") != std::string::npos ? " (Skyherd)" : " (Your Cloud Account)";
+    provider.CloudProviderName +=
+        provider.CloudProviderId.find("hsky") != std::string::npos ? " (Skyherd)" : " (Your Cloud Account)";
 }
 
 value::Value projectRow(const apiv3::Project& project) {
@@ -27,14 +28,19 @@ value::Value projectRow(const apiv3::Project& project) {
     providers.push_back(p.CloudProviderName);
   if (project.Tags)
     for (const auto& t : *project.Tags) tags.push_back(t.TagName);
-  return value::List{project.ProjectId, project.ProjectName, fmt::FormatFloat(project.UserCount),
-                     fmt::FormatFloat(project.ClusterCount), joinLines(providers), joinLines(tags)};
+  return value::List{project.ProjectId,
+                     project.ProjectName,
+                     fmt::FormatFloat(project.UserCount),
+                     fmt::FormatFloat(project.ClusterCount),
+                     joinLines(providers),
+                     joinLines(tags)};
 }
 
 errors::Error runShow(context::Context& ctx) {
   auto res = ctx.ClientV3()->ProjectsApi->GetProjects(ctx.Ctx(), nullptr);
   if (res.err) return res.err;
-  value::List rows{value::List{"Project ID", "Project Name", "User Count", "Cluster Count", "Cloud Providers In Use", "Tags"}};
+  value::List rows{
+      value::List{"Project ID", "Project Name", "User Count", "Cluster Count", "Cloud Providers In Use", "Tags"}};
   if (res.value.Data)
     for (auto& project : *res.value.Data) {
       labelProviders(project);
@@ -58,4 +64,4 @@ std::unique_ptr<cli::Command> ShowCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::project
+}  // namespace skyherd::cmd::project

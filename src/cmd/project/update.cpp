@@ -1,15 +1,15 @@
 // project update: a new name and tags for a project; the default project follows a rename.
+#include "apiv3/projects_api.hpp"
 #include "cmd/project/common.hpp"
 #include "cmd/project/project.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/projects_api.hpp"
 #include "pkg/cmdhelper/confirm.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/config/config.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::project {
+namespace skyherd::cmd::project {
 namespace {
 
 struct updateOption {
@@ -21,10 +21,11 @@ struct updateOption {
 errors::Error runUpdate(updateOption& o, context::Context& ctx, std::ostream& out) {
   apiv3::Project project;
   if (auto err = o.fetch.Fetch(project)) return err;
-  auto err = prompt::Ask({{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
-                           .Label = "New project name",
-                           .Skip = !o.newName.empty(),
-                           .PostAnswerHookE = prompt::BindStr(o.newName)}});
+  auto err =
+      prompt::Ask({{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
+                    .Label = "New project name",
+                    .Skip = !o.newName.empty(),
+                    .PostAnswerHookE = prompt::BindStr(o.newName)}});
   if (err) return err;
   apiv3::UpdateProject body;
   if (auto err = GatherTags(ctx, o.tags, body.Tags)) return err;
@@ -38,7 +39,8 @@ errors::Error runUpdate(updateOption& o, context::Context& ctx, std::ostream& ou
 }  // namespace
 
 std::unique_ptr<cli::Command> UpdateCmd(context::Context& ctx) {
-  auto opt = std::make_shared<updateOption>(updateOption{.fetch = {.Ctx = ctx, .PromptLabel = "Select a project to update"}});
+  auto opt =
+      std::make_shared<updateOption>(updateOption{.fetch = {.Ctx = ctx, .PromptLabel = "Select a project to update"}});
   auto cmd = std::make_unique<cli::Command>("update {--id|--name} [--new-name] [--tags]", "Update a project");
   cmd->Long = "Select a Project be update";
   cmd->Example = fmt::Sprintf(
@@ -50,9 +52,10 @@ std::unique_ptr<cli::Command> UpdateCmd(context::Context& ctx) {
   cmdhelper::StringFlag(*cmd, FlagConsts.NewName, opt->newName, "New name for specified project");
   AddTagsFlag(*cmd, opt->tags);
   cmd->PreRunE = cmdutil::InputCheck;
-  ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagInteractive});
+  ctx.UseFlags(
+      *cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagInteractive});
   cmd->RunE = [opt, &ctx](cli::Command& self, const cli::Args&) { return runUpdate(*opt, ctx, self.ErrOrStderr()); };
   return cmd;
 }
 
-}  // namespace skyherd::project
+}  // namespace skyherd::cmd::project

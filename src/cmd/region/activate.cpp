@@ -1,11 +1,11 @@
 // region activate: makes a region of the current project ready to host clusters, with tags.
+#include "apiv3/cloud_providers_api.hpp"
 #include "cmd/common/tags.hpp"
 #include "cmd/region/common.hpp"
 #include "cmd/region/region.hpp"
-#include "generated/apiv3/cloud_providers_api.hpp"
 #include "pkg/prompt/prompt.hpp"
 
-namespace skyherd::region {
+namespace skyherd::cmd::region {
 namespace {
 
 // The tags of --tags, or, without them in interactive mode, the chosen and the typed ones.
@@ -25,8 +25,10 @@ errors::Error runActivate(cli::Command& cmd, PromptLocateRegion& l) {
       cmd, l, "activate", [&] { return gatherTags(l, tags); },
       [&](apiv3::CloudProvidersApi& api) {
         apiv3::ActivateRegionBody body;
-        if (tags.empty()) body.Tags.setNull();
-        else body.Tags = tags;
+        if (tags.empty())
+          body.Tags.setNull();
+        else
+          body.Tags = tags;
         apiv3::CloudProvidersApiActivateRegionOpts opts{.Body = apiv3::ToValue(body)};
         return api.ActivateRegion(l.Ctx.Ctx(), l.Provider, l.Region, &opts).err;
       });
@@ -51,4 +53,4 @@ std::unique_ptr<cli::Command> ActivateCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::region
+}  // namespace skyherd::cmd::region

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <map>
 
+#include "apiv3/cloud_providers_api.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/cloud_providers_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdhelper/confirm.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::region {
+namespace skyherd::cmd::region {
 
 errors::Error FilterRegionsByAction(const std::vector<apiv3::CloudProviderRegion>& regions, std::string_view action,
                                     std::vector<apiv3::CloudProviderRegion>& out) {
@@ -90,13 +90,13 @@ std::unique_ptr<cli::Command> NewStateChangeCmd(context::Context& ctx, const Com
   cmd->Args = cli::NoArgs();
   auto& flags = cmd->Flags();
   flags.SortFlags = false;
-  flags.StringVar(&locator->Provider, std::string(FlagConsts.Provider.Long), std::string(FlagConsts.Provider.Short),
-                  "", "Provider ID");
+  flags.StringVar(&locator->Provider, std::string(FlagConsts.Provider.Long), std::string(FlagConsts.Provider.Short), "",
+                  "Provider ID");
   flags.StringVar(&locator->Region, std::string(FlagConsts.Region.Long), std::string(FlagConsts.Region.Short), "",
                   "Region ID");
   if (addFlags) addFlags(flags);
-  cmd->PreRunE = cmdutil::PrecheckRequiredFlag(
-      {std::string(FlagConsts.Provider.Long), std::string(FlagConsts.Region.Long)});
+  cmd->PreRunE =
+      cmdutil::PrecheckRequiredFlag({std::string(FlagConsts.Provider.Long), std::string(FlagConsts.Region.Long)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::Credential,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
   return cmd;
@@ -114,4 +114,4 @@ errors::Error RunStateChange(cli::Command& cmd, PromptLocateRegion& locator, std
   return {};
 }
 
-}  // namespace skyherd::region
+}  // namespace skyherd::cmd::region

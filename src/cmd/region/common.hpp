@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "apiv3/client.hpp"
+#include "apiv3/models_providers.hpp"
 #include "cmd/cloud_provider/common.hpp"
-#include "generated/apiv3/client.hpp"
-#include "generated/apiv3/models_providers.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 #include "platform/errors/error.hpp"
 
-namespace skyherd::region {
+namespace skyherd::cmd::region {
 
 using cloud_provider::Flag;
 
@@ -64,4 +64,4 @@ errors::Error RunStateChange(cli::Command& cmd, PromptLocateRegion& locator, std
                              const std::function<errors::Error()>& prepare,
                              const std::function<errors::Error(apiv3::CloudProvidersApi&)>& send);
 
-}  // namespace skyherd::region
+}  // namespace skyherd::cmd::region

@@ -1,9 +1,9 @@
 // region delete: terminates a region of the current project until it is activated again.
+#include "apiv3/cloud_providers_api.hpp"
 #include "cmd/region/common.hpp"
 #include "cmd/region/region.hpp"
-#include "generated/apiv3/cloud_providers_api.hpp"
 
-namespace skyherd::region {
+namespace skyherd::cmd::region {
 
 std::unique_ptr<cli::Command> DeleteCmd(context::Context& ctx) {
   auto l = std::make_shared<PromptLocateRegion>(PromptLocateRegion{.Ctx = ctx});
@@ -23,4 +23,4 @@ std::unique_ptr<cli::Command> DeleteCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::region
+}  // namespace skyherd::cmd::region

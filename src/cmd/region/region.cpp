@@ -2,7 +2,7 @@
 
 #include "pkg/cmdhelper/group.hpp"
 
-namespace skyherd::region {
+namespace skyherd::cmd::region {
 
 std::unique_ptr<cli::Command> ManageRegionsCmd(context::Context& ctx) {
   auto cmd = cmdhelper::NewGroup("region", "Manage region", "Manage region");
@@ -13,4 +13,4 @@ std::unique_ptr<cli::Command> ManageRegionsCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::region
+}  // namespace skyherd::cmd::region

@@ -6,7 +6,7 @@
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 
-namespace skyherd::region {
+namespace skyherd::cmd::region {
 
 std::unique_ptr<cli::Command> ManageRegionsCmd(context::Context& ctx);
 
@@ -15,4 +15,4 @@ std::unique_ptr<cli::Command> SuspendCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> DeleteCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> ShowRegionsCmd(context::Context& ctx);
 
-}  // namespace skyherd::region
+}  // namespace skyherd::cmd::region

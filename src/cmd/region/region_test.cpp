@@ -3,7 +3,7 @@
 #include "cmd/region/common.hpp"
 #include "support/command_fixture.hpp"
 
-namespace skyherd::region {
+namespace skyherd::cmd::region {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -41,7 +41,8 @@ TEST(FilterRegionsByActionTest, StatusesThatAllowEachAction) {
   }
   std::vector<apiv3::CloudProviderRegion> out;
   EXPECT_EQ(FilterRegionsByAction(all, "pause", out).message(), "there is no region to pause");
-  EXPECT_EQ(FilterRegionsByAction({regionIn("a", "INACTIVE")}, "suspend", out).message(), "there is no region to suspend");
+  EXPECT_EQ(FilterRegionsByAction({regionIn("a", "INACTIVE")}, "suspend", out).message(),
+            "there is no region to suspend");
   EXPECT_EQ(FilterRegionsByAction({}, "delete", out).message(), "there is no region to delete");
 }
 
@@ -56,7 +57,8 @@ class RegionTest : public testing::CommandTest {
   void SetUp() override {
     CommandTest::SetUp();
     props["context_project"] = "P1";
-    on("GET", "/projects", R"({"data":[{"projectId":"prj 1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
+    on("GET", "/projects",
+       R"({"data":[{"projectId":"prj 1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
     on("GET", kProviders, R"({"data":[{"cloudProviderId":"hsky:aws","cloudProviderName":"AWS"},
                                       {"cloudProviderId":"azure","cloudProviderName":"Azure"}]})");
     on("GET", kAzureRegions, R"({"data":[
@@ -91,7 +93,8 @@ TEST_F(RegionTest, StateChangesListTheirFlagsInOrderOfDefinition) {
   std::vector<std::string> flags;
   std::istringstream lines(out.str().substr(out.str().find("Flags:\n")));
   for (std::string line; std::getline(lines, line);)
-    if (auto at = line.find("--"); at != std::string::npos) flags.push_back(line.substr(at, line.find_first_of(" [", at) - at));
+    if (auto at = line.find("--"); at != std::string::npos)
+      flags.push_back(line.substr(at, line.find_first_of(" [", at) - at));
   EXPECT_EQ(flags, (std::vector<std::string>{"--provider", "--region", "--tags", "--yes", "--credential", "--project",
                                              "--interactive", "--help"}));
 }
@@ -188,15 +191,30 @@ TEST_F(RegionTest, StateChangeFailures) {
     std::string error;
   } cases[] = {
       {"missing flag", false, [] {}, {"region", "suspend", "-p", "azure"}, required},
-      {"no providers", true, [this] { on("GET", kProviders, R"({"data":[]})"); }, {"region", "delete", "-y"},
+      {"no providers",
+       true,
+       [this] { on("GET", kProviders, R"({"data":[]})"); },
+       {"region", "delete", "-y"},
        "None of providers"},
-      {"no regions", true, [this] { on("GET", kAzureRegions, R"({"data":[]})"); }, {"region", "delete", "-p", "azure", "-y"},
+      {"no regions",
+       true,
+       [this] { on("GET", kAzureRegions, R"({"data":[]})"); },
+       {"region", "delete", "-p", "azure", "-y"},
        "The provider \"azure\" is invalid"},
-      {"region list fails", true, [this] { on("GET", kAzureRegions, "{}", 500); }, {"region", "activate", "-p", "azure"},
+      {"region list fails",
+       true,
+       [this] { on("GET", kAzureRegions, "{}", 500); },
+       {"region", "activate", "-p", "azure"},
        "500 Internal Server Error"},
-      {"action fails", false, [this] { on("POST", kUkSouth + "/delete", "{}", 409); },
-       {"region", "delete", "-p", "azure", "-r", "uksouth", "-y"}, "409 Conflict"},
-      {"arguments", false, [] {}, {"region", "delete", "-p", "azure", "-r", "uksouth", "x"},
+      {"action fails",
+       false,
+       [this] { on("POST", kUkSouth + "/delete", "{}", 409); },
+       {"region", "delete", "-p", "azure", "-r", "uksouth", "-y"},
+       "409 Conflict"},
+      {"arguments",
+       false,
+       [] {},
+       {"region", "delete", "-p", "azure", "-r", "uksouth", "x"},
        "unknown command \"x\" for \"skyherd region delete\""},
   };
   for (const auto& c : cases) {
@@ -283,4 +301,4 @@ TEST_F(RegionTest, ShowEmptyAndJson) {
 }
 
 }  // namespace
-}  // namespace skyherd::region
+}  // namespace skyherd::cmd::region

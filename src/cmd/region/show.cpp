@@ -2,16 +2,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include "apiv3/cloud_providers_api.hpp"
 #include "cmd/cloud_provider/listing.hpp"
 #include "cmd/region/common.hpp"
 #include "cmd/region/region.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/cloud_providers_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::region {
+namespace skyherd::cmd::region {
 namespace {
 
 // The state of region show: the filters, from the flags or chosen; empty means all.
@@ -103,10 +103,10 @@ std::unique_ptr<cli::Command> ShowRegionsCmd(context::Context& ctx) {
                          "", "Provider ID");
   cmd->Flags().StringVar(&p->Status, std::string(FlagConsts.Status.Long), std::string(FlagConsts.Status.Short), "",
                          "Region current status");
-  ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential,
-                      context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
+  ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject,
+                      context::ApplyFlag::FlagInteractive});
   cmd->RunE = [p](cli::Command& c, const cli::Args&) { return runShow(c, *p); };
   return cmd;
 }
 
-}  // namespace skyherd::region
+}  // namespace skyherd::cmd::region

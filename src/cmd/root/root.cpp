@@ -24,7 +24,7 @@
 #include "platform/fmt/fmt.hpp"
 #include "platform/json/writer.hpp"
 
-namespace skyherd::root {
+namespace skyherd::cmd::root {
 namespace {
 
 using definitions::ModuleName;
@@ -77,16 +77,15 @@ bool isNotReplicaPromotion(const value::Value& model) {
 
 }  // namespace
 
-void AddCommandsWithGroup(cli::Command& root, cli::Group group,
-                          std::vector<std::unique_ptr<cli::Command>> commands) {
+void AddCommandsWithGroup(cli::Command& root, cli::Group group, std::vector<std::unique_ptr<cli::Command>> commands) {
   std::string id = group.ID;
   root.AddGroup(std::move(group));
   for (auto& c : commands) root.AddCommand(std::move(c))->GroupID = id;
 }
 
 void setVersion(cli::Command& root) {
-  root.Version = fmt::Sprintf("%v version %v (%v) \n%v\n", ModuleName, build::Version(), build::Date(),
-                              build::BuildEnv());
+  root.Version =
+      fmt::Sprintf("%v version %v (%v) \n%v\n", ModuleName, build::Version(), build::Date(), build::BuildEnv());
 }
 
 std::unique_ptr<cli::Command> CreateRootCmd(context::Context& ctx) {
@@ -103,7 +102,7 @@ std::unique_ptr<cli::Command> CreateRootCmd(context::Context& ctx) {
   management.push_back(cluster::ClusterCmd(ctx));
   management.push_back(cluster::AnalyticalClusterCmd(ctx));
   management.push_back(faraway_replica::FarawayReplicaCmd(ctx));
-  management.push_back(credential_cmd::CredentialCmd(ctx));
+  management.push_back(credential::CredentialCmd(ctx));
   management.push_back(cloud_provider::CloudProviderCmd(ctx));
   management.push_back(postgres::PostgresCmd(ctx));
   management.push_back(region::ManageRegionsCmd(ctx));
@@ -113,8 +112,8 @@ std::unique_ptr<cli::Command> CreateRootCmd(context::Context& ctx) {
   AddCommandsWithGroup(*root, {"management", "Management Commands:"}, std::move(management));
 
   std::vector<std::unique_ptr<cli::Command>> configuration;
-  configuration.push_back(config::ConfigCmd(ctx));
-  configuration.push_back(upgrade::UpgradeCmd(ctx));
+  configuration.push_back(cmd::config::ConfigCmd(ctx));
+  configuration.push_back(cmd::upgrade::UpgradeCmd(ctx));
   configuration.push_back(completion::CompletionCmd(ctx));
   AddCommandsWithGroup(*root, {"configuration", "Configuration Commands:"}, std::move(configuration));
   root->SetHelpCommandGroupID("configuration");
@@ -142,10 +141,8 @@ errors::Error rootPreRun(context::Context& ctx, cli::Command& cmd) {
   if (cmd.Name() == cli::kCompleteCmd || cmd.Name() == cli::kCompleteNoDescCmd) return {};
   const std::string creds = core::CredsConfigFile();
   if (creds.empty()) return errors::New("application config file not set");
-  if (!core::CheckPerms(creds, 0600))
-    return fmt::Errorf("the perm of \"%v\" must be \"%v\"", creds, 384);
-  if (ctx.upgradePrompt && cmd.Name() != "upgrade" &&
-      cmd.CommandPath().find("config") == std::string::npos)
+  if (!core::CheckPerms(creds, 0600)) return fmt::Errorf("the perm of \"%v\" must be \"%v\"", creds, 384);
+  if (ctx.upgradePrompt && cmd.Name() != "upgrade" && cmd.CommandPath().find("config") == std::string::npos)
     ctx.upgradePrompt(cmd);
   return {};
 }
@@ -192,4 +189,4 @@ int run(cli::Command& root, const std::vector<std::string>& args) {
   return 0;
 }
 
-}  // namespace skyherd::root
+}  // namespace skyherd::cmd::root

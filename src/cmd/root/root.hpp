@@ -8,7 +8,7 @@
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 
-namespace skyherd::root {
+namespace skyherd::cmd::root {
 
 // The whole tree under the root, every command without an action of its own given one that
 // shows its help or reports an unknown sub-command.
@@ -16,8 +16,7 @@ std::unique_ptr<cli::Command> createRootCommand(context::Context& ctx);
 std::unique_ptr<cli::Command> CreateRootCmd(context::Context& ctx);
 
 // Appends the group to the root, adds the commands in order and puts them into the group.
-void AddCommandsWithGroup(cli::Command& root, cli::Group group,
-                          std::vector<std::unique_ptr<cli::Command>> commands);
+void AddCommandsWithGroup(cli::Command& root, cli::Group group, std::vector<std::unique_ptr<cli::Command>> commands);
 void setVersion(cli::Command& root);
 void addPlaceholderCommand(cli::Command& root);
 
@@ -29,4 +28,4 @@ void printError(cli::Command* cmd, const errors::Error& err);
 // The root's persistent pre-run hook.
 errors::Error rootPreRun(context::Context& ctx, cli::Command& cmd);
 
-}  // namespace skyherd::root
+}  // namespace skyherd::cmd::root

@@ -1,13 +1,13 @@
 // tag create: a new tag with a name and a colour.
+#include "apiv3/tags_api.hpp"
 #include "cmd/tags/tags.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/tags_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::tags {
+namespace skyherd::cmd::tags {
 namespace {
 
 struct createOption {
@@ -41,8 +41,9 @@ std::unique_ptr<cli::Command> TagCreateCmd(context::Context& ctx) {
   auto opt = std::make_shared<createOption>();
   auto cmd = std::make_unique<cli::Command>("create", "Create a tag");
   cmd->Long = "Create a tag with specified name and color.";
-  cmd->Example = fmt::Sprintf("%s tag create --name my-cyan-tag --color \"#30f8ef\"\ntag create --name my-red-tag --color red",
-                              definitions::ModuleName);
+  cmd->Example =
+      fmt::Sprintf("%s tag create --name my-cyan-tag --color \"#30f8ef\"\ntag create --name my-red-tag --color red",
+                   definitions::ModuleName);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
   cmdhelper::StringFlag(*cmd, FlagConsts.Name, opt->tagName, "Tag Name");
@@ -54,4 +55,4 @@ std::unique_ptr<cli::Command> TagCreateCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::tags
+}  // namespace skyherd::cmd::tags

@@ -1,15 +1,15 @@
 // tag delete: removes a tag named by its id or chosen among the organization's tags.
 #include <memory>
 
+#include "apiv3/tags_api.hpp"
 #include "cmd/tags/tags.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/tags_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::tags {
+namespace skyherd::cmd::tags {
 namespace {
 
 struct deleteOption {
@@ -50,4 +50,4 @@ std::unique_ptr<cli::Command> TagDeleteCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::tags
+}  // namespace skyherd::cmd::tags

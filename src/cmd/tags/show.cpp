@@ -1,10 +1,10 @@
 // tag show: every tag of the organization, or the one named by its id.
+#include "apiv3/tags_api.hpp"
 #include "cmd/tags/tags.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/tags_api.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::tags {
+namespace skyherd::cmd::tags {
 namespace {
 
 struct showOption {
@@ -53,4 +53,4 @@ std::unique_ptr<cli::Command> TagsShowCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::tags
+}  // namespace skyherd::cmd::tags

@@ -3,10 +3,11 @@
 #include "pkg/cmdhelper/confirm.hpp"
 #include "pkg/cmdhelper/group.hpp"
 
-namespace skyherd::tags {
+namespace skyherd::cmd::tags {
 
 std::unique_ptr<cli::Command> TagsCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("tag", "Manage tags associated with resources", "Manage tags for grouping your clusters and other resources.");
+  auto cmd = cmdhelper::NewGroup("tag", "Manage tags associated with resources",
+                                 "Manage tags for grouping your clusters and other resources.");
   cmd->AddCommand(TagCreateCmd(ctx));
   cmd->AddCommand(TagUpdateCmd(ctx));
   cmd->AddCommand(TagDeleteCmd(ctx));
@@ -22,4 +23,4 @@ errors::Error ConfirmAndRun(context::Context& ctx, std::ostream& out, std::strin
   return {};
 }
 
-}  // namespace skyherd::tags
+}  // namespace skyherd::cmd::tags

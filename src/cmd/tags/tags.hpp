@@ -10,7 +10,7 @@
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 
-namespace skyherd::tags {
+namespace skyherd::cmd::tags {
 
 using cmdhelper::Flag;
 
@@ -33,4 +33,4 @@ std::unique_ptr<cli::Command> TagsShowCmd(context::Context& ctx);
 errors::Error ConfirmAndRun(context::Context& ctx, std::ostream& out, std::string_view operation,
                             std::string_view subject, const std::function<errors::Error()>& change);
 
-}  // namespace skyherd::tags
+}  // namespace skyherd::cmd::tags

@@ -2,7 +2,7 @@
 
 #include "support/command_fixture.hpp"
 
-namespace skyherd::tags {
+namespace skyherd::cmd::tags {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -12,8 +12,10 @@ class TagCommands : public testing::CommandTest {
   void SetUp() override {
     CommandTest::SetUp();
     props["context_project"] = "P1";
-    on("GET", "/projects", R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
-    on("GET", "/tags", R"({"data":[{"tagId":"t-1","tagName":"red-one","color":"red"},{"tagId":"t-2","tagName":"plain"}]})");
+    on("GET", "/projects",
+       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
+    on("GET", "/tags",
+       R"({"data":[{"tagId":"t-1","tagName":"red-one","color":"red"},{"tagId":"t-2","tagName":"plain"}]})");
     on("POST", "/tags", R"({"data":{"tagId":"t-9"}})");
     on("PUT", "/tags/t-1", R"({"data":{"tagId":"t-1"}})");
     on("DELETE", "/tags/t-1", "");
@@ -27,12 +29,21 @@ TEST_F(TagCommands, ChangesSendTheirBodyAndReportOnStandardError) {
     std::vector<std::string> args;
     std::string method, path, body, reported;
   } cases[] = {
-      {{"tag", "create", "--name", "my-red-tag", "--color", "red", "--yes"}, "POST", "/tags",
-       R"({"color":"red","tagName":"my-red-tag"})", "create tag operation succeeded\n"},
-      {{"tag", "create", "-n", "bare", "-y"}, "POST", "/tags", R"({"color":"","tagName":"bare"})",
+      {{"tag", "create", "--name", "my-red-tag", "--color", "red", "--yes"},
+       "POST",
+       "/tags",
+       R"({"color":"red","tagName":"my-red-tag"})",
        "create tag operation succeeded\n"},
-      {{"tag", "update", "-i", "t-1", "-n", "new", "-r", "#00FF00", "-y"}, "PUT", "/tags/t-1",
-       R"({"color":"#00FF00","tagName":"new"})", "update tag operation succeeded\n"},
+      {{"tag", "create", "-n", "bare", "-y"},
+       "POST",
+       "/tags",
+       R"({"color":"","tagName":"bare"})",
+       "create tag operation succeeded\n"},
+      {{"tag", "update", "-i", "t-1", "-n", "new", "-r", "#00FF00", "-y"},
+       "PUT",
+       "/tags/t-1",
+       R"({"color":"#00FF00","tagName":"new"})",
+       "update tag operation succeeded\n"},
       {{"tag", "delete", "--id", "t-1", "--yes"}, "DELETE", "/tags/t-1", "", "delete tag operation succeeded\n"},
   };
   for (const auto& c : cases) {
@@ -53,11 +64,14 @@ TEST_F(TagCommands, ConfirmationNamesTheSubjectAndADeclineSendsNothing) {
     std::vector<std::string> args;
     std::string question, canceled;
   } cases[] = {
-      {{"tag", "create", "-n", "t1", "-r", "red"}, "Are you sure you want to create tag t1 ? [y/N]: ",
+      {{"tag", "create", "-n", "t1", "-r", "red"},
+       "Are you sure you want to create tag t1 ? [y/N]: ",
        "create tag operation is canceled\n"},
       {{"tag", "update", "-i", "t-1", "-n", "renamed", "-r", "red"},
-       "Are you sure you want to update tag renamed ? [y/N]: ", "update tag operation is canceled\n"},
-      {{"tag", "delete", "-i", "t-1"}, "Are you sure you want to delete tag t-1 ? [y/N]: ",
+       "Are you sure you want to update tag renamed ? [y/N]: ",
+       "update tag operation is canceled\n"},
+      {{"tag", "delete", "-i", "t-1"},
+       "Are you sure you want to delete tag t-1 ? [y/N]: ",
        "delete tag operation is canceled\n"},
   };
   for (const auto& c : cases) {
@@ -82,9 +96,9 @@ TEST_F(TagCommands, MissingRequiredFlagsFailBeforeAnythingIsAskedOrSent) {
   };
   for (const auto& c : cases) {
     build(TagsCmd);
-    EXPECT_EQ(run(c.args).message(),
-              "required flag(s) \"" + c.missing + "\" needs to be specified, if you want to use \"" + c.args[1] +
-                  "\" interactively, please use \"skyherd config set interactive_mode on\"");
+    EXPECT_EQ(run(c.args).message(), "required flag(s) \"" + c.missing +
+                                         "\" needs to be specified, if you want to use \"" + c.args[1] +
+                                         "\" interactively, please use \"skyherd config set interactive_mode on\"");
     EXPECT_TRUE(sent().empty()) << c.args[1];
     EXPECT_EQ(out.str(), "");
   }
@@ -113,7 +127,8 @@ TEST_F(TagCommands, InteractiveUpdateAsksForIdNameAndColour) {
   build(TagsCmd);
   feed("t-1\nnew\n\n");
   ASSERT_FALSE(run({"tag", "update", "-y"}));
-  for (const char* label : {"Tag ID: ", "Updated tag name: ", "Updated tag color hex code or name (e.g. #FF0000 or red): "})
+  for (const char* label :
+       {"Tag ID: ", "Updated tag name: ", "Updated tag color hex code or name (e.g. #FF0000 or red): "})
     EXPECT_NE(out.str().find(label), std::string::npos) << label;
   ASSERT_EQ(changes().size(), 1u);
   EXPECT_EQ(changes()[0].path, "/tags/t-1");
@@ -131,19 +146,22 @@ TEST_F(TagCommands, InteractiveDeleteChoosesAmongTheTags) {
 
   build(TagsCmd);
   on("GET", "/tags", R"({"data":[]})");
-  EXPECT_EQ(run({"tag", "delete", "--yes"}).message(), "there are no options available to select a \"Select tag to delete\"");
+  EXPECT_EQ(run({"tag", "delete", "--yes"}).message(),
+            "there are no options available to select a \"Select tag to delete\"");
   EXPECT_TRUE(changes().empty());
 }
 
 TEST_F(TagCommands, ShowListsTagsOrTheOneOfTheId) {
   build(TagsCmd);
   ASSERT_FALSE(run({"tag", "show"}));
-  EXPECT_EQ(tableRows(out.str()), (Rows{{"Tags"}, {"Tag ID", "Tag Name", "Tag Color"}, {"t-1", "red-one", "red"}, {"t-2", "plain", ""}}));
+  EXPECT_EQ(tableRows(out.str()),
+            (Rows{{"Tags"}, {"Tag ID", "Tag Name", "Tag Color"}, {"t-1", "red-one", "red"}, {"t-2", "plain", ""}}));
 
   on("GET", "/tags/t-2", R"({"data":{"tagId":"t-2","tagName":"plain"}})");
   build(TagsCmd);
   ASSERT_FALSE(run({"tag", "show", "--id", "t-2", "-o", "json"}));
-  EXPECT_EQ(out.str(), "{\n\t\"data\": [\n\t\t{\n\t\t\t\"tagId\": \"t-2\",\n\t\t\t\"tagName\": \"plain\"\n\t\t}\n\t]\n}\n\n");
+  EXPECT_EQ(out.str(),
+            "{\n\t\"data\": [\n\t\t{\n\t\t\t\"tagId\": \"t-2\",\n\t\t\t\"tagName\": \"plain\"\n\t\t}\n\t]\n}\n\n");
   build(TagsCmd);
   ASSERT_FALSE(run({"tag", "show", "-i", "t-2"}));
   EXPECT_EQ(tableRows(out.str()).size(), 3u);
@@ -187,4 +205,4 @@ TEST_F(TagCommands, ServiceErrorsEndTheCommand) {
 }
 
 }  // namespace
-}  // namespace skyherd::tags
+}  // namespace skyherd::cmd::tags

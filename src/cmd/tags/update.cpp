@@ -1,13 +1,13 @@
 // tag update: a new name and colour for a tag named by its id.
+#include "apiv3/tags_api.hpp"
 #include "cmd/tags/tags.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/tags_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::tags {
+namespace skyherd::cmd::tags {
 namespace {
 
 struct updateOption {
@@ -46,13 +46,14 @@ std::unique_ptr<cli::Command> TagUpdateCmd(context::Context& ctx) {
   auto opt = std::make_shared<updateOption>();
   auto cmd = std::make_unique<cli::Command>("update", "Update a tag with specified ID.");
   cmd->Long = "Update a tag color, name for specified tag ID.";
-  cmd->Example = fmt::Sprintf(
-      "%s tag update --id \"<tag-id>\" --name \"<updated-tag-name>\" --color \"<updated-color>\" ",
-      definitions::ModuleName);
+  cmd->Example =
+      fmt::Sprintf("%s tag update --id \"<tag-id>\" --name \"<updated-tag-name>\" --color \"<updated-color>\" ",
+                   definitions::ModuleName);
   cmd->Flags().SortFlags = false;
   cmdhelper::StringFlag(*cmd, FlagConsts.ID, opt->tagID, "Tag ID");
   cmdhelper::StringFlag(*cmd, FlagConsts.Name, opt->tagName, "Updated Tag Name");
-  cmdhelper::StringFlag(*cmd, FlagConsts.Color, opt->tagColor, "Updated Tag color hex code or name (e.g. #FF0000 or red)");
+  cmdhelper::StringFlag(*cmd, FlagConsts.Color, opt->tagColor,
+                        "Updated Tag color hex code or name (e.g. #FF0000 or red)");
   cmd->PreRunE = cmdutil::PrecheckRequiredFlag(
       {std::string(FlagConsts.ID.Long), std::string(FlagConsts.Name.Long), std::string(FlagConsts.Color.Long)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::Credential,
@@ -61,4 +62,4 @@ std::unique_ptr<cli::Command> TagUpdateCmd(context::Context& ctx) {
   return cmd;
 }
 
-}  // namespace skyherd::tags
+}  // namespace skyherd::cmd::tags

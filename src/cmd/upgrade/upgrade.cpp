@@ -6,7 +6,9 @@
 #include "pkg/upgrade/upgrade.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::upgrade {
+namespace skyherd::cmd::upgrade {
+
+using namespace skyherd::upgrade;
 
 CommandDeps DefaultCommandDeps() {
   return CommandDeps{
@@ -17,18 +19,13 @@ CommandDeps DefaultCommandDeps() {
   };
 }
 
-std::unique_ptr<cli::Command> UpgradeCmd(context::Context& ctx) {
-  return UpgradeCmd(ctx, DefaultCommandDeps());
-}
+std::unique_ptr<cli::Command> UpgradeCmd(context::Context& ctx) { return UpgradeCmd(ctx, DefaultCommandDeps()); }
 
 std::unique_ptr<cli::Command> UpgradeCmd(context::Context& ctx, CommandDeps deps) {
   auto cmd = std::make_unique<cli::Command>(
-      "upgrade",
-      "Command checks if there are any available upgrades for the tool and provides information about them");
+      "upgrade", "Command checks if there are any available upgrades for the tool and provides information about them");
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt});
-  cmd->RunE = [&ctx, deps = std::move(deps)](cli::Command& c, const cli::Args&) {
-    return runUpgrade(c, ctx, deps);
-  };
+  cmd->RunE = [&ctx, deps = std::move(deps)](cli::Command& c, const cli::Args&) { return runUpgrade(c, ctx, deps); };
   return cmd;
 }
 
@@ -42,8 +39,8 @@ errors::Error runUpgrade(cli::Command& cmd, context::Context& ctx, const Command
     out << fmt::Sprintf("you are on the latest version. %v", deps.currentVersion.text) << std::flush;
     return {};
   }
-  out << fmt::Sprintf("new version %v is available, you are currently on version %v.\n",
-                      latest.Version.text, deps.currentVersion.text)
+  out << fmt::Sprintf("new version %v is available, you are currently on version %v.\n", latest.Version.text,
+                      deps.currentVersion.text)
       << deps.renderNotes(latest.Notes) << '\n'
       << std::flush;
   if (!ctx.Confirm("Do you want to continue the upgrade?")) return {};
@@ -59,4 +56,4 @@ void PromptUpgrade(context::Context& ctx, cli::Command&) {
   u.UpgradeAndExit();
 }
 
-}  // namespace skyherd::upgrade
+}  // namespace skyherd::cmd::upgrade

@@ -8,14 +8,14 @@
 #include "pkg/upgrade/release.hpp"
 #include "platform/cli/command.hpp"
 
-namespace skyherd::upgrade {
+namespace skyherd::cmd::upgrade {
 
 // What the command works with; the process-wide upgrade state unless a test replaces it.
 struct CommandDeps {
-  std::function<errors::Error(Release&)> getLatest;    // always fetches the feed
-  std::function<errors::Error()> upgradeFunc;          // upgrades and ends the process
+  std::function<errors::Error(skyherd::upgrade::Release&)> getLatest;  // always fetches the feed
+  std::function<errors::Error()> upgradeFunc;                          // upgrades and ends the process
   std::function<std::string(const std::string&)> renderNotes;
-  Version currentVersion;
+  skyherd::upgrade::Version currentVersion;
 };
 
 CommandDeps DefaultCommandDeps();
@@ -29,4 +29,4 @@ errors::Error runUpgrade(cli::Command& cmd, context::Context& ctx, const Command
 // question and upgrades on yes. Every failure is ignored so that the command goes on.
 void PromptUpgrade(context::Context& ctx, cli::Command& cmd);
 
-}  // namespace skyherd::upgrade
+}  // namespace skyherd::cmd::upgrade

@@ -8,7 +8,9 @@
 #include "core/testing.hpp"
 #include "pkg/config/config.hpp"
 
-namespace skyherd::upgrade {
+namespace skyherd::cmd::upgrade {
+
+using namespace skyherd::upgrade;
 namespace {
 
 // The command over fake steps, a settings file in a temporary folder and string streams.
@@ -24,8 +26,16 @@ class UpgradeCmdTest : public ::testing::Test {
 
   CommandDeps deps() {
     return CommandDeps{
-        .getLatest = [this](Release& r) { r = latest; return fetchError; },
-        .upgradeFunc = [this] { ++upgrades; return upgradeError; },
+        .getLatest =
+            [this](Release& r) {
+              r = latest;
+              return fetchError;
+            },
+        .upgradeFunc =
+            [this] {
+              ++upgrades;
+              return upgradeError;
+            },
         .renderNotes = [](const std::string& notes) { return "<" + notes + ">"; },
         .currentVersion = {"v3.10.0"},
     };
@@ -86,4 +96,4 @@ TEST_F(UpgradeCmdTest, FailuresAreTheCommandsError) {
 }
 
 }  // namespace
-}  // namespace skyherd::upgrade
+}  // namespace skyherd::cmd::upgrade

@@ -2,10 +2,11 @@
 
 #include "pkg/cmdhelper/group.hpp"
 
-namespace skyherd::vxdm {
+namespace skyherd::cmd::vxdm {
 
 std::unique_ptr<cli::Command> VXDMCmd(context::Context& ctx) {
-  return cmdhelper::NewGroup("vxdm", "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)", "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)");
+  return cmdhelper::NewGroup("vxdm", "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)",
+                             "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)");
 }
 
-}  // namespace skyherd::vxdm
+}  // namespace skyherd::cmd::vxdm

@@ -4,8 +4,8 @@
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 
-namespace skyherd::vxdm {
+namespace skyherd::cmd::vxdm {
 
 std::unique_ptr<cli::Command> VXDMCmd(context::Context& ctx);
 
-}  // namespace skyherd::vxdm
+}  // namespace skyherd::cmd::vxdm

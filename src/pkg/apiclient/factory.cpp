@@ -27,16 +27,14 @@ std::string escapeHost(std::string_view host) {
 }
 
 // The environment variable's value; unset and empty alike give empty text.
-std::string env(const core::EnvLookup& lookup, std::string_view name) {
-  return lookup(std::string(name).c_str());
-}
+std::string env(const core::EnvLookup& lookup, std::string_view name) { return lookup(std::string(name).c_str()); }
 
 }  // namespace
 
 std::shared_ptr<http::Client> ProcessHTTPClient() {
-  static const auto client = std::make_shared<http::Client>(
-      std::make_shared<retryRoundTrip>(http::DefaultClient()->transport()),
-      std::chrono::duration_cast<std::chrono::milliseconds>(ClientTimeout));
+  static const auto client =
+      std::make_shared<http::Client>(std::make_shared<retryRoundTrip>(http::DefaultClient()->transport()),
+                                     std::chrono::duration_cast<std::chrono::milliseconds>(ClientTimeout));
   return client;
 }
 
@@ -73,8 +71,7 @@ std::shared_ptr<apiv3::APIClient> Factory::NewAPIV3Client(const Credential& give
 
 void Factory::configure(apiv3::Configuration& cfg, const Credential& cred) const {
   cfg.HTTPClient = HTTPClient();
-  cfg.BasePath = fmt::Sprintf("https://%s:%s%s", escapeHost(cred.Address), escapeHost(cred.Port),
-                              cfg.BasePath);
+  cfg.BasePath = fmt::Sprintf("https://%s:%s%s", escapeHost(cred.Address), escapeHost(cred.Port), cfg.BasePath);
   cfg.UserAgent = fmt::Sprintf("Skyherd CLI %v", build::Version());
   cfg.DefaultHeader.clear();
   cfg.AddDefaultHeader("x-skhd-version", "true");
@@ -114,8 +111,7 @@ errors::Error Factory::EnsureTokenUnexpired(Credential& cred) const {
   auto checkErr = auth::TokenIsExpiring(cred.SKHDToken, expiring, Now());
   if (!checkErr && !expiring) return {};
   if (cred.RefreshToken.empty()) {
-    return errors::Wrap(fmt::Sprintf("RefreshToken is empty %s", checkErr ? checkErr.message() : ""),
-                        checkErr);
+    return errors::Wrap(fmt::Sprintf("RefreshToken is empty %s", checkErr ? checkErr.message() : ""), checkErr);
   }
   definitions::Token tok;
   if (auto err = RefreshToken(cred, tok)) return err;

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "apiv3/client.hpp"
 #include "core/appdir.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/client.hpp"
 #include "pkg/credential/credential.hpp"
 #include "platform/errors/error.hpp"
 #include "platform/http/http.hpp"
@@ -25,8 +25,7 @@ inline constexpr std::string_view PortEnvVar = "SKHD_PORT";
 // The time limit of one call through the process-wide client, all attempts together.
 inline constexpr std::chrono::seconds ClientTimeout{300};
 
-using RefreshTokenFunc =
-    std::function<errors::Error(const credential::Credential& cred, definitions::Token& out)>;
+using RefreshTokenFunc = std::function<errors::Error(const credential::Credential& cred, definitions::Token& out)>;
 
 // The refresh of a stored login: discovery at the credential's address, the refresh grant with
 // its refresh token, and the exchange for its organization. A failure of the grant or the

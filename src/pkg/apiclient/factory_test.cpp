@@ -10,9 +10,9 @@
 #include <mutex>
 #include <thread>
 
+#include "apiv3/identity_api.hpp"
 #include "core/lock.hpp"
 #include "core/testing.hpp"
-#include "generated/apiv3/identity_api.hpp"
 #include "pkg/build/build.hpp"
 #include "support/fake_transport.hpp"
 #include "support/jwt.hpp"
@@ -91,8 +91,12 @@ TEST_F(FactoryTest, AccessKeyVariableOverridesTheCredential) {
 }
 
 TEST_F(FactoryTest, HeadersOfAStoredLogin) {
-  Credential cred{.Name = "c", .Address = "c.test", .Port = "8443", .TokenType = "Bearer",
-                  .SKHDToken = TokenExpiringIn(minutes(90)), .RefreshToken = "rt"};
+  Credential cred{.Name = "c",
+                  .Address = "c.test",
+                  .Port = "8443",
+                  .TokenType = "Bearer",
+                  .SKHDToken = TokenExpiringIn(minutes(90)),
+                  .RefreshToken = "rt"};
   auto req = firstRequest(cred);
   EXPECT_EQ(req.url, "https://c.test:8443/api/v3/user-info");
   EXPECT_EQ(req.headers.Get("Authorization"), "Bearer " + cred.SKHDToken);
@@ -102,8 +106,7 @@ TEST_F(FactoryTest, HeadersOfAStoredLogin) {
   EXPECT_FALSE(req.headers.Has("X-Access-Key"));
 
   transport = std::make_shared<testing::FakeTransport>();
-  Credential imported{.Name = "k", .Address = "k.test", .Port = "443", .AccessKey = "key-2",
-                      .AuthType = "access_key"};
+  Credential imported{.Name = "k", .Address = "k.test", .Port = "443", .AccessKey = "key-2", .AuthType = "access_key"};
   req = firstRequest(imported);
   EXPECT_EQ(req.headers.Get("X-Access-Key"), "key-2");
   EXPECT_FALSE(req.headers.Has("Authorization"));
@@ -122,7 +125,7 @@ TEST_F(FactoryTest, RefreshWhenTheTokenExpiresWithinThirtyMinutes) {
       {"31 minutes left", TokenExpiringIn(minutes(31)), "rt", false, ""},
       {"empty token", "", "rt", true, ""},
       {"empty token, no refresh token", "", "", false, "RefreshToken is empty "},
-      {"not a token, no refresh token", "garbage", "",  false,
+      {"not a token, no refresh token", "garbage", "", false,
        "RefreshToken is empty token contains an invalid number of segments"},
   };
   for (const auto& c : cases) {
@@ -130,8 +133,13 @@ TEST_F(FactoryTest, RefreshWhenTheTokenExpiresWithinThirtyMinutes) {
     exits.clear();
     stored.clear();
     transport = std::make_shared<testing::FakeTransport>();
-    Credential cred{.Name = "c", .Address = "c.test", .Port = "443", .TokenType = "Bearer",
-                    .SKHDToken = c.token, .RefreshToken = c.refreshToken, .Organization = "org1"};
+    Credential cred{.Name = "c",
+                    .Address = "c.test",
+                    .Port = "443",
+                    .TokenType = "Bearer",
+                    .SKHDToken = c.token,
+                    .RefreshToken = c.refreshToken,
+                    .Organization = "org1"};
     auto req = firstRequest(cred);
     EXPECT_EQ(refreshes, c.refreshed ? 1 : 0) << c.name;
     if (c.refreshed) {
@@ -159,8 +167,8 @@ TEST_F(FactoryTest, RefreshWhenTheTokenExpiresWithinThirtyMinutes) {
 
 TEST_F(FactoryTest, FailedRefreshGoesThroughTheExitPathAndKeepsTheOldTokens) {
   refreshFails = true;
-  Credential cred{.Name = "c401", .Address = "c.test", .Port = "443", .TokenType = "Bearer",
-                  .SKHDToken = "", .RefreshToken = "rt"};
+  Credential cred{
+      .Name = "c401", .Address = "c.test", .Port = "443", .TokenType = "Bearer", .SKHDToken = "", .RefreshToken = "rt"};
   auto req = firstRequest(cred);
   ASSERT_EQ(exits.size(), 1u);
   EXPECT_EQ(exits[0].text, "Your token \"c401\" has expired");
@@ -184,8 +192,12 @@ bool waitForBlockedLock(const std::string& path) {
 }
 
 TEST_F(FactoryTest, AWaiterUsesWhatTheRefreshingProcessSaved) {
-  Credential cred{.Name = "c", .Address = "c.test", .Port = "443", .TokenType = "Bearer",
-                  .SKHDToken = TokenExpiringIn(minutes(5)), .RefreshToken = "rt"};
+  Credential cred{.Name = "c",
+                  .Address = "c.test",
+                  .Port = "443",
+                  .TokenType = "Bearer",
+                  .SKHDToken = TokenExpiringIn(minutes(5)),
+                  .RefreshToken = "rt"};
   core::FileLock held;
   ASSERT_FALSE(held.Open(dir / "c.lock"));
   ASSERT_FALSE(held.Lock());
@@ -210,10 +222,11 @@ TEST(FactoryProcesses, TwoProcessesRefreshOneCredentialOnce) {
   const std::string creds = dir / "credentials.json";
   const std::string fresh = TokenExpiringIn(minutes(120), "fresh");
   const std::string other = TokenExpiringIn(minutes(300), "other");
-  core::testing::writeFile(
-      creds, R"({"credentials":{"c":{"name":"c","token_type":"Bearer","access_token":")" +
-                 TokenExpiringIn(minutes(3), "old") + R"(","refresh_token":"rt"},)"
-                 R"("d":{"name":"d","token_type":"Bearer","access_token":")" + other + R"("}}})");
+  core::testing::writeFile(creds, R"({"credentials":{"c":{"name":"c","token_type":"Bearer","access_token":")" +
+                                      TokenExpiringIn(minutes(3), "old") +
+                                      R"(","refresh_token":"rt"},)"
+                                      R"("d":{"name":"d","token_type":"Bearer","access_token":")" +
+                                      other + R"("}}})");
   auto child = [&]() -> int {
     core::ConfigStore file;
     file.SetConfigFile(creds);

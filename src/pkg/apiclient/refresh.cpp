@@ -8,8 +8,8 @@ namespace skyherd::apiclient {
 
 errors::Error RefreshTokenWithLogin(const credential::Credential& cred, definitions::Token& out) {
   auth::DeviceCodeTokenObtainer driver;
-  if (auto err = auth::NewLoginDriver(std::make_shared<oauth::Flow>(), cred.Address, cred.Port,
-                                      cred.Organization, driver))
+  if (auto err =
+          auth::NewLoginDriver(std::make_shared<oauth::Flow>(), cred.Address, cred.Port, cred.Organization, driver))
     return err;
   if (driver.Refresh(cred.RefreshToken, out)) {
     out = {};

@@ -15,14 +15,14 @@ namespace skyherd::auth::testing {
 // Answers the discovery with the fake service itself as the identity provider.
 inline void ServeDiscovery(fake::Service& svc, const std::string& audience = "https://api.test") {
   svc.On("GET", "/api/v3/auth/provider",
-         fake::Json(200, R"({"issuerUri":")" + svc.BaseURL() + R"(/","clientId":"cid-1",)"
-                         R"("scope":"openid","audience":")" + audience +
-                             R"(","uiClientId":"ui","freetrialClientId":"ft"})"));
+         fake::Json(200, R"({"issuerUri":")" + svc.BaseURL() +
+                             R"(/","clientId":"cid-1",)"
+                             R"("scope":"openid","audience":")" +
+                             audience + R"(","uiClientId":"ui","freetrialClientId":"ft"})"));
 }
 
 // Whether the parts occur in the text in this order.
-inline ::testing::AssertionResult InOrder(const std::string& text,
-                                          const std::vector<std::string>& parts) {
+inline ::testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& parts) {
   size_t at = 0;
   for (const auto& part : parts) {
     size_t found = text.find(part, at);

@@ -68,8 +68,8 @@ std::string indentedJSON(const std::string& body) {
   return doc.is_discarded() ? body : doc.dump(2);
 }
 
-std::string buildURL(const credential::Credential& cred, std::string_view scheme,
-                     std::string_view resource, const std::map<std::string, std::string>& query) {
+std::string buildURL(const credential::Credential& cred, std::string_view scheme, std::string_view resource,
+                     const std::map<std::string, std::string>& query) {
   std::string url = fmt::Sprintf("%s://%s:%s%s", scheme, cred.Address, cred.Port, resource);
   std::string q;
   for (const auto& [k, v] : query)
@@ -114,9 +114,7 @@ AuthOption Port(std::string port) {
 std::shared_ptr<http::Client> DiscoveryClient() {
   auto& s = slot();
   std::lock_guard lock(s.mu);
-  if (!s.client)
-    s.client = std::make_shared<http::Client>(std::make_shared<http::CurlTransport>(),
-                                              kDiscoveryTimeout);
+  if (!s.client) s.client = std::make_shared<http::Client>(std::make_shared<http::CurlTransport>(), kDiscoveryTimeout);
   return s.client;
 }
 
@@ -126,9 +124,8 @@ void SetDiscoveryClient(std::shared_ptr<http::Client> client) {
   s.client = std::move(client);
 }
 
-errors::Error DoRequestWithCred(const credential::Credential& cred, std::string_view scheme,
-                                std::string_view resource, std::string_view method,
-                                const std::optional<std::string>& payload,
+errors::Error DoRequestWithCred(const credential::Credential& cred, std::string_view scheme, std::string_view resource,
+                                std::string_view method, const std::optional<std::string>& payload,
                                 const std::map<std::string, std::string>& query, std::string& out) {
   http::Request req;
   req.method = std::string(method);
@@ -147,8 +144,7 @@ errors::Error DoRequestWithCred(const credential::Credential& cred, std::string_
   if (err) return err;
   if (resp.status < 200 || resp.status > 299)
     return errors::New(fmt::Sprintf("HTTP status: %d, Message: %s", resp.status, resp.Status()));
-  if (core::BoolProp("debug", false))
-    debug(fmt::Sprintf("Resp Body: %s", indentedJSON(resp.body)));
+  if (core::BoolProp("debug", false)) debug(fmt::Sprintf("Resp Body: %s", indentedJSON(resp.body)));
   out = std::move(resp.body);
   return {};
 }
@@ -167,8 +163,7 @@ errors::Error AuthConfigProviderAPIObtainer(const std::vector<AuthOption>& opts,
   debug(fmt::Sprintf("auth provider resp: %s", byteList(body)));
 
   std::map<std::string, std::string> provider;
-  if (auto err = decodeProvider(body, provider))
-    return fmt::Errorf("fail to get authentication endpoint: %w", err);
+  if (auto err = decodeProvider(body, provider)) return fmt::Errorf("fail to get authentication endpoint: %w", err);
   // A text without "scheme://" is no https URL, whatever else it may be.
   http::URL issuer;
   if (provider["issuerUri"].find("://") != std::string::npos) {

@@ -83,11 +83,9 @@ TEST_F(DiscoveryTest, RefusesAnswersItCannotUse) {
   const Case cases[] = {
       {200, R"({"issuerUri":"http://idp.test/","clientId":"c","audience":"a"})",
        "issuer_uri should be in scheme HTTPS only"},
-      {200, R"({"issuerUri":"idp.test","clientId":"c","audience":"a"})",
-       "issuer_uri should be in scheme HTTPS only"},
+      {200, R"({"issuerUri":"idp.test","clientId":"c","audience":"a"})", "issuer_uri should be in scheme HTTPS only"},
       {200, R"({"clientId":"c","audience":"a"})", "issuer_uri should be in scheme HTTPS only"},
-      {200, R"({"issuerUri":"https://idp.test/","clientId":"c","audience":""})",
-       "audience should not be empty"},
+      {200, R"({"issuerUri":"https://idp.test/","clientId":"c","audience":""})", "audience should not be empty"},
       {200, R"({"issuerUri":"https://idp.test/","clientId":"c"})", "audience should not be empty"},
       {200, "<html>", R"(fail to get authentication endpoint: invalid character "<" at offset 0 in JSON input)"},
       {200, R"({"issuerUri":5})", R"(fail to get authentication endpoint: member "issuerUri" is not a text)"},
@@ -133,8 +131,8 @@ TEST_F(DiscoveryTest, DebugLinesInOrder) {
   std::string port = std::to_string(svc.Port());
   EXPECT_TRUE(testing::InOrder(
       err, {"Querying Authentication Endpoint for '127.0.0.1'\n",
-            "GET https://127.0.0.1:" + port + "/api/v3/auth/provider\n", "Req Body: \n",
-            "Resp: &{200 OK map[", "Resp Body: {\n  \"issuerUri\": ", "auth provider resp: [123 34 105 "}));
+            "GET https://127.0.0.1:" + port + "/api/v3/auth/provider\n", "Req Body: \n", "Resp: &{200 OK map[",
+            "Resp Body: {\n  \"issuerUri\": ", "auth provider resp: [123 34 105 "}));
   EXPECT_EQ(err.find("[DEBUG-SKHD] "), 0u);
 }
 

@@ -72,8 +72,7 @@ errors::Error ParseClaims(std::string_view token, auth0TokenClaims& out) {
   return {};
 }
 
-errors::Error TokenIsExpiring(std::string_view token, bool& expiring,
-                              std::chrono::system_clock::time_point now) {
+errors::Error TokenIsExpiring(std::string_view token, bool& expiring, std::chrono::system_clock::time_point now) {
   expiring = false;
   if (token.empty()) {
     expiring = true;
@@ -81,8 +80,8 @@ errors::Error TokenIsExpiring(std::string_view token, bool& expiring,
   }
   auth0TokenClaims claims;
   if (auto err = ParseClaims(token, claims)) return err;
-  auto refreshFrom = std::chrono::floor<std::chrono::seconds>(now) +
-                     std::chrono::minutes(definitions::DEFAULT_REFRESH_BEFORE_MINUTES);
+  auto refreshFrom =
+      std::chrono::floor<std::chrono::seconds>(now) + std::chrono::minutes(definitions::DEFAULT_REFRESH_BEFORE_MINUTES);
   std::int64_t limit = refreshFrom.time_since_epoch().count();
   expiring = !claims.ExpiresAt || *claims.ExpiresAt <= limit;
   return {};

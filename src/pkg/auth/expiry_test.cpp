@@ -19,8 +19,7 @@ std::string jwt(const std::string& claims) {
 const system_clock::time_point kNow = system_clock::from_time_t(1'800'000'000) + std::chrono::milliseconds(700);
 
 std::string expiringIn(std::chrono::seconds left) {
-  return jwt(R"({"sub":"u1","aud":"https://api.test","exp":)" +
-             std::to_string(1'800'000'000 + left.count()) + "}");
+  return jwt(R"({"sub":"u1","aud":"https://api.test","exp":)" + std::to_string(1'800'000'000 + left.count()) + "}");
 }
 
 TEST(TokenIsExpiring, RefreshesThirtyMinutesAhead) {

@@ -1,7 +1,7 @@
 #include "pkg/auth/login.hpp"
 
+#include "apiv3/identity_api.hpp"
 #include "core/debug.hpp"
-#include "generated/apiv3/identity_api.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/json/writer.hpp"
 
@@ -25,13 +25,12 @@ errors::Error exchangeError(const errors::Error& err) {
   const auto* api = err.is<apiv3::GenericSwaggerError>();
   if (!api || !api->HasModel()) return err;
   std::string text;
-  if (auto e = json::encode(api->Model(), json::WriterOptions{.indent = "", .escapeHtml = true}, text))
-    return e;
+  if (auto e = json::encode(api->Model(), json::WriterOptions{.indent = "", .escapeHtml = true}, text)) return e;
   return errors::New(text);
 }
 
-errors::Error exchangeToken(const std::string& address, const std::string& port,
-                            const std::string& organizationId, definitions::Token& tok) {
+errors::Error exchangeToken(const std::string& address, const std::string& port, const std::string& organizationId,
+                            definitions::Token& tok) {
   auto cfg = apiv3::NewConfiguration();
   cfg->BasePath = fmt::Sprintf("https://%s:%s/api/v3", address, port);
   auto client = apiv3::NewAPIClient(cfg);
@@ -65,8 +64,7 @@ errors::Error DeviceCodeTokenObtainer::Obtain(definitions::Token& out) {
   return finish(tok, out);
 }
 
-errors::Error DeviceCodeTokenObtainer::Refresh(const std::string& refreshToken,
-                                               definitions::Token& out) {
+errors::Error DeviceCodeTokenObtainer::Refresh(const std::string& refreshToken, definitions::Token& out) {
   oauth::Token tok;
   if (auto err = flow->RefreshToken(refreshToken, tok)) {
     out = {};
@@ -75,8 +73,7 @@ errors::Error DeviceCodeTokenObtainer::Refresh(const std::string& refreshToken,
   return finish(tok, out);
 }
 
-errors::Error NewDeviceCodeTokenObtainer(std::shared_ptr<oauth::TokenFlow> flow,
-                                         const std::vector<OptFunction>& opts,
+errors::Error NewDeviceCodeTokenObtainer(std::shared_ptr<oauth::TokenFlow> flow, const std::vector<OptFunction>& opts,
                                          DeviceCodeTokenObtainer& out) {
   out = DeviceCodeTokenObtainer{};
   out.flow = std::move(flow);
@@ -98,24 +95,19 @@ OptFunction WithAuthConfigObtainer(AuthConfigObtainer obtain, std::vector<AuthOp
   };
 }
 
-OptFunction WithExchangeORVIKToken(std::string address, std::string port,
-                                   std::string organizationId) {
+OptFunction WithExchangeORVIKToken(std::string address, std::string port, std::string organizationId) {
   return [=](DeviceCodeTokenObtainer& d) {
-    d.PostAuthHook = [=](definitions::Token& tok) {
-      return exchangeToken(address, port, organizationId, tok);
-    };
+    d.PostAuthHook = [=](definitions::Token& tok) { return exchangeToken(address, port, organizationId, tok); };
     return errors::Error();
   };
 }
 
 errors::Error NewLoginDriver(std::shared_ptr<oauth::TokenFlow> flow, const std::string& address,
-                             const std::string& port, const std::string& organization,
-                             DeviceCodeTokenObtainer& out) {
-  return NewDeviceCodeTokenObtainer(
-      std::move(flow),
-      {WithAuthConfigObtainer(AuthConfigProviderAPIObtainer, {Host(address), Port(port)}),
-       WithExchangeORVIKToken(address, port, organization)},
-      out);
+                             const std::string& port, const std::string& organization, DeviceCodeTokenObtainer& out) {
+  return NewDeviceCodeTokenObtainer(std::move(flow),
+                                    {WithAuthConfigObtainer(AuthConfigProviderAPIObtainer, {Host(address), Port(port)}),
+                                     WithExchangeORVIKToken(address, port, organization)},
+                                    out);
 }
 
 credential::Credential WithTokens(credential::Credential cred, const definitions::Token& tok) {
@@ -132,8 +124,7 @@ errors::Error ObtainCredential(const credential::Credential& cred, credential::C
   out = {};
   if (!flow) flow = std::make_shared<oauth::Flow>();
   DeviceCodeTokenObtainer driver;
-  if (auto err = NewLoginDriver(std::move(flow), cred.Address, cred.Port, cred.Organization, driver))
-    return err;
+  if (auto err = NewLoginDriver(std::move(flow), cred.Address, cred.Port, cred.Organization, driver)) return err;
   definitions::Token tok;
   if (auto err = driver.Obtain(tok)) return err;
   out = WithTokens(cred, tok);

@@ -38,8 +38,7 @@ class DeviceCodeTokenObtainer {
 
 // Runs the option functions in order (the first error stops them and is returned), then sets
 // the flow up with the provider the options found.
-errors::Error NewDeviceCodeTokenObtainer(std::shared_ptr<oauth::TokenFlow> flow,
-                                         const std::vector<OptFunction>& opts,
+errors::Error NewDeviceCodeTokenObtainer(std::shared_ptr<oauth::TokenFlow> flow, const std::vector<OptFunction>& opts,
                                          DeviceCodeTokenObtainer& out);
 
 // Finds the identity provider with the discovery function and these options.
@@ -51,8 +50,7 @@ OptFunction WithExchangeORVIKToken(std::string address, std::string port, std::s
 // The driver of a login or refresh of the service at address:port: discovery there, then the
 // exchange there for the organization.
 errors::Error NewLoginDriver(std::shared_ptr<oauth::TokenFlow> flow, const std::string& address,
-                             const std::string& port, const std::string& organization,
-                             DeviceCodeTokenObtainer& out);
+                             const std::string& port, const std::string& organization, DeviceCodeTokenObtainer& out);
 
 // The credential with the tokens of a login: token type, service token, provider token,
 // refresh token and id token replaced; everything else kept.

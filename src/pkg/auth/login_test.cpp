@@ -29,11 +29,8 @@ class FakeFlow : public oauth::TokenFlow {
     return err;
   }
 
-  oauth::Token token{.AccessToken = "idp-at",
-                     .RefreshToken = "rt-2",
-                     .IdToken = "id-2",
-                     .Type = "Bearer",
-                     .Scope = "openid"};
+  oauth::Token token{
+      .AccessToken = "idp-at", .RefreshToken = "rt-2", .IdToken = "id-2", .Type = "Bearer", .Scope = "openid"};
   errors::Error err;
   std::string init = "not set up";
   std::vector<std::string> scopes;
@@ -52,28 +49,27 @@ TEST(NewDeviceCodeTokenObtainer, RunsTheOptionsThenSetsTheFlowUp) {
   auto flow = std::make_shared<FakeFlow>();
   std::vector<std::string> order;
   DeviceCodeTokenObtainer d;
-  ASSERT_FALSE(NewDeviceCodeTokenObtainer(
-      flow,
-      {configure({"idp.test", "cid", "openid profile email", "aud"}),
-       [&](DeviceCodeTokenObtainer& d) {
-         order.push_back("second sees " + d.config.authHost);
-         return errors::Error();
-       }},
-      d));
+  ASSERT_FALSE(NewDeviceCodeTokenObtainer(flow,
+                                          {configure({"idp.test", "cid", "openid profile email", "aud"}),
+                                           [&](DeviceCodeTokenObtainer& d) {
+                                             order.push_back("second sees " + d.config.authHost);
+                                             return errors::Error();
+                                           }},
+                                          d));
   EXPECT_EQ(order, std::vector<std::string>{"second sees idp.test"});
   EXPECT_EQ(flow->init, "idp.test|cid|aud");
   EXPECT_EQ(flow->scopes, (std::vector<std::string>{"openid", "profile", "email"}));
 
   auto untouched = std::make_shared<FakeFlow>();
   bool ranAfterError = false;
-  auto err = NewDeviceCodeTokenObtainer(
-      untouched,
-      {[](DeviceCodeTokenObtainer&) { return errors::New("audience should not be empty"); },
-       [&](DeviceCodeTokenObtainer&) {
-         ranAfterError = true;
-         return errors::Error();
-       }},
-      d);
+  auto err =
+      NewDeviceCodeTokenObtainer(untouched,
+                                 {[](DeviceCodeTokenObtainer&) { return errors::New("audience should not be empty"); },
+                                  [&](DeviceCodeTokenObtainer&) {
+                                    ranAfterError = true;
+                                    return errors::Error();
+                                  }},
+                                 d);
   EXPECT_EQ(err.message(), "audience should not be empty");
   EXPECT_FALSE(ranAfterError);
   EXPECT_EQ(untouched->init, "not set up");
@@ -217,8 +213,7 @@ TEST_F(LoginTest, ObtainCredentialLogsInAndKeepsTheRest) {
   std::vector<std::string> targets;
   for (const auto& r : svc.Requests()) targets.push_back(r.method + " " + r.target);
   EXPECT_EQ(targets, (std::vector<std::string>{"GET /api/v3/auth/provider", "POST /oauth/device/code",
-                                               "POST /oauth/token", "POST /oauth/token",
-                                               "POST /api/v3/auth/token"}));
+                                               "POST /oauth/token", "POST /oauth/token", "POST /api/v3/auth/token"}));
   auto code = svc.Requests()[1].body;
   EXPECT_NE(code.find("scope=openid%20profile%20email%20offline_access"), std::string::npos) << code;
   EXPECT_NE(code.find("audience=https%3A%2F%2Fapi.test"), std::string::npos) << code;
@@ -233,10 +228,9 @@ TEST_F(LoginTest, DebugLinesInOrderAndWithoutSecrets) {
   std::string lines = ::testing::internal::GetCapturedStderr();
   ASSERT_FALSE(err) << err.message();
   EXPECT_TRUE(testing::InOrder(
-      lines, {"Querying Authentication Endpoint", "GET https://", "Req Body: ", "Resp: ",
-              "Resp Body: ", "auth provider resp: [", "OAuth Server:    127.0.0.1:",
-              "OAuth Client ID: cid-1", "OAuth Scope:     openid profile email offline_access",
-              "OAuth Audience:  https://api.test"}));
+      lines, {"Querying Authentication Endpoint", "GET https://", "Req Body: ", "Resp: ", "Resp Body: ",
+              "auth provider resp: [", "OAuth Server:    127.0.0.1:", "OAuth Client ID: cid-1",
+              "OAuth Scope:     openid profile email offline_access", "OAuth Audience:  https://api.test"}));
   for (const char* secret : {"secret", "dc-1"}) EXPECT_EQ(lines.find(secret), std::string::npos) << lines;
 }
 
@@ -251,8 +245,9 @@ TEST_F(LoginTest, FailuresGiveAnEmptyCredential) {
   svc.On("GET", "/api/v3/auth/provider", fake::Json(200, R"({"issuerUri":"http://idp","audience":"a"})"));
   EXPECT_EQ(ObtainCredential(cred, out, flow).message(), "issuer_uri should be in scheme HTTPS only");
   EXPECT_EQ(svc.Requests().size(), 1u);
-  EXPECT_EQ(shown.str(), "Visit this URL to login: https://v?c=ABCD\n"
-                         "or press [Enter] to continue in the web browser \n");
+  EXPECT_EQ(shown.str(),
+            "Visit this URL to login: https://v?c=ABCD\n"
+            "or press [Enter] to continue in the web browser \n");
 }
 
 TEST_F(LoginTest, RefreshAsksTheDiscoveryThenRefreshesAndExchanges) {

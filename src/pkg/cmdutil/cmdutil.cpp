@@ -35,8 +35,7 @@ bool anyChanged(const cli::FlagSet& flags, const std::vector<std::string>& names
 std::vector<std::string> requiredArgumentsMissing(const Synopsis& synopsis, const Args& args) {
   std::vector<std::string> missing;
   for (const auto& a : synopsis.Arguments)
-    if (a.Required && (a.Index >= static_cast<int>(args.size()) || args[a.Index].empty()))
-      missing.push_back(a.Name);
+    if (a.Required && (a.Index >= static_cast<int>(args.size()) || args[a.Index].empty())) missing.push_back(a.Name);
   return missing;
 }
 
@@ -69,9 +68,8 @@ errors::Error InputCheck(Command& cmd, const Args& args) {
   Synopsis synopsis = parser.Parse();
   for (const auto& f : synopsis.Flags)
     if (!cmd.Flags().Lookup(f.Name))
-      throw std::logic_error(fmt::Sprintf(
-          "The flags %v in the usage message for the %q command are not defined.",
-          std::vector<std::string>{f.Name}, cmd.Name()));
+      throw std::logic_error(fmt::Sprintf("The flags %v in the usage message for the %q command are not defined.",
+                                          std::vector<std::string>{f.Name}, cmd.Name()));
   return Check(synopsis, cmd);
 }
 
@@ -89,20 +87,16 @@ std::vector<std::string> CheckRequired(const Synopsis& synopsis, Command& cmd) {
   if (interactive()) return {};
   std::vector<std::string> messages;
   auto args = requiredArgumentsMissing(synopsis, cmd.Flags().Args());
-  if (!args.empty())
-    messages.push_back(fmt::Sprintf("required arguments(s) \"%v\" not set", joinNames(args)));
+  if (!args.empty()) messages.push_back(fmt::Sprintf("required arguments(s) \"%v\" not set", joinNames(args)));
   auto flags = requiredFlagsMissing(synopsis.Flags, cmd.Flags());
-  if (!flags.empty())
-    messages.push_back(fmt::Sprintf("required flag(s) \"%v\" not set", joinNames(flags)));
+  if (!flags.empty()) messages.push_back(fmt::Sprintf("required flag(s) \"%v\" not set", joinNames(flags)));
   if (!messages.empty())
-    messages.push_back(fmt::Sprintf(
-        "if you want to use %q interactively, please run \"%v config set %v %v\"", cmd.Name(),
-        definitions::ModuleName, "interactive_mode", "on"));
+    messages.push_back(fmt::Sprintf("if you want to use %q interactively, please run \"%v config set %v %v\"",
+                                    cmd.Name(), definitions::ModuleName, "interactive_mode", "on"));
   return messages;
 }
 
-std::vector<std::string> CheckMutuallyExclusive(const Synopsis& synopsis,
-                                                const cli::FlagSet& flags) {
+std::vector<std::string> CheckMutuallyExclusive(const Synopsis& synopsis, const cli::FlagSet& flags) {
   std::vector<std::string> messages;
   bool relaxed = interactive();
   for (const auto& group : synopsis.MutuallyExclusives) {
@@ -110,13 +104,12 @@ std::vector<std::string> CheckMutuallyExclusive(const Synopsis& synopsis,
     if (used.size() > 1) messages.push_back(group.String() + " are mutually exclusive");
     if (relaxed) continue;
     if (group.AtLeastOne && used.empty())
-      messages.push_back(
-          fmt::Sprintf("the mutually exclusive group %q has to been passed one", group.String()));
+      messages.push_back(fmt::Sprintf("the mutually exclusive group %q has to been passed one", group.String()));
     if (used.size() == 1) {
       auto missing = requiredFlagsMissing(used[0], flags);
       if (!missing.empty())
-        messages.push_back(fmt::Sprintf("required flag(s) \"%v\" in mutually exclusive group not set",
-                                        joinNames(missing)));
+        messages.push_back(
+            fmt::Sprintf("required flag(s) \"%v\" in mutually exclusive group not set", joinNames(missing)));
     }
   }
   return messages;
@@ -168,8 +161,7 @@ RunFuncE PrcheckMutuallyExclusive(std::vector<std::string> first, std::vector<st
       return fmt::Errorf("%v are mutually exclusive flag set, they can not be set at the same time",
                          fmt::Sprintf("%v and  %v", first, second));
     if (!atLeastOne.empty() && !interactive() && !firstUsed && !secondUsed && atLeastOne[0])
-      return fmt::Errorf("the mutually exclusive group %v and %v must been passed one", first,
-                         second);
+      return fmt::Errorf("the mutually exclusive group %v and %v must been passed one", first, second);
     return {};
   };
 }
@@ -229,9 +221,7 @@ Condition HasUnchangedFlags(std::vector<std::string> names) {
 }
 
 Condition FlagIsBool(std::string name, bool value) {
-  return [=](Command& cmd, const Args&) {
-    return cmd.Flags().Changed(name) && cmd.Flags().GetBool(name) == value;
-  };
+  return [=](Command& cmd, const Args&) { return cmd.Flags().Changed(name) && cmd.Flags().GetBool(name) == value; };
 }
 
 // ---- tree and completion ----
@@ -256,11 +246,10 @@ void FlagAutocompletion(Command& cmd, std::string_view flag, CompletionOptions o
     state->cached = std::move(*list);
   else
     state->source = std::get<1>(std::move(options));
-  auto err = cmd.RegisterFlagCompletionFunc(
-      flag, [state](Command&, const Args&, std::string_view) {
-        if (state->cached.empty() && state->source) state->cached = state->source();
-        return cli::Completions{state->cached, cli::ShellCompDirective::NoFileComp};
-      });
+  auto err = cmd.RegisterFlagCompletionFunc(flag, [state](Command&, const Args&, std::string_view) {
+    if (state->cached.empty() && state->source) state->cached = state->source();
+    return cli::Completions{state->cached, cli::ShellCompDirective::NoFileComp};
+  });
   if (err) throw std::logic_error(err.message());
 }
 

@@ -47,8 +47,7 @@ class UnknownCommandError : public errors::ErrorBase {
 errors::Error InputCheck(Command& cmd, const Args& args);
 errors::Error Check(const synopsisparser::Synopsis& synopsis, Command& cmd);
 std::vector<std::string> CheckRequired(const synopsisparser::Synopsis& synopsis, Command& cmd);
-std::vector<std::string> CheckMutuallyExclusive(const synopsisparser::Synopsis& synopsis,
-                                                const cli::FlagSet& flags);
+std::vector<std::string> CheckMutuallyExclusive(const synopsisparser::Synopsis& synopsis, const cli::FlagSet& flags);
 
 // Pre-run functions.
 RunFuncE CombineRunFuncE(std::vector<RunFuncE> fns);
@@ -77,8 +76,7 @@ std::vector<Command*> Search(Command& root, const std::function<bool(Command&)>&
 // Registers the completion list of a flag: a fixed list, or a function called when a completion
 // of the flag is asked for, until it yields a non-empty list (which is then kept). File names are
 // never offered.
-using CompletionOptions =
-    std::variant<std::vector<std::string>, std::function<std::vector<std::string>()>>;
+using CompletionOptions = std::variant<std::vector<std::string>, std::function<std::vector<std::string>()>>;
 void FlagAutocompletion(Command& cmd, std::string_view flag, CompletionOptions options);
 
 }  // namespace skyherd::cmdutil

@@ -27,8 +27,7 @@ class CmdutilTest : public ::testing::Test {
   }
 
   // A command with the usage line and string flags of the given names, parsed from `args`.
-  Command& command(const std::string& use, std::vector<std::string> flags,
-                   std::vector<std::string> args) {
+  Command& command(const std::string& use, std::vector<std::string> flags, std::vector<std::string> args) {
     cmd_ = std::make_unique<Command>(use, "");
     for (const auto& f : flags) cmd_->Flags().StringVar(nullptr, f, "", "", "");
     cmd_->Flags().BoolVar(nullptr, "yes", "y", false, "");
@@ -52,40 +51,58 @@ TEST_F(CmdutilTest, InputCheck) {
     std::string err;
   };
   for (const auto& c : std::vector<Case>{
-           {"connect --provider --project --passport", cloud, {}, false,
+           {"connect --provider --project --passport",
+            cloud,
+            {},
+            false,
             "required flag(s) \"provider\", \"project\", \"passport\" not set\n"
             "if you want to use \"connect\" interactively, please run \"skyherd config set "
             "interactive_mode on\""},
-           {"connect --provider --project --passport", cloud, {"--project=p"}, false,
+           {"connect --provider --project --passport",
+            cloud,
+            {"--project=p"},
+            false,
             "required flag(s) \"provider\", \"passport\" not set\n"
             "if you want to use \"connect\" interactively, please run \"skyherd config set "
             "interactive_mode on\""},
            {"connect --provider --project --passport", cloud, {}, true, ""},
            {"connect", {}, {"anything"}, false, ""},
            {"connect   ", {}, {}, false, ""},
-           {"delete {--id|--name}", ids, {"--id=1", "--name=n"}, false,
-            "[id], [name] are mutually exclusive"},
-           {"delete {--id|--name}", ids, {"--id=1", "--name=n"}, true,
-            "[id], [name] are mutually exclusive"},
-           {"delete {--id|--name}", ids, {}, false,
+           {"delete {--id|--name}", ids, {"--id=1", "--name=n"}, false, "[id], [name] are mutually exclusive"},
+           {"delete {--id|--name}", ids, {"--id=1", "--name=n"}, true, "[id], [name] are mutually exclusive"},
+           {"delete {--id|--name}",
+            ids,
+            {},
+            false,
             "the mutually exclusive group \"[id], [name]\" has to been passed one"},
            {"delete {--id|--name}", ids, {}, true, ""},
            {"delete [--id|--name]", ids, {}, false, ""},
-           {"show {--id | --provider --region [--name]}", ids, {"--provider=aws"}, false,
+           {"show {--id | --provider --region [--name]}",
+            ids,
+            {"--provider=aws"},
+            false,
             "required flag(s) \"region\" in mutually exclusive group not set"},
            {"show {--id | --provider --region [--name]}", ids, {"--provider=aws"}, true, ""},
-           {"show {--id | --provider --region [--name]}", ids, {"--provider=a", "--region=r"},
-            false, ""},
-           {"tag-add name value [--yes]", {}, {"n"}, false,
+           {"show {--id | --provider --region [--name]}", ids, {"--provider=a", "--region=r"}, false, ""},
+           {"tag-add name value [--yes]",
+            {},
+            {"n"},
+            false,
             "required arguments(s) \"value\" not set\n"
             "if you want to use \"tag-add\" interactively, please run \"skyherd config set "
             "interactive_mode on\""},
-           {"tag-add name --provider", {"provider"}, {""}, false,
+           {"tag-add name --provider",
+            {"provider"},
+            {""},
+            false,
             "required arguments(s) \"name\" not set\nrequired flag(s) \"provider\" not set\n"
             "if you want to use \"tag-add\" interactively, please run \"skyherd config set "
             "interactive_mode on\""},
            // Several rules report together, required ones first.
-           {"x --provider {--id|--name}", ids, {"--id=1", "--name=2"}, false,
+           {"x --provider {--id|--name}",
+            ids,
+            {"--id=1", "--name=2"},
+            false,
             "required flag(s) \"provider\" not set\n"
             "if you want to use \"x\" interactively, please run \"skyherd config set "
             "interactive_mode on\"\n[id], [name] are mutually exclusive"},
@@ -103,11 +120,9 @@ TEST_F(CmdutilTest, InputCheckDefectsThrow) {
     InputCheck(command("delete {--id|--name} --force", {"id", "name"}, {}), {});
     FAIL();
   } catch (const std::logic_error& e) {
-    EXPECT_STREQ(e.what(),
-                 "The flags [force] in the usage message for the \"delete\" command are not defined.");
+    EXPECT_STREQ(e.what(), "The flags [force] in the usage message for the \"delete\" command are not defined.");
   }
-  EXPECT_THROW(InputCheck(command("delete {--id|--name]", {"id", "name"}, {}), {}),
-               std::logic_error);
+  EXPECT_THROW(InputCheck(command("delete {--id|--name]", {"id", "name"}, {}), {}), std::logic_error);
 }
 
 TEST_F(CmdutilTest, PreRunFunctions) {
@@ -119,21 +134,30 @@ TEST_F(CmdutilTest, PreRunFunctions) {
     std::string err;
   };
   for (const auto& c : std::vector<Case>{
-           {PrecheckRequiredFlag({"id", "name", "region"}), {"--name=n"}, false,
+           {PrecheckRequiredFlag({"id", "name", "region"}),
+            {"--name=n"},
+            false,
             "required flag(s) \"id\", \"region\" needs to be specified, if you want to use \"cmd\" "
             "interactively, please use \"skyherd config set interactive_mode on\""},
            {PrecheckRequiredFlag({"id"}), {}, true, ""},
            {PrecheckRequiredFlag({"id"}), {"--id="}, false, ""},
-           {PrecheckMandatoryFlags({"id", "name"}), {}, true,
+           {PrecheckMandatoryFlags({"id", "name"}),
+            {},
+            true,
             "required flag(s) \"id\", \"name\" needs to be specified"},
-           {PrecheckLeastOneFlag({"id", "name", "region"}), {}, true,
+           {PrecheckLeastOneFlag({"id", "name", "region"}),
+            {},
+            true,
             "flags \"id\", \"name\", \"region\" needs to be specified at least one"},
            {PrecheckLeastOneFlag({"id", "name", "region"}), {"--name=x"}, false, ""},
-           {PrcheckMutuallyExclusive({"id"}, {"provider", "region"}), {"--id=1", "--region=r"},
+           {PrcheckMutuallyExclusive({"id"}, {"provider", "region"}),
+            {"--id=1", "--region=r"},
             true,
             "[id] and  [provider region] are mutually exclusive flag set, they can not be set at "
             "the same time"},
-           {PrcheckMutuallyExclusive({"id"}, {"provider", "region"}, {true}), {}, false,
+           {PrcheckMutuallyExclusive({"id"}, {"provider", "region"}, {true}),
+            {},
+            false,
             "the mutually exclusive group [id] and [provider region] must been passed one"},
            {PrcheckMutuallyExclusive({"id"}, {"provider", "region"}, {true}), {}, true, ""},
            {PrcheckMutuallyExclusive({"id"}, {"provider", "region"}, {false}), {}, false, ""},
@@ -223,8 +247,7 @@ TEST_F(CmdutilTest, UnknownCommandErrorAndSearch) {
             "unknown command \"shwo\" for \"skyherd cluster\"\n\nDid you mean this?\n\tshow\n");
   EXPECT_EQ(UnknownCommandError(&root, "clu").message(),
             "unknown command \"clu\" for \"skyherd\"\n\nDid you mean this?\n\tcluster\n");
-  EXPECT_EQ(UnknownCommandError(cluster, "zzzz").message(),
-            "unknown command \"zzzz\" for \"skyherd cluster\"");
+  EXPECT_EQ(UnknownCommandError(cluster, "zzzz").message(), "unknown command \"zzzz\" for \"skyherd cluster\"");
 }
 
 TEST_F(CmdutilTest, FlagAutocompletion) {
@@ -238,12 +261,8 @@ TEST_F(CmdutilTest, FlagAutocompletion) {
   FlagAutocompletion(*cmd, "credential", std::vector<std::string>{});
   int calls = 0;
   std::vector<std::vector<std::string>> answers = {{}, {"p1", "p2"}, {"late"}};
-  FlagAutocompletion(*cmd, "project", std::function<std::vector<std::string>()>([&] {
-                       return answers[calls++];
-                     }));
-  auto complete = [&](std::vector<std::string> words) {
-    return root.CompletionAnswer(words, true);
-  };
+  FlagAutocompletion(*cmd, "project", std::function<std::vector<std::string>()>([&] { return answers[calls++]; }));
+  auto complete = [&](std::vector<std::string> words) { return root.CompletionAnswer(words, true); };
   EXPECT_EQ(complete({"show", "-o", ""}), "table\njson\n:4\n");
   EXPECT_EQ(complete({"show", "--credential", ""}), ":4\n");
   EXPECT_EQ(complete({"show", "-P", ""}), ":4\n");

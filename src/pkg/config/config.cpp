@@ -9,9 +9,7 @@
 namespace skyherd::config {
 namespace {
 
-std::string propertyKey(std::string_view key) {
-  return std::string(propertiesKey) + "." + std::string(key);
-}
+std::string propertyKey(std::string_view key) { return std::string(propertiesKey) + "." + std::string(key); }
 
 std::vector<ConfigOption> defaultTable() {
   const std::vector<std::string> onOff = {"on", "off"};
@@ -20,7 +18,11 @@ std::vector<ConfigOption> defaultTable() {
       {std::string(KeyContextProject), "", "Set the default project used to run following commands", {}, {}},
       {std::string(KeyOutputMode), "table", "The command line output format", {"json", "xml", "yaml", "table"}, {}},
       {std::string(KeyConfirmMode), "on", "Require user's confirmation for create/update/delete commands", onOff, {}},
-      {std::string(KeyInteractiveMode), "on", "Allows the CLI to automatically prompt users for missing arguments", onOff, {}},
+      {std::string(KeyInteractiveMode),
+       "on",
+       "Allows the CLI to automatically prompt users for missing arguments",
+       onOff,
+       {}},
       {std::string(KeyCheckUpdateMode), "on", "Automatically check for new CLI updates periodically", onOff, {}},
       {std::string(KeyWarningMode), "on", "Display warning messages to user if enabled", onOff, {}},
   };
@@ -103,9 +105,7 @@ ConfigOption* Config::GetOption(std::string_view key) {
   return nullptr;
 }
 
-const ConfigOption* Config::GetOption(std::string_view key) const {
-  return const_cast<Config*>(this)->GetOption(key);
-}
+const ConfigOption* Config::GetOption(std::string_view key) const { return const_cast<Config*>(this)->GetOption(key); }
 
 bool Config::IsAllowedValue(std::string_view key, std::string_view value) const {
   const auto* opt = GetOption(key);
@@ -140,9 +140,7 @@ std::vector<std::string> Keys() { return Cfg().Keys(); }
 std::vector<ConfigOption>& AllOptions() { return Cfg().AllOptions(); }
 bool IsValidKey(std::string_view key) { return Cfg().IsValidKey(key); }
 ConfigOption* GetOption(std::string_view key) { return Cfg().GetOption(key); }
-bool IsAllowedValue(std::string_view key, std::string_view value) {
-  return Cfg().IsAllowedValue(key, value);
-}
+bool IsAllowedValue(std::string_view key, std::string_view value) { return Cfg().IsAllowedValue(key, value); }
 errors::Error Get(std::string_view key, std::string& out) { return Cfg().Get(key, out); }
 errors::Error Set(std::string_view key, std::string_view value) { return Cfg().Set(key, value); }
 errors::Error List(std::map<std::string, std::string>& out) { return Cfg().List(out); }
@@ -156,9 +154,7 @@ std::string GetOutputMode() { return getOrDefault(KeyOutputMode); }
 bool ConfirmModeEnabled() { return getOrDefault(KeyConfirmMode) == "on"; }
 std::string GetContextCredential() { return getOrDefault(KeyContextCredential); }
 std::string GetContextProject() { return getOrDefault(KeyContextProject); }
-bool InteractiveModeEnabled() {
-  return FlagInteractive().Changed || getOrDefault(KeyInteractiveMode) == "on";
-}
+bool InteractiveModeEnabled() { return FlagInteractive().Changed || getOrDefault(KeyInteractiveMode) == "on"; }
 bool CheckUpdateModeEnabled() { return getOrDefault(KeyCheckUpdateMode) == "on"; }
 
 }  // namespace skyherd::config

@@ -32,7 +32,7 @@ struct ConfigOption {
   std::string DefaultValue;
   std::string Description;
   std::vector<std::string> AllowedValues;  // empty: any value
-  AllowedValuesSource GetAllowedValues;     // live source of allowed values, or empty
+  AllowedValuesSource GetAllowedValues;    // live source of allowed values, or empty
 
   // Loads AllowedValues from the live source when the list is empty and a source is set;
   // returns the source's error.

@@ -38,11 +38,9 @@ class ConfigTest : public ::testing::Test {
 };
 
 TEST_F(ConfigTest, TableOfKeys) {
-  EXPECT_EQ(Keys(), (std::vector<std::string>{"context_credential", "context_project", "output_mode",
-                                               "confirm_mode", "interactive_mode",
-                                               "check_update_mode", "warning_mode"}));
-  EXPECT_EQ(GetOption("output_mode")->AllowedValues,
-            (std::vector<std::string>{"json", "xml", "yaml", "table"}));
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"context_credential", "context_project", "output_mode", "confirm_mode",
+                                              "interactive_mode", "check_update_mode", "warning_mode"}));
+  EXPECT_EQ(GetOption("output_mode")->AllowedValues, (std::vector<std::string>{"json", "xml", "yaml", "table"}));
   EXPECT_EQ(GetOption("output_mode")->Description, "The command line output format");
   EXPECT_EQ(GetOption("warning_mode")->DefaultValue, "on");
   EXPECT_TRUE(GetOption("context_project")->AllowedValues.empty());
@@ -93,7 +91,7 @@ TEST_F(ConfigTest, ReadersDifferOnValuesOutsideTheList) {
   EXPECT_EQ(GetContextProject(), "");
   EXPECT_FALSE(ConfirmModeEnabled());
   EXPECT_FALSE(CheckUpdateModeEnabled());  // a JSON true reads as the text true
-  FlagInteractive().Changed = true;         // -I given, whatever its value
+  FlagInteractive().Changed = true;        // -I given, whatever its value
   EXPECT_TRUE(InteractiveModeEnabled());
   std::string out;
   EXPECT_TRUE(Get("debug", out).is<InvalidKeyError>());
@@ -136,17 +134,15 @@ TEST_F(ConfigTest, LiveAllowedValues) {
   ASSERT_FALSE(opt.SetAllowedValues());
   EXPECT_EQ(calls, 1);  // the list stays once loaded
   EXPECT_EQ(opt.AllowedValues, (std::vector<std::string>{"a", "b"}));
-  ConfigOption failing{"context_project", "", "", {}, [](std::vector<std::string>&) {
-                         return errors::New("no projects");
-                       }};
+  ConfigOption failing{
+      "context_project", "", "", {}, [](std::vector<std::string>&) { return errors::New("no projects"); }};
   EXPECT_EQ(failing.SetAllowedValues().message(), "no projects");
   EXPECT_TRUE(failing.AllowedValues.empty());
 
   Config table({{"context_credential", "", "", {}, opt.GetAllowedValues}});
   EXPECT_FALSE(table.Set("context_credential", "zzz"));  // live list not loaded: any value
   ASSERT_FALSE(table.GetOption("context_credential")->SetAllowedValues());
-  EXPECT_EQ(table.Set("context_credential", "zzz").message(),
-            R"("zzz" is not in allowed values [a b])");
+  EXPECT_EQ(table.Set("context_credential", "zzz").message(), R"("zzz" is not in allowed values [a b])");
 }
 
 }  // namespace

@@ -48,8 +48,7 @@ std::unique_ptr<Context> NewContext(std::initializer_list<OptionFunc> options) {
   // Flag defaults are read once here: every command of the tree is built at each start.
   ctx->outputCtrl_.output = ctx->defaultOutput_ = config::GetOutputMode();
   ctx->confirmCtrl_.ConfirmFunc = [c = ctx.get()](std::string_view m) { return c->AskConfirm(m); };
-  ctx->streams = {&std::cin, &std::cout, &std::cerr, isatty(STDIN_FILENO) == 1,
-                  isatty(STDOUT_FILENO) == 1};
+  ctx->streams = {&std::cin, &std::cout, &std::cerr, isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
   ctx->installControllers();
   for (const auto& option : options) option(*ctx);
   ctx->Out = ctx->streams.out;
@@ -61,9 +60,7 @@ void Context::installControllers() {
   credentials = {
       .names = [](std::vector<std::string>& out) { return credential::GetCredentialNames(out); },
       .exists = [](std::string_view name, bool& out) { return credential::IsExist(name, out); },
-      .all = [](std::map<std::string, credential::Credential>& out) {
-        return credential::getWithMigration(out);
-      },
+      .all = [](std::map<std::string, credential::Credential>& out) { return credential::getWithMigration(out); },
   };
   credentialCheck = [this](cli::Command& cmd, const cli::Args&) { return CheckCredential(cmd); };
   projectFetch = [this](cli::Command&, const cli::Args&) { return FetchProjects(); };
@@ -113,11 +110,21 @@ bool Context::AskConfirm(std::string_view message) {
 void Context::UseFlags(cli::Command& cmd, std::initializer_list<ApplyFlag> codes) {
   for (ApplyFlag code : codes) {
     switch (code) {
-      case ApplyFlag::OutputFormat: applyOutputFlag(cmd); break;
-      case ApplyFlag::ConfirmPrompt: applyConfirmFlag(cmd); break;
-      case ApplyFlag::Credential: applyCredentialFlag(cmd); break;
-      case ApplyFlag::FlagProject: applyProjectFlag(cmd); break;
-      case ApplyFlag::FlagInteractive: applyInteractiveFlag(cmd); break;
+      case ApplyFlag::OutputFormat:
+        applyOutputFlag(cmd);
+        break;
+      case ApplyFlag::ConfirmPrompt:
+        applyConfirmFlag(cmd);
+        break;
+      case ApplyFlag::Credential:
+        applyCredentialFlag(cmd);
+        break;
+      case ApplyFlag::FlagProject:
+        applyProjectFlag(cmd);
+        break;
+      case ApplyFlag::FlagInteractive:
+        applyInteractiveFlag(cmd);
+        break;
     }
   }
 }
@@ -141,16 +148,13 @@ cli::RunFuncE chain(cli::RunFuncE a, cli::RunFuncE b, cli::RunFuncE c = {}) {
 
 // The hook itself is looked up when the command runs, so it may be installed after the tree.
 cli::RunFuncE deferred(const cli::RunFuncE& hook) {
-  return [&hook](cli::Command& cmd, const cli::Args& args) {
-    return hook ? hook(cmd, args) : errors::Error{};
-  };
+  return [&hook](cli::Command& cmd, const cli::Args& args) { return hook ? hook(cmd, args) : errors::Error{}; };
 }
 
 }  // namespace
 
 void Context::applyOutputFlag(cli::Command& cmd) {
-  cmd.Flags().StringVar(&outputCtrl_.output, "output", "o", defaultOutput_,
-                        fmt::Sprintf("%v", outputModes()));
+  cmd.Flags().StringVar(&outputCtrl_.output, "output", "o", defaultOutput_, fmt::Sprintf("%v", outputModes()));
   cmd.RegisterFlagCompletionFunc("output", fixedCompletion([] { return outputModes(); }));
 }
 
@@ -163,26 +167,27 @@ void Context::applyCredentialFlag(cli::Command& cmd) {
                         "The credential which you created via 'credential create' command, the "
                         "default is fetched from 'context_credential'");
   cmd.RegisterFlagCompletionFunc("credential", fixedCompletion([this] {
-    return credentialNames ? credentialNames() : std::vector<std::string>{};
-  }));
+                                   return credentialNames ? credentialNames() : std::vector<std::string>{};
+                                 }));
   cmd.PreRunE = chain(deferred(credentialCheck), std::move(cmd.PreRunE));
 }
 
 void Context::applyProjectFlag(cli::Command& cmd) {
-    if (!defaultProject_) defaultProject_ = config::GetContextProject();
+  if (!defaultProject_) defaultProject_ = config::GetContextProject();
   cmd.Flags().StringVar(&projectName_, FlagProjectLong(), "P", *defaultProject_,
                         "The project that groups your clusters and other resources, the default "
                         "is taken from 'context_project'");
   cmd.RegisterFlagCompletionFunc(FlagProjectLong(), fixedCompletion([this] {
-    return projectNames ? projectNames() : std::vector<std::string>{};
-  }));
+                                   return projectNames ? projectNames() : std::vector<std::string>{};
+                                 }));
   cmd.PreRunE = chain(std::move(cmd.PreRunE), deferred(projectFetch), deferred(projectCheck));
 }
 
 void Context::applyInteractiveFlag(cli::Command& cmd) {
   auto& flag = config::FlagInteractive();
-  cmd.Flags().Var(std::make_shared<InteractiveValue>(), flag.Name, flag.Shorthand,
-                  "Execute command interactively").NoOptDefVal = "NoOpt";
+  cmd.Flags()
+      .Var(std::make_shared<InteractiveValue>(), flag.Name, flag.Shorthand, "Execute command interactively")
+      .NoOptDefVal = "NoOpt";
 }
 
 }  // namespace skyherd::context

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "apiv3/client.hpp"
+#include "apiv3/models_identity.hpp"
 #include "core/appdir.hpp"
-#include "generated/apiv3/client.hpp"
-#include "generated/apiv3/models_identity.hpp"
 #include "pkg/context/render.hpp"
 #include "pkg/credential/credential.hpp"
 #include "platform/cli/command.hpp"
@@ -165,8 +165,8 @@ class Context {
   ConfirmCtrl confirmCtrl_;
   std::string defaultOutput_;                  // output_mode when the context was built
   std::optional<std::string> defaultProject_;  // context_project, read on first use
-  std::string credName_;     // bound to --credential
-  std::string projectName_;  // bound to --project
+  std::string credName_;                       // bound to --credential
+  std::string projectName_;                    // bound to --project
   credential::Credential current_;
   std::shared_ptr<apiv3::APIClient> client_;
   User user_;

@@ -1,7 +1,7 @@
 // The credential and project controllers of the command context.
+#include "apiv3/identity_api.hpp"
+#include "apiv3/projects_api.hpp"
 #include "definitions/definitions.hpp"
-#include "generated/apiv3/identity_api.hpp"
-#include "generated/apiv3/projects_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/config/config.hpp"
 #include "pkg/context/context.hpp"

@@ -47,18 +47,21 @@ class ControllersTest : public ::testing::Test {
                            })});
     ctx->Getenv = [this](const char* name) { return env.count(name) ? env.at(name) : std::string(); };
     ctx->credentials = {
-        .names = [this](std::vector<std::string>& out) {
-          for (const auto& [name, c] : stored) out.push_back(name);
-          return errors::Error{};
-        },
-        .exists = [this](std::string_view name, bool& out) {
-          out = stored.count(std::string(name)) > 0;
-          return errors::Error{};
-        },
-        .all = [this](std::map<std::string, Credential>& out) {
-          out = stored;
-          return errors::Error{};
-        },
+        .names =
+            [this](std::vector<std::string>& out) {
+              for (const auto& [name, c] : stored) out.push_back(name);
+              return errors::Error{};
+            },
+        .exists =
+            [this](std::string_view name, bool& out) {
+              out = stored.count(std::string(name)) > 0;
+              return errors::Error{};
+            },
+        .all =
+            [this](std::map<std::string, Credential>& out) {
+              out = stored;
+              return errors::Error{};
+            },
     };
     return ctx;
   }
@@ -103,7 +106,11 @@ TEST_F(ControllersTest, CredentialCheck) {
       {"access key variable", {{"SKHD_ACCESS_KEY", "k"}}, {}, "", "", "", ""},
       {"empty access key variable", {{"SKHD_ACCESS_KEY", ""}}, {}, "", "", "No credential found", ""},
       {"nothing stored", {}, {}, "a", "", "No credential found", ""},
-      {"no name", {}, {"a"}, "", "",
+      {"no name",
+       {},
+       {"a"},
+       "",
+       "",
        "please pass '--credential <cred>' or use 'skyherd config set context_credential <cred> to "
        "set a default credential when call show",
        ""},

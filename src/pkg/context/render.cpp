@@ -120,13 +120,19 @@ class Table {
 bool isZero(const Value& v) {
   using Kind = Value::Kind;
   switch (v.kind()) {
-    case Kind::Null: return true;
-    case Kind::Bool: return !v.asBool();
-    case Kind::Int: return v.asInt() == 0;
-    case Kind::Number: return v.asNumber() == 0;
-    case Kind::String: return v.asString().empty();
+    case Kind::Null:
+      return true;
+    case Kind::Bool:
+      return !v.asBool();
+    case Kind::Int:
+      return v.asInt() == 0;
+    case Kind::Number:
+      return v.asNumber() == 0;
+    case Kind::String:
+      return v.asString().empty();
     case Kind::List:
-    case Kind::Map: return false;
+    case Kind::Map:
+      return false;
     case Kind::Record:
       return std::all_of(v.asRecord().fields.begin(), v.asRecord().fields.end(),
                          [](const value::Field& f) { return isZero(f.value); });
@@ -184,8 +190,7 @@ std::pair<Row, std::vector<Row>> getHeaderRows(const value::Value& v) {
   return {std::move(headers), std::move(rows)};
 }
 
-errors::Error DefaultTableRender(const std::string& title, const Row& headers,
-                                 const std::vector<Row>& rows,
+errors::Error DefaultTableRender(const std::string& title, const Row& headers, const std::vector<Row>& rows,
                                  const std::vector<std::string>& hiddenColumns, std::string& out) {
   Table table(headers, rows, hiddenColumns);
   std::string text;
@@ -234,10 +239,10 @@ errors::Error DefaultYAMLRender(const value::Value& v, std::string& out) {
 }
 
 errors::Error DefaultXMLRender(const value::Value& v, const std::string& root, std::string& out) {
-  const bool records =
-      v.isRecord() || (v.isList() && !v.asList().empty() &&
-                       std::all_of(v.asList().begin(), v.asList().end(),
-                                   [](const Value& item) { return item.isRecord() || item.isNull(); }));
+  const bool records = v.isRecord() || (v.isList() && !v.asList().empty() &&
+                                        std::all_of(v.asList().begin(), v.asList().end(), [](const Value& item) {
+                                          return item.isRecord() || item.isNull();
+                                        }));
   std::string text;
   if (records) {
     if (!xml::EncodeRecords(v, text)) text = ">UNKNOWN";
@@ -250,8 +255,7 @@ errors::Error DefaultXMLRender(const value::Value& v, const std::string& root, s
 
 const value::Value& JSONData(const View& view) { return view.JSON ? *view.JSON : view.Data; }
 
-errors::Error render(const View& view, std::string_view mode, const Renderers& renderers,
-                     std::string& out) {
+errors::Error render(const View& view, std::string_view mode, const Renderers& renderers, std::string& out) {
   const std::string_view chosen = view.OutputMode.empty() ? mode : view.OutputMode;
   if (chosen == "json") return renderers.json(JSONData(view), out);
   if (chosen == "yaml") return renderers.yaml(JSONData(view), out);

@@ -24,19 +24,16 @@ struct View {
 using Row = std::vector<std::string>;
 
 // Renderers: each writes the whole text into `out` or returns an error.
-using TableRender = std::function<errors::Error(const std::string& title, const Row& headers,
-                                                const std::vector<Row>& rows,
-                                                const std::vector<std::string>& hiddenColumns,
-                                                std::string& out)>;
+using TableRender =
+    std::function<errors::Error(const std::string& title, const Row& headers, const std::vector<Row>& rows,
+                                const std::vector<std::string>& hiddenColumns, std::string& out)>;
 using JSONRender = std::function<errors::Error(const value::Value& v, std::string& out)>;
 using YAMLRender = std::function<errors::Error(const value::Value& v, std::string& out)>;
-using XMLRender =
-    std::function<errors::Error(const value::Value& v, const std::string& root, std::string& out)>;
+using XMLRender = std::function<errors::Error(const value::Value& v, const std::string& root, std::string& out)>;
 
 // A light single-line box: title row (when not empty), header row, a rule under the header and
 // one line per row; columns whose header is hidden are left out. No line end at the end.
-errors::Error DefaultTableRender(const std::string& title, const Row& headers,
-                                 const std::vector<Row>& rows,
+errors::Error DefaultTableRender(const std::string& title, const Row& headers, const std::vector<Row>& rows,
                                  const std::vector<std::string>& hiddenColumns, std::string& out);
 // Tab-indented JSON without HTML escaping and with a line end; null gives "[]" alone.
 errors::Error DefaultJSONRender(const value::Value& v, std::string& out);
@@ -62,7 +59,6 @@ std::pair<Row, std::vector<Row>> getHeaderRows(const value::Value& v);
 
 // Renders the view in its own OutputMode, else in `mode` (the context's output mode). Fails
 // with "not support %q format" (naming `mode`) for a mode that is none of the four.
-errors::Error render(const View& view, std::string_view mode, const Renderers& renderers,
-                     std::string& out);
+errors::Error render(const View& view, std::string_view mode, const Renderers& renderers, std::string& out);
 
 }  // namespace skyherd::context

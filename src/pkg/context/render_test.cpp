@@ -11,22 +11,17 @@ using value::Members;
 using value::Record;
 using value::Value;
 
-Field field(std::string name, std::string key, Value v, std::optional<std::string> table = {},
-            bool omitted = false) {
+Field field(std::string name, std::string key, Value v, std::optional<std::string> table = {}, bool omitted = false) {
   return Field{std::move(name), std::move(key), std::move(table), omitted, std::move(v)};
 }
 
 Value region(std::string id, double nodes, Value owner = {}) {
   return Value(Record{"Region",
-                      {field("Id", "id", Value(std::move(id)), "ID"),
-                       field("Secret", "secret", Value("s3cr3t"), "-"),
-                       field("Nodes", "nodes", Value(nodes)),
-                       field("Owner", "owner", std::move(owner))}});
+                      {field("Id", "id", Value(std::move(id)), "ID"), field("Secret", "secret", Value("s3cr3t"), "-"),
+                       field("Nodes", "nodes", Value(nodes)), field("Owner", "owner", std::move(owner))}});
 }
 
-Value owner(std::string name) {
-  return Value(Record{"Owner", {field("Name", "name", Value(std::move(name)))}});
-}
+Value owner(std::string name) { return Value(Record{"Owner", {field("Name", "name", Value(std::move(name)))}}); }
 
 Value texts(std::initializer_list<std::initializer_list<const char*>> rows) {
   List list;
@@ -72,11 +67,11 @@ TEST(HeaderRows, FromRecordsAndTextLists) {
 }
 
 TEST(HeaderRows, FieldFormsInCells) {
-  Value rec(Record{"R",
-                   {field("Untagged", "u", Value(true)), field("Empty", "e", Value(1), ""),
-                    field("Tags", "t", Value(List{Value("a"), Value("b")})),
-                    field("Map", "m", Value(Members{{"k", Value("v")}})),
-                    field("Big", "b", Value(1234567.0)), field("Count", "c", Value(7))}});
+  Value rec(Record{
+      "R",
+      {field("Untagged", "u", Value(true)), field("Empty", "e", Value(1), ""),
+       field("Tags", "t", Value(List{Value("a"), Value("b")})), field("Map", "m", Value(Members{{"k", Value("v")}})),
+       field("Big", "b", Value(1234567.0)), field("Count", "c", Value(7))}});
   auto [headers, rows] = getHeaderRows(rec);
   EXPECT_EQ(headers, (Row{"Untagged", "", "Tags", "Map", "Big", "Count"}));
   ASSERT_EQ(rows.size(), 1u);
@@ -155,8 +150,7 @@ TEST(Render, ModeChoiceAndUnknownMode) {
 }
 
 TEST(Render, JSONReplacesDataOutsideTheTable) {
-  View view{Value(List{region("r1", 3)}),
-            Value(Members{{"answer", Value("<a&b>")}}), "Regions", {}, ""};
+  View view{Value(List{region("r1", 3)}), Value(Members{{"answer", Value("<a&b>")}}), "Regions", {}, ""};
   EXPECT_EQ(rendered(view, "json"), "{\n\t\"answer\": \"<a&b>\"\n}\n");
   EXPECT_EQ(rendered(view, "yaml"), "answer: <a&b>\n");
   EXPECT_EQ(rendered(view, "xml"), "<Regions>\n  <answer>&lt;a&amp;b&gt;</answer>\n</Regions>");
@@ -203,8 +197,7 @@ TEST(JSONRender, NullAndEmptyLists) {
 
 TEST(JSONRender, EncodingErrorIsReturned) {
   std::string out;
-  EXPECT_EQ(DefaultJSONRender(Value(List{Value(std::numeric_limits<double>::infinity())}), out)
-                .message(),
+  EXPECT_EQ(DefaultJSONRender(Value(List{Value(std::numeric_limits<double>::infinity())}), out).message(),
             "json: unsupported value: +Inf");
   EXPECT_TRUE(DefaultYAMLRender(Value(std::numeric_limits<double>::quiet_NaN()), out));
 }
@@ -214,15 +207,13 @@ TEST(YAMLRender, ThroughTheJSONForm) {
                    {field("Name", "name", Value("c1")), field("Unset", "unset", Value(), {}, true),
                     field("Size", "size", Value(2.0)), field("Ratio", "ratio", Value(0.5)),
                     field("Tags", "tags", Value(List{Value("a"), Value("true")})),
-                    field("Owner", "owner", owner("ann")),
-                    field("Empty", "empty", Value(List{}))}});
+                    field("Owner", "owner", owner("ann")), field("Empty", "empty", Value(List{}))}});
   const struct {
     Value in;
     const char* want;
   } cases[] = {
       {Value(), "-"},
-      {rec,
-       "empty: []\nname: c1\nowner:\n  name: ann\nratio: 0.5\nsize: 2\ntags:\n- a\n- \"true\"\n"},
+      {rec, "empty: []\nname: c1\nowner:\n  name: ann\nratio: 0.5\nsize: 2\ntags:\n- a\n- \"true\"\n"},
       {Value(List{owner("a"), owner("b")}), "- name: a\n- name: b\n"},
       {Value(List{}), "[]\n"},
       {Value("plain"), "plain\n"},
@@ -257,19 +248,17 @@ TEST(XMLRender, Forms) {
        "<Title>\n  <a id=\"7\">t</a>\n  <list>1</list>\n  <list>2</list>\n  <nested>\n"
        "    <e/>\n    <k>v</k>\n  </nested>\n  <nil/>\n  <z>1</z>\n</Title>"},
       {"generic list",
-       Value(List{Value("x"), Value(Members{{"one", Value(1)}}),
-                  Value(Members{{"a", Value(1)}, {"b", Value(2)}})}),
+       Value(List{Value("x"), Value(Members{{"one", Value(1)}}), Value(Members{{"a", Value(1)}, {"b", Value(2)}})}),
        "<Title>\n  <element>x</element>\n  <one>1</one>\n  <element>\n    <a>1</a>\n"
        "    <b>2</b>\n  </element>\n</Title>"},
-      {"record",
-       region("r'1", 1234567, owner("ann")),
+      {"record", region("r'1", 1234567, owner("ann")),
        "<Region>\n  <Id>r&#39;1</Id>\n  <Secret>s3cr3t</Secret>\n  <Nodes>1.234567e+06</Nodes>\n"
        "  <Owner>\n    <Name>ann</Name>\n  </Owner>\n</Region>"},
       {"records with absent reference and list field",
-       Value(List{region("r1", 1),
-                  Value(Record{"Tagged", {field("Tags", "tags", Value(List{Value("a"), Value("b")})),
-                                          field("Empty", "empty", Value("")),
-                                          field("Skipped", "skipped", Value("x"), {}, true)}})}),
+       Value(List{region("r1", 1), Value(Record{"Tagged",
+                                                {field("Tags", "tags", Value(List{Value("a"), Value("b")})),
+                                                 field("Empty", "empty", Value("")),
+                                                 field("Skipped", "skipped", Value("x"), {}, true)}})}),
        "<Region>\n  <Id>r1</Id>\n  <Secret>s3cr3t</Secret>\n  <Nodes>1</Nodes>\n</Region>\n"
        "<Tagged>\n  <Tags>a</Tags>\n  <Tags>b</Tags>\n  <Empty></Empty>\n</Tagged>"},
       {"empty record", Value(Record{"Empty", {}}), "<Empty></Empty>"},

@@ -1,8 +1,8 @@
 #include "pkg/credential/credential.hpp"
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "core/appdir.hpp"
 #include "core/credentials_lock.hpp"
@@ -37,8 +37,7 @@ errors::Error decode(std::string_view member, const value::Value& record, Creden
     const value::Value* v = record.find(key.json);
     if (!v) continue;
     if (!v->isString())
-      return fmt::Errorf("cannot read the credential %q: its member %q is not text", member,
-                         key.json);
+      return fmt::Errorf("cannot read the credential %q: its member %q is not text", member, key.json);
     cred.*key.field = v->asString();
   }
   out = std::move(cred);
@@ -82,8 +81,7 @@ errors::Error examine(const std::string& path, bool& exists) {
 
 std::string plainText(const core::LegacyRecord& legacy, const std::string& key) {
   auto it = legacy.plain.find(key);
-  return it != legacy.plain.end() && it->second.isString() ? it->second.asString()
-                                                           : std::string();
+  return it != legacy.plain.end() && it->second.isString() ? it->second.asString() : std::string();
 }
 
 std::string secretText(const core::LegacyRecord& legacy, const std::string& key) {
@@ -110,8 +108,7 @@ Credential fromLegacy(const std::string& id, const core::LegacyRecord& legacy) {
 errors::Error ValidateName(std::string_view name) {
   if (name.empty()) return errors::New("the credential name cannot be empty");
   if (name == "." || name == "..")
-    return fmt::Errorf("invalid credential name %q: \".\" and \"..\" cannot name a credential",
-                       name);
+    return fmt::Errorf("invalid credential name %q: \".\" and \"..\" cannot name a credential", name);
   if (name.find_first_of("/\\") != std::string_view::npos)
     return fmt::Errorf("invalid credential name %q: a name cannot contain \"/\" or \"\\\"", name);
   return {};
@@ -209,23 +206,15 @@ errors::Error Store::write(const std::map<std::string, Credential>& records) {
 
 namespace {
 
-Store processStore() {
-  return Store(core::CredentialsStore(), core::AppDir(), core::DefaultLegacyStore());
-}
+Store processStore() { return Store(core::CredentialsStore(), core::AppDir(), core::DefaultLegacyStore()); }
 
 }  // namespace
 
 errors::Error Set(const Credential& cred) { return processStore().Set(cred); }
 errors::Error Delete(std::string_view name) { return processStore().Delete(name); }
-errors::Error IsExist(std::string_view name, bool& exists) {
-  return processStore().IsExist(name, exists);
-}
-errors::Error GetCredentialNames(std::vector<std::string>& names) {
-  return processStore().GetCredentialNames(names);
-}
-errors::Error getWithMigration(std::map<std::string, Credential>& out) {
-  return processStore().getWithMigration(out);
-}
+errors::Error IsExist(std::string_view name, bool& exists) { return processStore().IsExist(name, exists); }
+errors::Error GetCredentialNames(std::vector<std::string>& names) { return processStore().GetCredentialNames(names); }
+errors::Error getWithMigration(std::map<std::string, Credential>& out) { return processStore().getWithMigration(out); }
 errors::Error Migrate() { return processStore().Migrate(); }
 
 }  // namespace skyherd::credential

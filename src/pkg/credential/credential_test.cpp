@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <thread>
 
 #include "core/ciphers.hpp"
 #include "core/files.hpp"
@@ -44,8 +44,17 @@ class StoreTest : public ::testing::Test {
   }
   void put(const std::string& text, mode_t mode = 0600) { writeFile(credsPath, text, mode); }
   Credential full(const std::string& name) const {
-    return {name, "api.example", "443", "Bearer", "skhd-token", "idp-token", "refresh",
-            "id-token", "org1", "", std::string(AuthTypeOAuth2)};
+    return {name,
+            "api.example",
+            "443",
+            "Bearer",
+            "skhd-token",
+            "idp-token",
+            "refresh",
+            "id-token",
+            "org1",
+            "",
+            std::string(AuthTypeOAuth2)};
   }
   std::map<std::string, Credential> all() {
     std::map<std::string, Credential> out;
@@ -67,19 +76,18 @@ class StoreTest : public ::testing::Test {
   std::string credsPath = dir / "credentials.json";
   core::ConfigStore file;
   std::vector<std::string> prompts;
-  core::LegacyStore legacy{core::LegacySources{
-      &file, [this] { return dir.path(); }, [](const char*) { return std::string(); },
-      [this](std::string_view message, std::string& out) {
-        prompts.emplace_back(message);
-        return errors::New("no console");
-      },
-      [] { return std::make_shared<core::AES256Provider>(); }}};
+  core::LegacyStore legacy{core::LegacySources{&file, [this] { return dir.path(); },
+                                               [](const char*) { return std::string(); },
+                                               [this](std::string_view message, std::string& out) {
+                                                 prompts.emplace_back(message);
+                                                 return errors::New("no console");
+                                               },
+                                               [] { return std::make_shared<core::AES256Provider>(); }}};
   Store store{file, dir.path(), legacy};
 };
 
 TEST_F(StoreTest, RecordsKeepTheirNamesExactly) {
-  for (const char* name : {"prod", "Prod", "alpha", "Zed", "_x"})
-    ASSERT_FALSE(store.Set(full(name)));
+  for (const char* name : {"prod", "Prod", "alpha", "Zed", "_x"}) ASSERT_FALSE(store.Set(full(name)));
   EXPECT_EQ(names(), (std::vector<std::string>{"Prod", "Zed", "_x", "alpha", "prod"}));
   EXPECT_TRUE(exists("Prod"));
   EXPECT_FALSE(exists("PROD"));
@@ -99,8 +107,7 @@ TEST_F(StoreTest, RecordsKeepTheirNamesExactly) {
 
 TEST_F(StoreTest, WritesEveryKeyAndKeepsOtherMembers) {
   put(R"({"credentials": {}, "other": {"a": 1}})");
-  Credential imported{"key", "api.example", "443", "", "", "", "", "", "", "k-123",
-                      std::string(AuthTypeAccessKey)};
+  Credential imported{"key", "api.example", "443", "", "", "", "", "", "", "k-123", std::string(AuthTypeAccessKey)};
   ASSERT_FALSE(store.Set(imported));
   EXPECT_EQ(readFile(credsPath), R"({
   "credentials": {
@@ -182,8 +189,7 @@ TEST_F(StoreTest, ConcurrentChangesKeepEachOther) {
   std::vector<std::thread> tasks;
   for (int t = 0; t < 3; ++t)
     tasks.emplace_back([this, t] {
-      for (int i = 0; i < 10; ++i)
-        EXPECT_FALSE(store.Set(full("task" + std::to_string(t) + "-" + std::to_string(i))));
+      for (int i = 0; i < 10; ++i) EXPECT_FALSE(store.Set(full("task" + std::to_string(t) + "-" + std::to_string(i))));
     });
   for (auto& t : tasks) t.join();
   int status = -1;
@@ -203,15 +209,20 @@ class MigrationTest : public StoreTest {
   }
   std::string legacyFile() const {
     return R"({"upgrade": {"v": 1}, "credentials": {
-      "master": {"artifact": ")" + seal(std::string(core::MasterPasswordKnownText)) + R"("},
+      "master": {"artifact": ")" +
+           seal(std::string(core::MasterPasswordKnownText)) + R"("},
       "contexts": {"skyherd": "id1"},
       "current": {"name": "current", "access_key": "k"},
       "skyherd": {
         "id1": {"name": "prod", "address": "api.example", "port": "443", "token_type": "Bearer",
-                "secure": {"cipher": "aes", "access_token": ")" + seal("at1") + R"(",
-                           "refresh_token": ")" + seal("rt1") + R"(",
-                           "id_token": ")" + seal("it1") + R"("}},
-        "id2": {"port": 8443, "secure": {"access_token": ")" + seal("at2") + R"("}},
+                "secure": {"cipher": "aes", "access_token": ")" +
+           seal("at1") + R"(",
+                           "refresh_token": ")" +
+           seal("rt1") + R"(",
+                           "id_token": ")" +
+           seal("it1") + R"("}},
+        "id2": {"port": 8443, "secure": {"access_token": ")" +
+           seal("at2") + R"("}},
         "id3": {"name": "current", "secure": {}}}}})";
   }
   std::string masterPath = dir / "master_password";

@@ -16,7 +16,7 @@
 // RecordOf is found by argument-dependent lookup, so it sits in the record's own namespace.
 #include <string_view>
 
-#include "generated/apiv3/runtime_codec.hpp"
+#include "apiv3/runtime_codec.hpp"
 
 namespace skyherd::file {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
@@ -53,9 +53,7 @@ const apiv3::Codec* memberOf(const apiv3::Codec* target, std::string_view key) {
   return f ? f->codec : nullptr;
 }
 
-bool isQuotedOrText(const YAML::Node& n) {
-  return n.Tag() == "!" || n.Tag() == "tag:yaml.org,2002:str";
-}
+bool isQuotedOrText(const YAML::Node& n) { return n.Tag() == "!" || n.Tag() == "tag:yaml.org,2002:str"; }
 
 // A plain scalar read by the YAML core schema: booleans, integers (decimal, 0o octal, 0x hex),
 // numbers, infinities and not-a-number; anything else is text.
@@ -70,17 +68,27 @@ void writePlainScalar(json::Writer& w, const std::string& s) {
   auto integer = [&](std::string_view digits, int base) {
     std::int64_t i = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i, base);
-    if (ec == std::errc() && end == digits.data() + digits.size()) w.integer(i);
-    else w.number(std::strtod(s.c_str(), nullptr));  // beyond 64 bits: the nearest number
+    if (ec == std::errc() && end == digits.data() + digits.size())
+      w.integer(i);
+    else
+      w.number(std::strtod(s.c_str(), nullptr));  // beyond 64 bits: the nearest number
   };
-  if (std::regex_match(s, kBool)) w.boolean(s[0] == 't' || s[0] == 'T');
-  else if (std::regex_match(s, kDecimal)) integer(s[0] == '+' ? std::string_view(s).substr(1) : s, 10);
-  else if (std::regex_match(s, kOctal)) integer(std::string_view(s).substr(2), 8);
-  else if (std::regex_match(s, kHex)) integer(std::string_view(s).substr(2), 16);
-  else if (std::regex_match(s, kFloat)) w.number(std::strtod(s.c_str(), nullptr));
-  else if (std::regex_match(s, kInf)) w.number(s[0] == '-' ? -HUGE_VAL : HUGE_VAL);
-  else if (std::regex_match(s, kNaN)) w.number(std::nan(""));
-  else w.string(s);
+  if (std::regex_match(s, kBool))
+    w.boolean(s[0] == 't' || s[0] == 'T');
+  else if (std::regex_match(s, kDecimal))
+    integer(s[0] == '+' ? std::string_view(s).substr(1) : s, 10);
+  else if (std::regex_match(s, kOctal))
+    integer(std::string_view(s).substr(2), 8);
+  else if (std::regex_match(s, kHex))
+    integer(std::string_view(s).substr(2), 16);
+  else if (std::regex_match(s, kFloat))
+    w.number(std::strtod(s.c_str(), nullptr));
+  else if (std::regex_match(s, kInf))
+    w.number(s[0] == '-' ? -HUGE_VAL : HUGE_VAL);
+  else if (std::regex_match(s, kNaN))
+    w.number(std::nan(""));
+  else
+    w.string(s);
 }
 
 class Converter {
@@ -99,7 +107,8 @@ class Converter {
         w_.beginObject();
         for (const auto& kv : n) {
           if (!kv.first.IsScalar() && !kv.first.IsNull())
-            return fmt::Errorf(kConvertError, fmt::Sprintf("map key at line %d is not a scalar", kv.first.Mark().line + 1));
+            return fmt::Errorf(kConvertError,
+                               fmt::Sprintf("map key at line %d is not a scalar", kv.first.Mark().line + 1));
           const std::string key = kv.first.IsNull() ? "null" : kv.first.Scalar();
           w_.key(key);
           if (auto err = convert(kv.second, memberOf(target, key))) return err;
@@ -107,8 +116,10 @@ class Converter {
         w_.endObject();
         break;
       case YAML::NodeType::Scalar:
-        if (expectsText(target) || isQuotedOrText(n)) w_.string(n.Scalar());
-        else writePlainScalar(w_, n.Scalar());
+        if (expectsText(target) || isQuotedOrText(n))
+          w_.string(n.Scalar());
+        else
+          writePlainScalar(w_, n.Scalar());
         break;
       default:
         w_.null();

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "generated/apiv3/runtime_codec.hpp"
+#include "apiv3/runtime_codec.hpp"
 #include "platform/errors/error.hpp"
 
 namespace skyherd::file {

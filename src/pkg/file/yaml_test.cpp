@@ -142,14 +142,20 @@ TEST(YAMLFile, Errors) {
     std::string yaml;
     std::string error;
   } cases[] = {
-      {"replicas: three", "error unmarshaling JSON: json: cannot unmarshal string into field ClusterFile.replicas of type number"},
-      {"readOnlyWorkloads: yes", "error unmarshaling JSON: json: cannot unmarshal string into field ClusterFile.readOnlyWorkloads of type boolean"},
-      {"replicas: '3'", "error unmarshaling JSON: json: cannot unmarshal string into field ClusterFile.replicas of type number"},
-      {"clusterName: [a]", "error unmarshaling JSON: json: cannot unmarshal array into field ClusterFile.clusterName of type string"},
+      {"replicas: three",
+       "error unmarshaling JSON: json: cannot unmarshal string into field ClusterFile.replicas of type number"},
+      {"readOnlyWorkloads: yes",
+       "error unmarshaling JSON: json: cannot unmarshal string into field ClusterFile.readOnlyWorkloads of type "
+       "boolean"},
+      {"replicas: '3'",
+       "error unmarshaling JSON: json: cannot unmarshal string into field ClusterFile.replicas of type number"},
+      {"clusterName: [a]",
+       "error unmarshaling JSON: json: cannot unmarshal array into field ClusterFile.clusterName of type string"},
       {"- a\n- b", "error unmarshaling JSON: json: cannot unmarshal array into value of type object"},
       {"replicas: .inf", "error converting YAML to JSON: json: unsupported value: +Inf"},
       {"? [a]\n: b", "error converting YAML to JSON: map key at line 1 is not a scalar"},
-      {"a: [1,\n", "error converting YAML to JSON: yaml-cpp: error at line 2, column 1: end of sequence flow not found"},
+      {"a: [1,\n",
+       "error converting YAML to JSON: yaml-cpp: error at line 2, column 1: end of sequence flow not found"},
   };
   for (const auto& c : cases) {
     ClusterFile f;
@@ -177,7 +183,8 @@ TEST(YAMLFile, PartialDecodeAndUntouchedOnParseError) {
 TEST(YAMLFile, MissingFileAndFolder) {
   TempDir dir;
   ClusterFile f;
-  EXPECT_EQ(UnmarshalYAMLFromFile(dir / "none.yaml", f).message(), "File \"" + (dir / "none.yaml") + "\" does not exist");
+  EXPECT_EQ(UnmarshalYAMLFromFile(dir / "none.yaml", f).message(),
+            "File \"" + (dir / "none.yaml") + "\" does not exist");
   EXPECT_EQ(UnmarshalYAMLFromFile(dir.path(), f).message(), "File \"" + dir.path() + "\" does not exist");
 }
 

@@ -34,8 +34,8 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // Columns taken by UTF-8 text: one per code point.
 size_t columns(std::string_view s) {
-  return static_cast<size_t>(std::count_if(
-      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 void appendUTF8(std::string& out, std::uint32_t cp) {
@@ -69,11 +69,21 @@ std::string decodeEntity(std::string_view e) {
     return out;
   }
   static constexpr std::pair<std::string_view, std::string_view> named[] = {
-      {"&amp;", "&"},          {"&lt;", "<"},           {"&gt;", ">"},
-      {"&quot;", "\""},        {"&apos;", "'"},         {"&nbsp;", "\xC2\xA0"},
-      {"&copy;", "\xC2\xA9"},  {"&reg;", "\xC2\xAE"},   {"&trade;", "\xE2\x84\xA2"},
-      {"&hellip;", "\xE2\x80\xA6"}, {"&mdash;", "\xE2\x80\x94"}, {"&ndash;", "\xE2\x80\x93"},
-      {"&laquo;", "\xC2\xAB"}, {"&raquo;", "\xC2\xBB"}, {"&rarr;", "\xE2\x86\x92"},
+      {"&amp;", "&"},
+      {"&lt;", "<"},
+      {"&gt;", ">"},
+      {"&quot;", "\""},
+      {"&apos;", "'"},
+      {"&nbsp;", "\xC2\xA0"},
+      {"&copy;", "\xC2\xA9"},
+      {"&reg;", "\xC2\xAE"},
+      {"&trade;", "\xE2\x84\xA2"},
+      {"&hellip;", "\xE2\x80\xA6"},
+      {"&mdash;", "\xE2\x80\x94"},
+      {"&ndash;", "\xE2\x80\x93"},
+      {"&laquo;", "\xC2\xAB"},
+      {"&raquo;", "\xC2\xBB"},
+      {"&rarr;", "\xE2\x86\x92"},
       {"&larr;", "\xE2\x86\x90"},
   };
   for (const auto& [name, text] : named)
@@ -172,8 +182,8 @@ class Renderer {
   std::vector<Container> containers_;
   std::vector<std::string> styles_;  // one entry per open span or heading
   std::vector<Link> links_;
-  std::vector<Segment> inline_;      // text of the open leaf block
-  bool verbatim_ = false;            // inside a code or HTML block
+  std::vector<Segment> inline_;  // text of the open leaf block
+  bool verbatim_ = false;        // inside a code or HTML block
   std::string verbatimText_;
   bool separate_ = false;  // the next block is set apart by a blank line
 };
@@ -250,9 +260,8 @@ void Renderer::flushInline() {
   auto lines = splitWords(inline_);
   inline_.clear();
   bool hasWords = std::any_of(lines.begin(), lines.end(), [](const auto& l) { return !l.empty(); });
-  bool markerDue = std::any_of(containers_.begin(), containers_.end(), [](const Container& c) {
-    return c.kind == Container::Kind::Item && !c.markerShown;
-  });
+  bool markerDue = std::any_of(containers_.begin(), containers_.end(),
+                               [](const Container& c) { return c.kind == Container::Kind::Item && !c.markerShown; });
   if (!hasWords && !markerDue) return;
   startBlock();
   bool first = true;
@@ -321,8 +330,7 @@ int Renderer::enterBlock(MD_BLOCKTYPE type, void* detail) {
     case MD_BLOCK_LI: {
       Container& list = containers_.back();
       Container item{Container::Kind::Item};
-      item.marker = list.ordered ? std::to_string(list.next++) + list.delimiter + " "
-                                 : std::string(kBullet);
+      item.marker = list.ordered ? std::to_string(list.next++) + list.delimiter + " " : std::string(kBullet);
       auto* d = static_cast<MD_BLOCK_LI_DETAIL*>(detail);
       if (d->is_task) item.marker += d->task_mark == ' ' ? "[ ] " : "[x] ";
       containers_.push_back(item);
@@ -389,11 +397,21 @@ int Renderer::leaveBlock(MD_BLOCKTYPE type, void*) {
 
 int Renderer::enterSpan(MD_SPANTYPE type, void* detail) {
   switch (type) {
-    case MD_SPAN_EM: styles_.emplace_back(kEmphasis); break;
-    case MD_SPAN_STRONG: styles_.emplace_back(kStrong); break;
-    case MD_SPAN_DEL: styles_.emplace_back(kStrike); break;
-    case MD_SPAN_U: styles_.emplace_back(kUnderline); break;
-    case MD_SPAN_CODE: styles_.emplace_back(kCode); break;
+    case MD_SPAN_EM:
+      styles_.emplace_back(kEmphasis);
+      break;
+    case MD_SPAN_STRONG:
+      styles_.emplace_back(kStrong);
+      break;
+    case MD_SPAN_DEL:
+      styles_.emplace_back(kStrike);
+      break;
+    case MD_SPAN_U:
+      styles_.emplace_back(kUnderline);
+      break;
+    case MD_SPAN_CODE:
+      styles_.emplace_back(kCode);
+      break;
     case MD_SPAN_A:
       styles_.emplace_back(kLink);
       links_.push_back({attribute(static_cast<MD_SPAN_A_DETAIL*>(detail)->href), ""});
@@ -402,7 +420,9 @@ int Renderer::enterSpan(MD_SPANTYPE type, void* detail) {
       styles_.emplace_back(kLink);
       links_.push_back({attribute(static_cast<MD_SPAN_IMG_DETAIL*>(detail)->src), ""});
       break;
-    default: styles_.emplace_back(); break;
+    default:
+      styles_.emplace_back();
+      break;
   }
   return 0;
 }
@@ -424,11 +444,21 @@ int Renderer::leaveSpan(MD_SPANTYPE type) {
 
 int Renderer::text(MD_TEXTTYPE type, std::string_view s) {
   switch (type) {
-    case MD_TEXT_NULLCHAR: append(kReplacement); break;
-    case MD_TEXT_BR: append("\n"); break;
-    case MD_TEXT_SOFTBR: append(" "); break;
-    case MD_TEXT_ENTITY: append(decodeEntity(s)); break;
-    default: append(s); break;
+    case MD_TEXT_NULLCHAR:
+      append(kReplacement);
+      break;
+    case MD_TEXT_BR:
+      append("\n");
+      break;
+    case MD_TEXT_SOFTBR:
+      append(" ");
+      break;
+    case MD_TEXT_ENTITY:
+      append(decodeEntity(s));
+      break;
+    default:
+      append(s);
+      break;
   }
   return 0;
 }
@@ -467,26 +497,17 @@ errors::Error Render(std::string_view text, std::string& out) {
 }
 
 errors::Error RenderWith(std::string_view text, const Options& opts, std::string& out) {
-  if (text.size() > std::numeric_limits<MD_SIZE>::max())
-    return errors::New("markdown text too large to render");
+  if (text.size() > std::numeric_limits<MD_SIZE>::max()) return errors::New("markdown text too large to render");
   ParseFn parse = nullptr;
   if (auto err = loadParser(parse)) return err;
   Renderer r(opts);
   MD_PARSER parser{};
-  parser.flags = MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS | MD_FLAG_PERMISSIVEURLAUTOLINKS |
-                 MD_FLAG_PERMISSIVEWWWAUTOLINKS;
-  parser.enter_block = [](MD_BLOCKTYPE t, void* d, void* u) {
-    return static_cast<Renderer*>(u)->enterBlock(t, d);
-  };
-  parser.leave_block = [](MD_BLOCKTYPE t, void* d, void* u) {
-    return static_cast<Renderer*>(u)->leaveBlock(t, d);
-  };
-  parser.enter_span = [](MD_SPANTYPE t, void* d, void* u) {
-    return static_cast<Renderer*>(u)->enterSpan(t, d);
-  };
-  parser.leave_span = [](MD_SPANTYPE t, void*, void* u) {
-    return static_cast<Renderer*>(u)->leaveSpan(t);
-  };
+  parser.flags =
+      MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS | MD_FLAG_PERMISSIVEURLAUTOLINKS | MD_FLAG_PERMISSIVEWWWAUTOLINKS;
+  parser.enter_block = [](MD_BLOCKTYPE t, void* d, void* u) { return static_cast<Renderer*>(u)->enterBlock(t, d); };
+  parser.leave_block = [](MD_BLOCKTYPE t, void* d, void* u) { return static_cast<Renderer*>(u)->leaveBlock(t, d); };
+  parser.enter_span = [](MD_SPANTYPE t, void* d, void* u) { return static_cast<Renderer*>(u)->enterSpan(t, d); };
+  parser.leave_span = [](MD_SPANTYPE t, void*, void* u) { return static_cast<Renderer*>(u)->leaveSpan(t); };
   parser.text = [](MD_TEXTTYPE t, const MD_CHAR* s, MD_SIZE n, void* u) {
     return static_cast<Renderer*>(u)->text(t, std::string_view(s, n));
   };

@@ -30,15 +30,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Paragraphs", "one\ntwo\n\nthree", "  one two\n\n  three\n"},
         Case{"Headings", "# Title\n\n## Fixes\ntext", "  # Title\n\n  ## Fixes\n\n  text\n"},
         Case{"TightList", "Intro:\n\n- a\n- b\n\nEnd", "  Intro:\n\n  • a\n  • b\n\n  End\n"},
-        Case{"LooseList", "- a\n\n- b", "  • a\n\n  • b\n"},
-        Case{"OrderedList", "3) x\n4) y", "  3) x\n  4) y\n"},
+        Case{"LooseList", "- a\n\n- b", "  • a\n\n  • b\n"}, Case{"OrderedList", "3) x\n4) y", "  3) x\n  4) y\n"},
         Case{"NestedList", "- a\n  - b\n- c", "  • a\n    • b\n  • c\n"},
         Case{"TaskList", "- [x] done\n- [ ] open", "  • [x] done\n  • [ ] open\n"},
-        Case{"EmptyItem", "-\n- b", "  •\n  • b\n"},
-        Case{"Quote", "> quoted\n> text", "  │ quoted text\n"},
+        Case{"EmptyItem", "-\n- b", "  •\n  • b\n"}, Case{"Quote", "> quoted\n> text", "  │ quoted text\n"},
         Case{"CodeBlock", "```\nline 1\n  line 2\n```", "    line 1\n      line 2\n"},
-        Case{"HardBreak", "a  \nb", "  a\n  b\n"},
-        Case{"Rule", "a\n\n---\n\nb", "  a\n\n  --------\n\n  b\n"},
+        Case{"HardBreak", "a  \nb", "  a\n  b\n"}, Case{"Rule", "a\n\n---\n\nb", "  a\n\n  --------\n\n  b\n"},
         Case{"Emphasis", "*it* **bold** `code` ~~gone~~", "  it bold code gone\n"},
         Case{"Link", "see [docs](https://x.example/d)", "  see docs (https://x.example/d)\n"},
         Case{"AutoLink", "<https://x.example>", "  https://x.example\n"},
@@ -84,11 +81,12 @@ class ColourEnv : public ::testing::Test {
  protected:
   void TearDown() override {
     unsetenv("NO_COLOR");
-    if (term_) setenv("TERM", term_->c_str(), 1);
-    else unsetenv("TERM");
+    if (term_)
+      setenv("TERM", term_->c_str(), 1);
+    else
+      unsetenv("TERM");
   }
-  std::optional<std::string> term_ =
-      getenv("TERM") ? std::optional<std::string>(getenv("TERM")) : std::nullopt;
+  std::optional<std::string> term_ = getenv("TERM") ? std::optional<std::string>(getenv("TERM")) : std::nullopt;
 };
 
 TEST_F(ColourEnv, NoColorAndTermDecide) {

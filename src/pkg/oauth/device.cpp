@@ -16,8 +16,7 @@ errors::Error parseInt(const std::string& text, int& out) {
   std::string_view d = text;
   if (d.size() > 1 && d[0] == '+' && d[1] != '-') d.remove_prefix(1);
   auto [end, ec] = std::from_chars(d.data(), d.data() + d.size(), out);
-  if (ec == std::errc::result_out_of_range)
-    return errors::New(fmt::Sprintf("parsing %q: value out of range", text));
+  if (ec == std::errc::result_out_of_range) return errors::New(fmt::Sprintf("parsing %q: value out of range", text));
   if (ec != std::errc{} || end != d.data() + d.size())
     return errors::New(fmt::Sprintf("parsing %q: invalid syntax", text));
   return {};
@@ -25,14 +24,11 @@ errors::Error parseInt(const std::string& text, int& out) {
 
 errors::Error parseSeconds(const FormResponse& resp, std::string_view key, int& out) {
   std::string text = resp.Get(key);
-  if (auto err = parseInt(text, out))
-    return fmt::Errorf("could not parse %s=%q as integer: %w", key, text, err);
+  if (auto err = parseInt(text, out)) return fmt::Errorf("could not parse %s=%q as integer: %w", key, text, err);
   return {};
 }
 
-bool unsupportedStatus(int status) {
-  return status == 401 || status == 403 || status == 404 || status == 422;
-}
+bool unsupportedStatus(int status) { return status == 401 || status == 403 || status == 404 || status == 422; }
 
 }  // namespace
 
@@ -47,8 +43,7 @@ errors::Error ErrTimeout() {
 }
 
 errors::Error RequestCode(FormPoster& client, const std::string& url, const std::string& clientID,
-                          const std::vector<std::string>& scopes, const std::string& audience,
-                          CodeResponse& out) {
+                          const std::vector<std::string>& scopes, const std::string& audience, CodeResponse& out) {
   std::string scope;
   for (const auto& s : scopes) scope += (scope.empty() ? "" : " ") + s;
   FormValues form{{"client_id", clientID}, {"scope", scope}};
@@ -76,8 +71,7 @@ errors::Error RequestCode(FormPoster& client, const std::string& url, const std:
 errors::Error PollToken(FormPoster& client, const std::string& url, const std::string& clientID,
                         const CodeResponse& code, Token& out) {
   TimeNow now = code.timeNow ? code.timeNow : [] { return PollClock::now(); };
-  TimeSleep sleep = code.timeSleep ? code.timeSleep
-                                   : [](std::chrono::seconds d) { std::this_thread::sleep_for(d); };
+  TimeSleep sleep = code.timeSleep ? code.timeSleep : [](std::chrono::seconds d) { std::this_thread::sleep_for(d); };
   const auto deadline = now() + std::chrono::seconds(code.ExpiresIn);
   std::chrono::seconds wait(code.Interval);
   const FormValues form{
@@ -99,15 +93,12 @@ errors::Error PollToken(FormPoster& client, const std::string& url, const std::s
   }
 }
 
-errors::Error RefreshToken(FormPoster& client, const std::string& url,
-                           const std::string& clientID, const std::string& refreshToken,
-                           Token& out) {
+errors::Error RefreshToken(FormPoster& client, const std::string& url, const std::string& clientID,
+                           const std::string& refreshToken, Token& out) {
   FormResponse resp;
-  if (auto err = PostForm(client, url,
-                          {{"grant_type", "refresh_token"},
-                           {"client_id", clientID},
-                           {"refresh_token", refreshToken}},
-                          resp))
+  if (auto err =
+          PostForm(client, url,
+                   {{"grant_type", "refresh_token"}, {"client_id", clientID}, {"refresh_token", refreshToken}}, resp))
     return err;
   return resp.Token(out);
 }

@@ -37,8 +37,7 @@ errors::Error ErrTimeout();
 // "unauthorized_client" mean the flow is not supported; other failures give the provider's
 // error.
 errors::Error RequestCode(FormPoster& client, const std::string& url, const std::string& clientID,
-                          const std::vector<std::string>& scopes, const std::string& audience,
-                          CodeResponse& out);
+                          const std::vector<std::string>& scopes, const std::string& audience, CodeResponse& out);
 
 // Polls the token endpoint, one wait before each poll, until a token comes, the provider
 // answers with an error other than "authorization_pending" or "slow_down" (which lengthens
@@ -47,8 +46,7 @@ errors::Error PollToken(FormPoster& client, const std::string& url, const std::s
                         const CodeResponse& code, Token& out);
 
 // Exchanges a refresh token for new tokens.
-errors::Error RefreshToken(FormPoster& client, const std::string& url,
-                           const std::string& clientID, const std::string& refreshToken,
-                           Token& out);
+errors::Error RefreshToken(FormPoster& client, const std::string& url, const std::string& clientID,
+                           const std::string& refreshToken, Token& out);
 
 }  // namespace skyherd::oauth

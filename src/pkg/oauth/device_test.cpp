@@ -18,7 +18,6 @@ using testing::SlowDown;
 const std::string kCodeURL = "https://idp.test/oauth/device/code";
 const std::string kTokenURL = "https://idp.test/oauth/token";
 
-
 errors::Error requestCode(http::Response answer, CodeResponse& code, FormValues* sent = nullptr,
                           const std::string& audience = "") {
   ScriptedProvider provider({std::move(answer)});
@@ -37,9 +36,8 @@ TEST(RequestCode, ReadsTheCodeAnswer) {
   EXPECT_EQ(code.VerificationURIComplete, "https://idp.test/activate?user_code=ABCD-EFGH");
   EXPECT_EQ(code.Interval, 5);
   EXPECT_EQ(code.ExpiresIn, 900);
-  EXPECT_EQ(sent, (FormValues{{"client_id", "client-1"},
-                              {"scope", "openid profile"},
-                              {"audience", "https://api.test"}}));
+  EXPECT_EQ(sent,
+            (FormValues{{"client_id", "client-1"}, {"scope", "openid profile"}, {"audience", "https://api.test"}}));
   // An empty audience is not sent at all.
   ASSERT_FALSE(requestCode(CodeAnswer(), code, &sent));
   EXPECT_FALSE(sent.contains("audience"));
@@ -101,8 +99,8 @@ TEST(RequestCode, IntervalAndLifetimeMustBeIntegers) {
     ASSERT_TRUE(err);
     EXPECT_NE(err.base()->unwrap(), nullptr) << "the parse error stays retrievable";
   }
-  http::Response noLifetime = JSONAnswer(
-      200, R"({"verification_uri":"https://idp.test/activate","interval":5,"expires_in":"\"x"})");
+  http::Response noLifetime =
+      JSONAnswer(200, R"({"verification_uri":"https://idp.test/activate","interval":5,"expires_in":"\"x"})");
   CodeResponse code;
   EXPECT_EQ(requestCode(noLifetime, code).message(),
             R"(could not parse expires_in="\"x" as integer: parsing "\"x": invalid syntax)");
@@ -203,11 +201,11 @@ TEST(RefreshToken, PostsTheRefreshGrant) {
   auto posts = provider.posts();
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0].url, kTokenURL);
-  EXPECT_EQ(posts[0].values, (FormValues{{"client_id", "client-1"},
-                                         {"grant_type", "refresh_token"},
-                                         {"refresh_token", "rt-0"}}));
+  EXPECT_EQ(posts[0].values,
+            (FormValues{{"client_id", "client-1"}, {"grant_type", "refresh_token"}, {"refresh_token", "rt-0"}}));
 
-  ScriptedProvider refusing({JSONAnswer(403, R"({"error":"invalid_grant","error_description":"Unknown or invalid refresh token."})")});
+  ScriptedProvider refusing(
+      {JSONAnswer(403, R"({"error":"invalid_grant","error_description":"Unknown or invalid refresh token."})")});
   EXPECT_EQ(RefreshToken(refusing, kTokenURL, "client-1", "rt-0", tok).message(),
             "Unknown or invalid refresh token. (invalid_grant)");
 }

@@ -103,8 +103,8 @@ void WaitAndBrowse(int in, int stop, const std::function<errors::Error(const std
         << std::flush;
 }
 
-void Flow::InitWith(const std::string& host, const std::string& clientID,
-                    const std::string& audience, const std::vector<std::string>& scopes) {
+void Flow::InitWith(const std::string& host, const std::string& clientID, const std::string& audience,
+                    const std::vector<std::string>& scopes) {
   Server = ServerOAuth(host);
   ClientID = clientID;
   Scopes = scopes;
@@ -124,16 +124,14 @@ errors::Error Flow::DeviceFlow(Token& out) {
   if (!Server) return serverNotSet();
 
   CodeResponse code;
-  if (auto err = RequestCode(client, Server->DeviceCodeURL, ClientID, Scopes, Audience, code))
-    return err;
+  if (auto err = RequestCode(client, Server->DeviceCodeURL, ClientID, Scopes, Audience, code)) return err;
   code.timeNow = TimeNow;
   code.timeSleep = TimeSleep;
 
   if (!DisplayCode) {
     DisplayCode = [out = &stdout_](const std::string&, const std::string& url) {
-      *out << fmt::Sprintf("Visit this URL to login: %s\n", url)
-              << "or press [Enter] to continue in the web browser \n"
-              << std::flush;
+      *out << fmt::Sprintf("Visit this URL to login: %s\n", url) << "or press [Enter] to continue in the web browser \n"
+           << std::flush;
       return errors::Error();
     };
   }

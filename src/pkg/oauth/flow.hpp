@@ -35,8 +35,8 @@ class TokenFlow {
   virtual ~TokenFlow() = default;
   // Runs the device login.
   virtual errors::Error DetectFlow(Token& out) = 0;
-  virtual void InitWith(const std::string& host, const std::string& clientID,
-                        const std::string& audience, const std::vector<std::string>& scopes) = 0;
+  virtual void InitWith(const std::string& host, const std::string& clientID, const std::string& audience,
+                        const std::vector<std::string>& scopes) = 0;
   virtual errors::Error RefreshToken(const std::string& refreshToken, Token& out) = 0;
 };
 

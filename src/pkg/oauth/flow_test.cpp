@@ -19,7 +19,6 @@ using testing::JSONAnswer;
 using testing::Pending;
 using testing::ScriptedProvider;
 
-
 // A flow against a scripted provider, reading a pipe for the Enter key; the browser opener
 // records the addresses it was given.
 struct FlowFixture {
@@ -50,10 +49,8 @@ class UntilBrowsed : public FormPoster {
  public:
   UntilBrowsed(std::shared_ptr<FormPoster> inner, std::shared_future<std::string> browsed)
       : inner_(std::move(inner)), browsed_(std::move(browsed)) {}
-  errors::Error PostForm(const std::string& url, const FormValues& values,
-                         http::Response& resp) override {
-    if (url.ends_with("/oauth/token") &&
-        browsed_.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+  errors::Error PostForm(const std::string& url, const FormValues& values, http::Response& resp) override {
+    if (url.ends_with("/oauth/token") && browsed_.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
       return errors::New("the browser was not opened");
     return inner_->PostForm(url, values, resp);
   }
@@ -88,9 +85,9 @@ TEST(DeviceFlow, ShowsTheAddressOpensTheBrowserOnEnterAndPolls) {
   auto posts = f.provider->posts();
   ASSERT_EQ(posts.size(), 3u);
   EXPECT_EQ(posts[0].url, "https://idp.test:8443/oauth/device/code");
-  EXPECT_EQ(posts[0].values, (FormValues{{"audience", "https://api.test"},
-                                         {"client_id", "client-1"},
-                                         {"scope", "openid offline_access"}}));
+  EXPECT_EQ(
+      posts[0].values,
+      (FormValues{{"audience", "https://api.test"}, {"client_id", "client-1"}, {"scope", "openid offline_access"}}));
   EXPECT_EQ(posts[1].url, "https://idp.test:8443/oauth/token");
   EXPECT_EQ(f.clock.waits, (std::vector<long>{5, 5}));
 }
@@ -117,9 +114,7 @@ TEST(DeviceFlow, AGivenDisplayHookReplacesTheDefault) {
   EXPECT_EQ(f.out.str(), "");
 
   FlowFixture failing({CodeAnswer(), Granted()});
-  failing.flow.DisplayCode = [](const std::string&, const std::string&) {
-    return errors::New("no terminal");
-  };
+  failing.flow.DisplayCode = [](const std::string&, const std::string&) { return errors::New("no terminal"); };
   EXPECT_EQ(failing.flow.DeviceFlow(tok).message(), "no terminal");
   EXPECT_EQ(failing.provider->posts().size(), 1u) << "no polling after a failed display";
 }

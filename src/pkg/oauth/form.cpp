@@ -27,8 +27,7 @@ errors::Error formUnescape(std::string_view s, std::string& out) {
     } else {
       int hi = i + 1 < s.size() ? hexDigit(s[i + 1]) : -1;
       int lo = i + 2 < s.size() ? hexDigit(s[i + 2]) : -1;
-      if (hi < 0 || lo < 0)
-        return errors::New(fmt::Sprintf("invalid URL escape %q", s.substr(i, 3)));
+      if (hi < 0 || lo < 0) return errors::New(fmt::Sprintf("invalid URL escape %q", s.substr(i, 3)));
       out += static_cast<char>(hi * 16 + lo);
       i += 2;
     }
@@ -68,8 +67,7 @@ std::string numberText(double d) {
   return std::string(buf, res.ptr);
 }
 
-errors::Error parseJSONObject(std::string_view body,
-                              std::map<std::string, std::string, std::less<>>& out) {
+errors::Error parseJSONObject(std::string_view body, std::map<std::string, std::string, std::less<>>& out) {
   value::Value doc;
   if (auto err = json::parse(body, doc)) return err;
   if (!doc.isMap()) return errors::New("the answer is not a JSON object");
@@ -87,9 +85,8 @@ std::string mediaType(std::string_view contentType) {
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
   std::string out(t);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
   return out;
 }
 
@@ -104,8 +101,7 @@ std::string EncodeForm(const FormValues& values) {
   return out;
 }
 
-errors::Error HTTPFormPoster::PostForm(const std::string& url, const FormValues& values,
-                                       http::Response& resp) {
+errors::Error HTTPFormPoster::PostForm(const std::string& url, const FormValues& values, http::Response& resp) {
   http::Request req;
   req.method = "POST";
   req.url = url;
@@ -140,8 +136,7 @@ errors::Error FormResponse::Token(oauth::Token& out) const {
   return {};
 }
 
-errors::Error PostForm(FormPoster& client, const std::string& url, const FormValues& values,
-                       FormResponse& out) {
+errors::Error PostForm(FormPoster& client, const std::string& url, const FormValues& values, FormResponse& out) {
   http::Response resp;
   if (auto err = client.PostForm(url, values, resp)) return err;
   out = FormResponse{.StatusCode = resp.status, .requestURI = url, .values = {}};

@@ -18,18 +18,15 @@ using FormValues = std::map<std::string, std::string, std::less<>>;
 class FormPoster {
  public:
   virtual ~FormPoster() = default;
-  virtual errors::Error PostForm(const std::string& url, const FormValues& values,
-                                 http::Response& resp) = 0;
+  virtual errors::Error PostForm(const std::string& url, const FormValues& values, http::Response& resp) = 0;
 };
 
 // Posts through an HTTP client; without one, through the process-wide default client as it is
 // at the time of the post.
 class HTTPFormPoster : public FormPoster {
  public:
-  explicit HTTPFormPoster(std::shared_ptr<http::Client> client = nullptr)
-      : client_(std::move(client)) {}
-  errors::Error PostForm(const std::string& url, const FormValues& values,
-                         http::Response& resp) override;
+  explicit HTTPFormPoster(std::shared_ptr<http::Client> client = nullptr) : client_(std::move(client)) {}
+  errors::Error PostForm(const std::string& url, const FormValues& values, http::Response& resp) override;
 
  private:
   std::shared_ptr<http::Client> client_;
@@ -85,7 +82,6 @@ struct FormResponse {
 // key), JSON (text members as they are, numbers as plain decimal text, other members dropped),
 // anything else ignored. A transport error comes back alone; a read or decode error together
 // with the answer built so far. The status is not judged here.
-errors::Error PostForm(FormPoster& client, const std::string& url, const FormValues& values,
-                       FormResponse& out);
+errors::Error PostForm(FormPoster& client, const std::string& url, const FormValues& values, FormResponse& out);
 
 }  // namespace skyherd::oauth

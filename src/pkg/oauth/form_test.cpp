@@ -20,8 +20,10 @@ FormResponse post(http::Response r, errors::Error* err = nullptr) {
   testing::ScriptedProvider provider({std::move(r)});
   FormResponse out;
   auto e = PostForm(provider, "https://idp.test/oauth/token", {}, out);
-  if (err) *err = e;
-  else EXPECT_FALSE(e) << e.message();
+  if (err)
+    *err = e;
+  else
+    EXPECT_FALSE(e) << e.message();
   return out;
 }
 
@@ -33,13 +35,16 @@ TEST(PostForm, ReadsTheAnswerByItsMediaType) {
     std::map<std::string, std::string, std::less<>> values;
   };
   const Case cases[] = {
-      {"form", "application/x-www-form-urlencoded", "a=1&b=x+y%21&a=2&c",
-       {{"a", "1"}, {"b", "x y!"}, {"c", ""}}},
+      {"form", "application/x-www-form-urlencoded", "a=1&b=x+y%21&a=2&c", {{"a", "1"}, {"b", "x y!"}, {"c", ""}}},
       {"form with charset", "Application/X-WWW-Form-Urlencoded ; charset=utf-8", "k=v", {{"k", "v"}}},
-      {"json texts and numbers", "application/json",
+      {"json texts and numbers",
+       "application/json",
        R"({"token_type":"Bearer","expires_in":1800,"interval":5,"ratio":0.5,"big":1e21,)"
        R"("ok":true,"none":null,"obj":{"a":1},"list":[1]})",
-       {{"token_type", "Bearer"}, {"expires_in", "1800"}, {"interval", "5"}, {"ratio", "0.5"},
+       {{"token_type", "Bearer"},
+        {"expires_in", "1800"},
+        {"interval", "5"},
+        {"ratio", "0.5"},
         {"big", "1000000000000000000000"}}},
       {"other type ignored", "text/html", "<html>token_type=x</html>", {}},
       {"no type ignored", "", "token_type=x", {}},
@@ -86,8 +91,7 @@ TEST(HTTPFormPoster, PostsTheFormEncodedWithKeysInOrder) {
   HTTPFormPoster poster(std::make_shared<http::Client>(transport));
   http::Response resp;
   ASSERT_FALSE(poster.PostForm("https://idp.test/oauth/device/code",
-                               {{"scope", "openid profile"}, {"client_id", "c/1&2"}, {"a", "é"}},
-                               resp));
+                               {{"scope", "openid profile"}, {"client_id", "c/1&2"}, {"a", "é"}}, resp));
   auto reqs = transport->requests();
   ASSERT_EQ(reqs.size(), 1u);
   EXPECT_EQ(reqs[0].method, "POST");
@@ -104,8 +108,7 @@ TEST(FormResponse, TokenOrTheProvidersError) {
   };
   const Case cases[] = {
       {R"({"token_type":"Bearer","access_token":"a"})", 200, ""},
-      {R"({"error":"access_denied","error_description":"User refused"})", 403,
-       "User refused (access_denied)"},
+      {R"({"error":"access_denied","error_description":"User refused"})", 403, "User refused (access_denied)"},
       {R"({"error":"access_denied"})", 403, "access_denied"},
       {R"({"error_description":"no code given"})", 400, "no code given ()"},
       {R"({"token_type":""})", 500, "HTTP 500"},

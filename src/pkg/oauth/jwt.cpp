@@ -33,8 +33,7 @@ errors::Error decodeSegment(std::string_view seg, std::string& out) {
       out += static_cast<char>((bits >> nbits) & 0xff);
     }
   }
-  if (seg.size() % 4 == 1)
-    return errors::New(fmt::Sprintf("illegal base64 data at input byte %d", seg.size() - 1));
+  if (seg.size() % 4 == 1) return errors::New(fmt::Sprintf("illegal base64 data at input byte %d", seg.size() - 1));
   return {};
 }
 

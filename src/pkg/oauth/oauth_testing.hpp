@@ -48,8 +48,7 @@ class ScriptedProvider : public FormPoster {
  public:
   explicit ScriptedProvider(std::vector<http::Response> answers) : answers_(std::move(answers)) {}
 
-  errors::Error PostForm(const std::string& url, const FormValues& values,
-                         http::Response& resp) override {
+  errors::Error PostForm(const std::string& url, const FormValues& values, http::Response& resp) override {
     std::lock_guard lock(mu_);
     size_t i = std::min(posts_.size(), answers_.size() - 1);
     posts_.push_back({url, values});

@@ -48,7 +48,8 @@ class Journal {
 // A widget that answers from a script and records what it is asked.
 class ScriptedPrompter : public Prompter {
  public:
-  ScriptedPrompter(Journal& j, std::string name, Answer answer) : j_(j), name_(std::move(name)), answer_(std::move(answer)) {}
+  ScriptedPrompter(Journal& j, std::string name, Answer answer)
+      : j_(j), name_(std::move(name)), answer_(std::move(answer)) {}
   errors::Error Init() override {
     j_.add("init " + name_);
     return initErr;
@@ -158,9 +159,13 @@ TEST_F(FlowTest, FirstErrorStopsLaterQuestions) {
   const Case cases[] = {
       {"widget", [](Question&, ScriptedPrompter& p) { p.askErr = errors::New("input ended"); }, "input ended", true},
       {"init", [](Question&, ScriptedPrompter& p) { p.initErr = errors::New("cannot init"); }, "cannot init"},
-      {"hook", [](Question& q, ScriptedPrompter&) { q.PostAnswerHookE = [](const Answer&) { return errors::New("bad hook"); }; },
+      {"hook",
+       [](Question& q, ScriptedPrompter&) {
+         q.PostAnswerHookE = [](const Answer&) { return errors::New("bad hook"); };
+       },
        "bad hook", true},
-      {"no widget", [](Question& q, ScriptedPrompter&) { q.Prompt = nullptr; }, "both Prompt and PromptFactory are not given"},
+      {"no widget", [](Question& q, ScriptedPrompter&) { q.Prompt = nullptr; },
+       "both Prompt and PromptFactory are not given"},
       {"no label", [](Question& q, ScriptedPrompter&) { q.Label.clear(); }, "both Label and LabelF are not given"},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 #include "pkg/prompt/hooks.hpp"
 
-#include "platform/fmt/fmt.hpp"
 #include "pkg/prompt/type_name.hpp"
+#include "platform/fmt/fmt.hpp"
 
 namespace skyherd::prompt {
 

@@ -35,7 +35,8 @@ TEST(BindObj, StoresItemsOfItsType) {
   std::vector<int> v;
   ASSERT_FALSE(BindObj(v)(std::vector<int>{1, 2}));
   EXPECT_EQ(v, (std::vector<int>{1, 2}));
-  EXPECT_EQ(BindObj(v)(std::string("x")).message(), "an answer of type std::string cannot be stored as std::vector<int, std::allocator<int> >");
+  EXPECT_EQ(BindObj(v)(std::string("x")).message(),
+            "an answer of type std::string cannot be stored as std::vector<int, std::allocator<int> >");
 }
 
 }  // namespace

@@ -56,12 +56,16 @@ class ItemList {
       return picked;
     }
     std::string text(std::size_t i) const override {
-      if constexpr (std::is_same_v<T, std::string>) return items.at(i);
-      else return {};
+      if constexpr (std::is_same_v<T, std::string>)
+        return items.at(i);
+      else
+        return {};
     }
     value::Value view(std::size_t i) const override {
-      if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, value::Value>) return items.at(i);
-      else return ToValue(items.at(i));
+      if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, value::Value>)
+        return items.at(i);
+      else
+        return ToValue(items.at(i));
     }
     std::vector<T> items;
   };

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/term/option_template.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/term/option_template.hpp"
 
 namespace skyherd::prompt {
 

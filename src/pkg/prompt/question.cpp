@@ -11,8 +11,7 @@ bool endsWith(const std::string& s, char c) { return !s.empty() && s.back() == c
 }  // namespace
 
 errors::Error AnswerTypeError(const Answer& answer, const std::type_info& wanted) {
-  return errors::New("an answer of type " + TypeName(answer.type()) + " cannot be stored as " +
-                     TypeName(wanted));
+  return errors::New("an answer of type " + TypeName(answer.type()) + " cannot be stored as " + TypeName(wanted));
 }
 
 errors::Error Question::init() {

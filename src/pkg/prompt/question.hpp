@@ -36,11 +36,17 @@ namespace detail {
 template <class F>
 struct HookArg : HookArg<decltype(&F::operator())> {};
 template <class C, class R, class A>
-struct HookArg<R (C::*)(A) const> { using type = std::decay_t<A>; };
+struct HookArg<R (C::*)(A) const> {
+  using type = std::decay_t<A>;
+};
 template <class C, class R, class A>
-struct HookArg<R (C::*)(A)> { using type = std::decay_t<A>; };
+struct HookArg<R (C::*)(A)> {
+  using type = std::decay_t<A>;
+};
 template <class R, class A>
-struct HookArg<R (*)(A)> { using type = std::decay_t<A>; };
+struct HookArg<R (*)(A)> {
+  using type = std::decay_t<A>;
+};
 }  // namespace detail
 
 // An answer hook of the caller's own signature: any callable with one parameter (the answer's
@@ -49,8 +55,7 @@ class AnyHook {
  public:
   AnyHook() = default;
   template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, AnyHook>)
-  AnyHook(F f) {
+  requires(!std::is_same_v<std::decay_t<F>, AnyHook>) AnyHook(F f) {
     using Arg = typename detail::HookArg<std::decay_t<F>>::type;
     fn_ = [f = std::move(f)](const Answer& answer) -> errors::Error {
       if constexpr (std::is_same_v<Arg, Answer>) {
@@ -85,10 +90,10 @@ struct Question {
   std::string Label{};                    // question text; also how other questions name it
   std::function<std::string()> LabelF{};  // computes the text when Label is empty
   bool Skip = false;
-  std::function<bool()> SkipF{};          // consulted when Skip is false
+  std::function<bool()> SkipF{};               // consulted when Skip is false
   std::vector<std::string> InitDependSteps{};  // labels of questions the preparation needs
   AnswerHook PostAnswerHookE{};
-  AnyHook PostAnswerHook{};               // used when PostAnswerHookE is not set
+  AnyHook PostAnswerHook{};  // used when PostAnswerHookE is not set
 
   // Builds the widget, sets its label (with ":" appended unless it ends in "?" or ":") and
   // initialises it.

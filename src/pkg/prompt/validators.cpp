@@ -38,8 +38,8 @@ bool isRestoreTime(const std::string& s) {
   if (!std::regex_match(s, m, re)) return false;
   auto num = [&](int i) { return std::stoi(m[i].str()); };
   int year = num(1), month = num(2), day = num(3);
-  return month >= 1 && month <= 12 && day >= 1 && day <= daysIn(year, month) && num(4) <= 23 &&
-         num(5) <= 59 && num(6) <= 59 && num(8) <= 23 && num(9) <= 59;
+  return month >= 1 && month <= 12 && day >= 1 && day <= daysIn(year, month) && num(4) <= 23 && num(5) <= 59 &&
+         num(6) <= 59 && num(8) <= 23 && num(9) <= 59;
 }
 
 struct ProviderIds {
@@ -97,8 +97,7 @@ Validator ValidateCSPSubscriptionIDs(const std::string& provider, const std::str
   if (!ids.pattern.empty()) re.emplace("^" + ids.pattern + R"((,\s*)" + ids.pattern + ")*$");
   return [re = std::move(re), message = ids.message, networking](const std::string& input) -> errors::Error {
     if (input.empty())
-      return networking == "Private" ? fmt::Errorf("required for %q networking type", networking)
-                                     : errors::Error{};
+      return networking == "Private" ? fmt::Errorf("required for %q networking type", networking) : errors::Error{};
     if (re && !std::regex_match(input, *re)) return fmt::Errorf("error: %v", message);
     return {};
   };

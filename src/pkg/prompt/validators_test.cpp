@@ -17,7 +17,10 @@ void check(const Validator& v, const std::vector<Case>& cases) {
 TEST(Validators, EmptyAndPassword) {
   check(ValidateEmpty, {{"", "cannot be empty"}, {" ", ""}, {"x", ""}});
   const std::string tooShort = "Password must be 12 characters or more";
-  check(ValidatePassword, {{"", tooShort}, {"12345678901", tooShort}, {"123456789012", ""}, {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", ""}});
+  check(ValidatePassword, {{"", tooShort},
+                           {"12345678901", tooShort},
+                           {"123456789012", ""},
+                           {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", ""}});
 }
 
 TEST(Validators, RestoreTime) {
@@ -40,7 +43,9 @@ TEST(Validators, RestoreTime) {
 }
 
 TEST(Validators, TwentyFourHourTime) {
-  auto bad = [](const std::string& in) { return "cannot parse \"" + in + "\", expected format is: 'HH:MM' e.g. 22:00"; };
+  auto bad = [](const std::string& in) {
+    return "cannot parse \"" + in + "\", expected format is: 'HH:MM' e.g. 22:00";
+  };
   check(Validate24HourTimeFormat, {{"00:00", ""},
                                    {"23:59", ""},
                                    {"19:30", ""},
@@ -71,11 +76,14 @@ TEST(Validators, CloudAccountIds) {
                                                            {"", ""}});
   check(ValidateCSPSubscriptionIDs("hsky:aws", "Private"), {{"", "required for \"Private\" networking type"}});
   check(ValidateCSPSubscriptionIDs("gcp", "Public"),
-        {{"my-project-1", ""}, {"my-project-1, other-proj", ""}, {"1abcd", "error: input should be GCP project ID(s) separated by comma"}});
+        {{"my-project-1", ""},
+         {"my-project-1, other-proj", ""},
+         {"1abcd", "error: input should be GCP project ID(s) separated by comma"}});
   check(ValidateCSPSubscriptionIDs("azure", "Public"),
         {{"0123abcd-0123-4567-89ab-0123456789AB", ""},
          {"0123abcd-0123-4567-89ab", "error: input should be Azure subscription(s) separated by comma"}});
-  check(ValidateCSPSubscriptionIDs("hsky:other", "Private"), {{"anything, at all", ""}, {"", "required for \"Private\" networking type"}});
+  check(ValidateCSPSubscriptionIDs("hsky:other", "Private"),
+        {{"anything, at all", ""}, {"", "required for \"Private\" networking type"}});
 }
 
 }  // namespace

@@ -12,10 +12,9 @@ std::size_t spaceAt(std::string_view s) {
   if (s.empty()) return 0;
   unsigned char c = static_cast<unsigned char>(s[0]);
   if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  static const std::string_view wide[] = {
-      "\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
-      "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a", "\u2028", "\u2029",
-      "\u202f", "\u205f", "\u3000"};
+  static const std::string_view wide[] = {"\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
+                                          "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a",
+                                          "\u2028", "\u2029", "\u202f", "\u205f", "\u3000"};
   for (auto w : wide)
     if (s.substr(0, w.size()) == w) return w.size();
   return 0;
@@ -124,8 +123,7 @@ std::pair<std::size_t, Argument> Parser::ParseArgument(std::string_view text) co
   for (std::size_t i = 0; i < text.size(); ++i)
     if (isLetter(text[i])) {
       std::size_t end = wordEnd(text, i);
-      return {end, Argument{std::string(text.substr(i, end - i)),
-                            static_cast<int>(synopsis_.Arguments.size()), true}};
+      return {end, Argument{std::string(text.substr(i, end - i)), static_cast<int>(synopsis_.Arguments.size()), true}};
     }
   defect("no argument in " + std::string(text));
 }

@@ -12,8 +12,7 @@ namespace {
 std::string describe(const Synopsis& s) {
   std::string out;
   for (const auto& f : s.Flags) out += (f.Required ? "+" : "?") + f.Name + " ";
-  for (const auto& a : s.Arguments)
-    out += (a.Required ? "+" : "?") + a.Name + "@" + std::to_string(a.Index) + " ";
+  for (const auto& a : s.Arguments) out += (a.Required ? "+" : "?") + a.Name + "@" + std::to_string(a.Index) + " ";
   for (const auto& g : s.MutuallyExclusives) {
     out += g.AtLeastOne ? "!{" : "{";
     for (const auto& alt : g.Flags) {
@@ -34,11 +33,9 @@ TEST(SynopsisParserTest, Parses) {
            {"{--id|--name}", "!{(+id )(+name )} "},
            {"{--id | --provider --region --name} [--metrics] [--logs]",
             "?metrics ?logs !{(+id )(+provider +region +name )} "},
-           {"[--id | --provider --region [--name]] [--deleted]",
-            "?deleted {(+id )(+provider +region ?name )} "},
+           {"[--id | --provider --region [--name]] [--deleted]", "?deleted {(+id )(+provider +region ?name )} "},
            {"--provider --project --passport", "+provider +project +passport "},
-           {"{  --id |\n\t--provider\n\t--region  } \n [--deleted]\t",
-            "?deleted !{(+id )(+provider +region )} "},
+           {"{  --id |\n\t--provider\n\t--region  } \n [--deleted]\t", "?deleted !{(+id )(+provider +region )} "},
            {"\u00a0--id\u3000", "+id "},
            {"name [region] --x_y-2", "+x_y-2 +name@0 ?region@0 "},
            {"src dst", "+src@0 +dst@1 "},

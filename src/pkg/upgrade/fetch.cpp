@@ -27,8 +27,7 @@ errors::Error checkOnFeedHost(std::string_view url, std::string_view what) {
   if (auto err = http::ParseURL(ReleaseAddress(), feed)) return err;
   if (auto err = http::ParseURL(url, target)) return err;
   if (target.host != feed.host)
-    return fmt::Errorf("refusing %s from %s: it is not on the release feed's host %s", what, url,
-                       feed.host);
+    return fmt::Errorf("refusing %s from %s: it is not on the release feed's host %s", what, url, feed.host);
   return {};
 }
 
@@ -56,8 +55,7 @@ errors::Error gunzip(std::string_view in, std::string& out) {
 // Sends only requests that checkOnFeedHost allows, redirects included.
 class FeedHostOnly : public http::Transport {
  public:
-  FeedHostOnly(std::shared_ptr<http::Transport> inner, std::string_view what)
-      : inner_(std::move(inner)), what_(what) {}
+  FeedHostOnly(std::shared_ptr<http::Transport> inner, std::string_view what) : inner_(std::move(inner)), what_(what) {}
   errors::Error RoundTrip(const http::Request& req, http::Response& resp) override {
     if (auto err = checkOnFeedHost(req.url, what_)) return err;
     return inner_->RoundTrip(req, resp);

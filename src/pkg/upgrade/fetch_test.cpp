@@ -10,12 +10,11 @@ namespace {
 using testing::ReleaseFeed;
 
 TEST(Address, HttpsOrHttpToALoopbackAddress) {
-  for (const char* ok : {"https://releases.example/cli", "http://127.0.0.1:8080/x",
-                         "http://127.1.2.3/x", "http://[::1]:99/x", "HTTPS://Example.org"})
+  for (const char* ok : {"https://releases.example/cli", "http://127.0.0.1:8080/x", "http://127.1.2.3/x",
+                         "http://[::1]:99/x", "HTTPS://Example.org"})
     EXPECT_FALSE(CheckAddress(ok)) << ok;
-  for (const char* bad : {"http://releases.example/cli", "http://localhost:80/x",
-                          "http://127.0.0.1.evil.example/x", "ftp://127.0.0.1/x", "file:///x",
-                          "not a url"}) {
+  for (const char* bad : {"http://releases.example/cli", "http://localhost:80/x", "http://127.0.0.1.evil.example/x",
+                          "ftp://127.0.0.1/x", "file:///x", "not a url"}) {
     auto err = CheckAddress(bad);
     EXPECT_TRUE(err) << bad;
   }
@@ -92,8 +91,7 @@ TEST(Download, Failures) {
   const Case cases[] = {
       {feed.BaseURL() + "/bin/missing", "Non 2XX response when downloading update: 404 Not Found"},
       {elsewhere, "Get \"" + elsewhere + "\": refusing the download from " + elsewhere + notFeedHost},
-      {userInfo, "Get \"" + userInfo + "\": refusing the address " + userInfo +
-                     ": only https is allowed"},
+      {userInfo, "Get \"" + userInfo + "\": refusing the address " + userInfo + ": only https is allowed"},
       // The redirect is refused before it is followed.
       {feed.BaseURL() + "/bin/away",
        "Get \"" + elsewhere + "\": refusing the download from " + elsewhere + notFeedHost},

@@ -45,8 +45,7 @@ errors::Error readBinaries(const value::Value& list, std::string_view base, Rele
     if (auto err = readObject(entry, "an entry of \"binaries\"")) return err;
     if (entry.isNull()) continue;
     std::string os, arch, url, sha256;
-    for (auto [key, target] : {std::pair{"os", &os}, {"arch", &arch}, {"url", &url},
-                               {"sha256", &sha256}})
+    for (auto [key, target] : {std::pair{"os", &os}, {"arch", &arch}, {"url", &url}, {"sha256", &sha256}})
       if (auto err = readText(entry, key, *target)) return err;
     if (mapOS(os) != Goos() || mapArch(arch) != Arch()) continue;
     out.DownloadLink = std::string(base) + url;
@@ -58,8 +57,10 @@ errors::Error readBinaries(const value::Value& list, std::string_view base, Rele
 errors::Error readRelease(const value::Value& obj, Release& out) {
   if (auto err = readObject(obj, "the release")) return err;
   if (obj.isNull()) return {};
-  for (auto [key, target] : {std::pair{"version", &out.Version.text}, {"notes", &out.Notes},
-                             {"downloadLink", &out.DownloadLink}, {"level", &out.Level},
+  for (auto [key, target] : {std::pair{"version", &out.Version.text},
+                             {"notes", &out.Notes},
+                             {"downloadLink", &out.DownloadLink},
+                             {"level", &out.Level},
                              {"sha256", &out.Sha256}})
     if (auto err = readText(obj, key, *target)) return err;
   return {};
@@ -93,8 +94,7 @@ errors::Error NewReleaseFrom(std::string_view feed, std::string_view base, Relea
   if (!err) err = readObject(doc, "the release feed");
   Release r;
   if (!err && doc.isMap()) {
-    for (auto [key, target] : {std::pair{"version", &r.Version.text}, {"notes", &r.Notes},
-                               {"level", &r.Level}})
+    for (auto [key, target] : {std::pair{"version", &r.Version.text}, {"notes", &r.Notes}, {"level", &r.Level}})
       if ((err = readText(doc, key, *target))) break;
     if (!err)
       if (const value::Value* list = doc.find("binaries")) err = readBinaries(*list, base, r);
@@ -111,8 +111,10 @@ std::string EncodeCache(const ReleaseCache& cache) {
   w.key("release");
   w.beginObject();
   const Release& r = cache.Release;
-  for (auto [key, text] : {std::pair{"version", &r.Version.text}, {"notes", &r.Notes},
-                           {"downloadLink", &r.DownloadLink}, {"level", &r.Level},
+  for (auto [key, text] : {std::pair{"version", &r.Version.text},
+                           {"notes", &r.Notes},
+                           {"downloadLink", &r.DownloadLink},
+                           {"level", &r.Level},
                            {"sha256", &r.Sha256}}) {
     if (text->empty()) continue;
     w.key(key);

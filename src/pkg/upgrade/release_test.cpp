@@ -15,11 +15,15 @@ std::string thisArch() { return Arch() == "arm64" ? "arm64" : "x86_64"; }
 TEST(Feed, TakesTheLastEntryOfTheRunningPlatform) {
   std::string feed = R"({"version":"v3.11.0","notes":"# New","level":"critical","extra":1,
     "binaries":[
-      {"os":")" + thisOS() + R"(","arch":")" + thisArch() + R"(","url":"/first","sha256":"aa"},
+      {"os":")" + thisOS() +
+                     R"(","arch":")" + thisArch() + R"(","url":"/first","sha256":"aa"},
       {"os":"Windows","arch":"x86_64","url":"/win.exe","sha256":"bb"},
-      {"os":"linux","arch":")" + thisArch() + R"(","url":"/lower-case-os","sha256":"cc"},
-      {"os":")" + thisOS() + R"(","arch":"i386","url":"/other-arch","sha256":"dd"},
-      {"os":")" + thisOS() + R"(","arch":")" + thisArch() + R"(","url":"/second","sha256":"ee"}]})";
+      {"os":"linux","arch":")" +
+                     thisArch() + R"(","url":"/lower-case-os","sha256":"cc"},
+      {"os":")" + thisOS() +
+                     R"(","arch":"i386","url":"/other-arch","sha256":"dd"},
+      {"os":")" + thisOS() +
+                     R"(","arch":")" + thisArch() + R"(","url":"/second","sha256":"ee"}]})";
   Release r;
   ASSERT_FALSE(NewReleaseFrom(feed, "https://feed.example/cli", r));
   EXPECT_EQ(r.Version.text, "v3.11.0");
@@ -38,8 +42,8 @@ TEST(Feed, WithoutAnEntryForThePlatformTheLinkStaysEmpty) {
 }
 
 TEST(Feed, MalformedFeedsFail) {
-  for (const char* feed : {"", "not json", "[1]", R"({"version":3})",
-                           R"({"binaries":{"os":"Linux"}})", R"({"binaries":[{"url":7}]})"}) {
+  for (const char* feed :
+       {"", "not json", "[1]", R"({"version":3})", R"({"binaries":{"os":"Linux"}})", R"({"binaries":[{"url":7}]})"}) {
     Release r{.Version = {"keep"}};
     auto err = NewReleaseFrom(feed, "b", r);
     ASSERT_TRUE(err) << feed;
@@ -51,10 +55,9 @@ TEST(Feed, MalformedFeedsFail) {
 TEST(Cache, EncodesWithHtmlEscapesAndALineEndAndReadsBack) {
   ReleaseCache c{{{"v1.2.3"}, "a <b> & c", "https://x/y", "", "abc"}, "2026-12-14T10:00:00Z"};
   std::string text = EncodeCache(c);
-  EXPECT_EQ(text,
-            R"({"release":{"version":"v1.2.3","notes":"a \u003cb\u003e \u0026 c",)"
-            R"("downloadLink":"https://x/y","sha256":"abc"},"expirationTime":"2026-12-14T10:00:00Z"})"
-            "\n");
+  EXPECT_EQ(text, R"({"release":{"version":"v1.2.3","notes":"a \u003cb\u003e \u0026 c",)"
+                  R"("downloadLink":"https://x/y","sha256":"abc"},"expirationTime":"2026-12-14T10:00:00Z"})"
+                  "\n");
   ReleaseCache back;
   ASSERT_FALSE(DecodeCache(text, back));
   EXPECT_EQ(back.Release.Notes, c.Release.Notes);
@@ -80,8 +83,10 @@ TEST(Times, FormatsLocalTimeWithItsOffset) {
   setenv("TZ", "EST5", 1);
   tzset();
   EXPECT_EQ(FormatTime(t), "2026-12-14T05:30:05-05:00");
-  if (tz) setenv("TZ", saved.c_str(), 1);
-  else unsetenv("TZ");
+  if (tz)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 
@@ -92,9 +97,9 @@ TEST(Times, ParsesOffsetsAndFractionsAndRefusesOtherTexts) {
   EXPECT_EQ(utc, other);
   ASSERT_TRUE(ParseTime("2026-12-14T10:30:05.5Z", other));
   EXPECT_EQ(other - utc, std::chrono::milliseconds(500));
-  for (const char* bad : {"", "2026-12-14", "2026-12-14 10:30:05Z", "2026-12-14T10:30:05",
-                          "2026-02-30T10:30:05Z", "2026-12-14T24:00:00Z", "2026-12-14T10:30:05+5:30",
-                          "2026-12-14T10:30:05.Z", "2026-12-14T10:30:05Zjunk"})
+  for (const char* bad :
+       {"", "2026-12-14", "2026-12-14 10:30:05Z", "2026-12-14T10:30:05", "2026-02-30T10:30:05Z", "2026-12-14T24:00:00Z",
+        "2026-12-14T10:30:05+5:30", "2026-12-14T10:30:05.Z", "2026-12-14T10:30:05Zjunk"})
     EXPECT_FALSE(ParseTime(bad, other)) << bad;
 }
 

@@ -103,16 +103,15 @@ errors::Error VerifyDigest(std::string_view content, std::string_view expected) 
     if (c >= 'A' && c <= 'F') c = static_cast<char>(c + 32);
   std::string got = Sha256Hex(content);
   if (got != want)
-    return fmt::Errorf("the downloaded executable does not match its sha256 digest (expected %s, got %s)",
-                       expected, got);
+    return fmt::Errorf("the downloaded executable does not match its sha256 digest (expected %s, got %s)", expected,
+                       got);
   return {};
 }
 
 errors::Error ReplaceExecutable(const std::string& executable, std::string_view content) {
   std::string path = newPath(executable);
   errors::Error err = writeNewFile(path, content);
-  if (!err && ::rename(path.c_str(), executable.c_str()) != 0)
-    err = systemError("cannot replace", executable, errno);
+  if (!err && ::rename(path.c_str(), executable.c_str()) != 0) err = systemError("cannot replace", executable, errno);
   if (err) ::unlink(path.c_str());
   return err;
 }

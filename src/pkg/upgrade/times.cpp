@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-
 namespace skyherd::upgrade {
 namespace {
 
@@ -34,8 +33,7 @@ bool zone(std::string_view text, size_t& pos, int& offset) {
   if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) return false;
   int sign = text[pos++] == '-' ? -1 : 1;
   int hh = 0, mm = 0;
-  if (!number(text, pos, 2, hh) || !literal(text, pos, ':') || !number(text, pos, 2, mm) ||
-      hh > 23 || mm > 59)
+  if (!number(text, pos, 2, hh) || !literal(text, pos, ':') || !number(text, pos, 2, mm) || hh > 23 || mm > 59)
     return false;
   offset = sign * (hh * 3600 + mm * 60);
   return true;
@@ -52,19 +50,19 @@ std::string FormatTime(TimePoint t) {
   long offset = local.tm_gmtoff;
   if (offset == 0) return std::string(stamp) + "Z";
   long minutes = (offset < 0 ? -offset : offset) / 60;
-  auto twoDigits = [](long n) { return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; };
-  return std::string(stamp) + (offset < 0 ? "-" : "+") + twoDigits(minutes / 60) + ":" +
-         twoDigits(minutes % 60);
+  auto twoDigits = [](long n) {
+    return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+  };
+  return std::string(stamp) + (offset < 0 ? "-" : "+") + twoDigits(minutes / 60) + ":" + twoDigits(minutes % 60);
 }
 
 bool ParseTime(std::string_view text, TimePoint& out) {
   using namespace std::chrono;
   size_t pos = 0;
   int y, mo, d, h, mi, s, offset;
-  if (!number(text, pos, 4, y) || !literal(text, pos, '-') || !number(text, pos, 2, mo) ||
-      !literal(text, pos, '-') || !number(text, pos, 2, d) || !literal(text, pos, 'T') ||
-      !number(text, pos, 2, h) || !literal(text, pos, ':') || !number(text, pos, 2, mi) ||
-      !literal(text, pos, ':') || !number(text, pos, 2, s))
+  if (!number(text, pos, 4, y) || !literal(text, pos, '-') || !number(text, pos, 2, mo) || !literal(text, pos, '-') ||
+      !number(text, pos, 2, d) || !literal(text, pos, 'T') || !number(text, pos, 2, h) || !literal(text, pos, ':') ||
+      !number(text, pos, 2, mi) || !literal(text, pos, ':') || !number(text, pos, 2, s))
     return false;
   nanoseconds fraction{0};
   if (literal(text, pos, '.')) {

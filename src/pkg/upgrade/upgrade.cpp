@@ -70,8 +70,8 @@ std::string RenderNotes(const std::string& notes) {
 }
 
 std::string PromptMessage(const Release& r) {
-  return fmt::Sprintf("New version containing %v changes detected:\n", upper(r.Level)) +
-         RenderNotes(r.Notes) + "\n" + "do you want to upgrade your CLI now";
+  return fmt::Sprintf("New version containing %v changes detected:\n", upper(r.Level)) + RenderNotes(r.Notes) + "\n" +
+         "do you want to upgrade your CLI now";
 }
 
 Upgrade::Upgrade(Version current, std::shared_ptr<Storage> storage, Hooks hooks)
@@ -173,8 +173,8 @@ errors::Error Upgrade::Apply() {
   bool newer = false;
   if (auto err = r.Version.Newer(current_, newer); err || !newer) return err;
   if (r.Sha256.empty())
-    return fmt::Errorf("release %v carries no sha256 digest of the executable for %s/%s", r.Version.text,
-                       Goos(), Arch());
+    return fmt::Errorf("release %v carries no sha256 digest of the executable for %s/%s", r.Version.text, Goos(),
+                       Arch());
   std::string binary;
   if (auto err = hooks_.downloadBinary(r, binary)) return err;
   if (auto err = VerifyDigest(binary, r.Sha256)) return err;
@@ -188,9 +188,7 @@ errors::Error Upgrade::UpgradeAndExit() {
   return {};
 }
 
-std::shared_ptr<Storage> NewConfigStorage(core::ConfigStore& store) {
-  return std::make_shared<ConfigStorage>(store);
-}
+std::shared_ptr<Storage> NewConfigStorage(core::ConfigStore& store) { return std::make_shared<ConfigStorage>(store); }
 
 Upgrade& DefaultUpgrade() {
   static Upgrade u(Version{std::string(build::Version())}, NewConfigStorage(core::SettingsStore()));

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "core/testing.hpp"
 #include <map>
+#include "core/testing.hpp"
 
 #include "pkg/config/config.hpp"
 #include "pkg/markdown/markdown.hpp"
@@ -88,8 +88,10 @@ class UpgradeTest : public ::testing::Test {
           return answer;
         },
         yes);
-    if (errOut) *errOut = err;
-    else EXPECT_FALSE(err) << err.message();
+    if (errOut)
+      *errOut = err;
+    else
+      EXPECT_FALSE(err) << err.message();
     if (asked.empty()) {
       EXPECT_FALSE(yes);
     }
@@ -116,11 +118,12 @@ class UpgradeTest : public ::testing::Test {
 TEST_F(UpgradeTest, FirstOfferFetchesCachesAsksAndKeepsTheNextAwayForADay) {
   offer("v3.11.0", "minor");
   std::string asked = promptOnce(false);
-  EXPECT_EQ(asked, "New version containing MINOR changes detected:\n" + [] {
-    std::string notes;
-    EXPECT_FALSE(markdown::Render("* fixed **things**", notes));
-    return notes;
-  }() + "\ndo you want to upgrade your CLI now");
+  EXPECT_EQ(
+      asked, "New version containing MINOR changes detected:\n" + [] {
+        std::string notes;
+        EXPECT_FALSE(markdown::Render("* fixed **things**", notes));
+        return notes;
+      }() + "\ndo you want to upgrade your CLI now");
   EXPECT_EQ(feed.Requests("/latest.json"), 1);
   EXPECT_EQ(limits, std::vector{std::chrono::milliseconds(5000)});
   ReleaseCache cache;
@@ -168,8 +171,7 @@ TEST_F(UpgradeTest, NoOfferForTheSameOrAnOlderVersionOrWithoutTerminals) {
 }
 
 TEST_F(UpgradeTest, AValidCacheIsUsedWithoutARequestAndWrittenBack) {
-  ReleaseCache cache{{{"v9.0.0"}, "", feed.BaseURL() + "/bin/skyherd", "", "ab"},
-                     FormatTime(now + 1h)};
+  ReleaseCache cache{{{"v9.0.0"}, "", feed.BaseURL() + "/bin/skyherd", "", "ab"}, FormatTime(now + 1h)};
   std::string text = EncodeCache(cache);
   storage->values[std::string(config::UpgradeReleaseCacheKey)] = text;
   Release r;
@@ -278,8 +280,8 @@ TEST_F(UpgradeTest, AMissingOrWrongDigestFailsAndChangesNothing) {
   offer("v9.0.0", "", "");
   auto err = process().UpgradeAndExit();
   ASSERT_TRUE(err);
-  EXPECT_EQ(err.message(), "release v9.0.0 carries no sha256 digest of the executable for " +
-                               std::string(Goos()) + "/" + std::string(Arch()));
+  EXPECT_EQ(err.message(), "release v9.0.0 carries no sha256 digest of the executable for " + std::string(Goos()) +
+                               "/" + std::string(Arch()));
   EXPECT_EQ(feed.Requests("/bin/skyherd"), 0);
   expectUnchanged();
 
@@ -325,9 +327,7 @@ TEST(ConfigStorage, ReadsAndWritesTheSettingsFileUnderUpgrade) {
 
   ASSERT_FALSE(storage->Set(config::UpgradeLastPromptTimeKey, "2026-12-14T10:00:00Z"));
   std::string text = core::testing::readFile(file);
-  EXPECT_NE(text.find("\"upgrade\": {\n    \"last_prompt_time\": \"2026-12-14T10:00:00Z\""),
-            std::string::npos)
-      << text;
+  EXPECT_NE(text.find("\"upgrade\": {\n    \"last_prompt_time\": \"2026-12-14T10:00:00Z\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"output_mode\": \"table\""), std::string::npos) << text;
 
   core::ConfigStore other;  // another process reads what was written

@@ -11,18 +11,13 @@ TEST(Version, Comparisons) {
     bool equal, newer;
   };
   const Case cases[] = {
-      {"v3.10.0", "3.10.0", true, false},
-      {"3.10.1", "3.10.0", false, true},
+      {"v3.10.0", "3.10.0", true, false},   {"3.10.1", "3.10.0", false, true},
       {"3.9.12", "3.10.0", false, false},  // numbers, not texts
-      {"3.10.0", "3.9.12", false, true},
-      {"4.0.0", "3.99.99", false, true},
-      {"3.10.0", "3.10.1", false, false},
-      {"release 3.10.0-rc1", "v3.10.0", true, false},
-      {"1.2.3.4", "1.2.3", true, false},
-      {"x12.3.45y", "12.3.45", true, false},
+      {"3.10.0", "3.9.12", false, true},    {"4.0.0", "3.99.99", false, true},
+      {"3.10.0", "3.10.1", false, false},   {"release 3.10.0-rc1", "v3.10.0", true, false},
+      {"1.2.3.4", "1.2.3", true, false},    {"x12.3.45y", "12.3.45", true, false},
       {"a1.2b3.4.5", "3.4.5", true, false},  // the first full match counts
-      {"007.1.1", "7.1.1", true, false},
-      {"9223372036854775807.0.0", "1.0.0", false, true},
+      {"007.1.1", "7.1.1", true, false},    {"9223372036854775807.0.0", "1.0.0", false, true},
   };
   for (const auto& c : cases) {
     bool equal = !c.equal, newer = !c.newer;

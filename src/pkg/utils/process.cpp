@@ -20,8 +20,7 @@ constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
 // Whether `text` begins with the lower-case `prefix`, ignoring the case of `text`.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char t) {
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char t) {
            return p == std::tolower(static_cast<unsigned char>(t));
          });
 }
@@ -34,8 +33,7 @@ bool EqualsNoCase(std::string_view a, std::string_view lower) {
 // literal kept.
 std::string_view HostOf(std::string_view rest) {
   std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-  if (auto at = authority.rfind('@'); at != std::string_view::npos)
-    authority.remove_prefix(at + 1);
+  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
   if (authority.starts_with('[')) return authority.substr(0, authority.find(']') + 1);
   return authority.substr(0, authority.find(':'));
 }
@@ -73,8 +71,7 @@ errors::Error SpawnDetached(const std::vector<std::string>& argv) {
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0)
-    return errors::New("failed to start " + argv[0] + ": " + std::system_category().message(rc));
+  if (rc != 0) return errors::New("failed to start " + argv[0] + ": " + std::system_category().message(rc));
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return {};
 }

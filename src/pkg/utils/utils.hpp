@@ -49,8 +49,7 @@ T ToValue(const std::optional<T>& optional) {
 bool Contains(const std::vector<std::string>& list, std::string_view text);
 
 // The elements of `second` that also occur in `first`, in the order of `second` (repeats kept).
-std::vector<std::string> Intersection(const std::vector<std::string>& first,
-                                      const std::vector<std::string>& second);
+std::vector<std::string> Intersection(const std::vector<std::string>& first, const std::vector<std::string>& second);
 
 // Keeps, in order, the volume types that support at least one of the instance families.
 // A volume type with no supported family is dropped.

@@ -25,8 +25,7 @@ TEST(Conversions, AbsentReadsAsZero) {
   EXPECT_FALSE(ToValue(std::optional<bool>()));
   EXPECT_EQ(ToValue(std::optional<std::string>()), "");
   EXPECT_TRUE(ToValue(std::optional<std::vector<std::string>>()).empty());
-  EXPECT_EQ(ToValue(ToPointer(std::vector<std::string>{"a", "b"})),
-            (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(ToValue(ToPointer(std::vector<std::string>{"a", "b"})), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(Lists, ContainsComparesExactly) {
@@ -38,8 +37,7 @@ TEST(Lists, ContainsComparesExactly) {
 }
 
 TEST(Lists, IntersectionKeepsOrderAndRepeatsOfTheSecondList) {
-  EXPECT_EQ(Intersection({"a", "b", "c"}, {"c", "x", "a", "c"}),
-            (std::vector<std::string>{"c", "a", "c"}));
+  EXPECT_EQ(Intersection({"a", "b", "c"}, {"c", "x", "a", "c"}), (std::vector<std::string>{"c", "a", "c"}));
   EXPECT_TRUE(Intersection({}, {"a"}).empty());
 }
 
@@ -49,8 +47,7 @@ struct VolumeType {
 };
 
 TEST(Lists, FilterVolumeTypesKeepsThoseSupportingAFamily) {
-  const std::vector<VolumeType> types = {
-      {"gp3", {"m5", "r5"}}, {"io2", {"r5"}}, {"st1", {}}, {"gp2", {"c5", "m5"}}};
+  const std::vector<VolumeType> types = {{"gp3", {"m5", "r5"}}, {"io2", {"r5"}}, {"st1", {}}, {"gp2", {"c5", "m5"}}};
   std::vector<std::string> kept;
   for (const auto& v : FilterVolumeTypes(types, {"m5"})) kept.push_back(v.VolumeTypeId);
   EXPECT_EQ(kept, (std::vector<std::string>{"gp3", "gp2"}));

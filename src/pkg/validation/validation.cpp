@@ -43,9 +43,7 @@ std::vector<Rule> parseRules(std::string_view tag) {
 }
 
 // The name messages give a field: its JSON key, or its declared name without a usable key.
-std::string_view nameOf(const apiv3::FieldInfo& f) {
-  return f.key.empty() || f.key == "-" ? f.name : f.key;
-}
+std::string_view nameOf(const apiv3::FieldInfo& f) { return f.key.empty() || f.key == "-" ? f.name : f.key; }
 
 // Fields that may be absent: once present, they satisfy `required` whatever they hold.
 bool isNullable(const apiv3::Codec* c) {
@@ -59,11 +57,16 @@ std::size_t runeCount(std::string_view s) {
 
 bool isZero(const value::Value& v) {
   switch (v.kind()) {
-    case value::Value::Kind::Bool: return !v.asBool();
-    case value::Value::Kind::Int: return v.asInt() == 0;
-    case value::Value::Kind::Number: return v.asNumber() == 0;
-    case value::Value::Kind::String: return v.asString().empty();
-    default: return v.isNull();
+    case value::Value::Kind::Bool:
+      return !v.asBool();
+    case value::Value::Kind::Int:
+      return v.asInt() == 0;
+    case value::Value::Kind::Number:
+      return v.asNumber() == 0;
+    case value::Value::Kind::String:
+      return v.asString().empty();
+    default:
+      return v.isNull();
   }
 }
 
@@ -81,12 +84,23 @@ errors::Error check(const Rule& rule, const apiv3::FieldInfo& f, const void* p, 
       if (!present) return ok = false, errors::Error();
       const value::Value v = f.codec->toValue(p);
       switch (v.kind()) {
-        case value::Value::Kind::String: ok = static_cast<double>(runeCount(v.asString())) >= n; return {};
-        case value::Value::Kind::Int: ok = static_cast<double>(v.asInt()) >= n; return {};
-        case value::Value::Kind::Number: ok = v.asNumber() >= n; return {};
-        case value::Value::Kind::List: ok = static_cast<double>(v.asList().size()) >= n; return {};
-        case value::Value::Kind::Map: ok = static_cast<double>(v.asMap().size()) >= n; return {};
-        default: break;
+        case value::Value::Kind::String:
+          ok = static_cast<double>(runeCount(v.asString())) >= n;
+          return {};
+        case value::Value::Kind::Int:
+          ok = static_cast<double>(v.asInt()) >= n;
+          return {};
+        case value::Value::Kind::Number:
+          ok = v.asNumber() >= n;
+          return {};
+        case value::Value::Kind::List:
+          ok = static_cast<double>(v.asList().size()) >= n;
+          return {};
+        case value::Value::Kind::Map:
+          ok = static_cast<double>(v.asMap().size()) >= n;
+          return {};
+        default:
+          break;
       }
     }
   }

@@ -18,14 +18,14 @@
 #include <string>
 #include <string_view>
 
-#include "generated/apiv3/runtime_codec.hpp"
+#include "apiv3/runtime_codec.hpp"
 #include "platform/errors/error.hpp"
 
 namespace skyherd::validation {
 
 struct FieldRules {
-  std::string_view key;    // the field's JSON key
-  std::string_view rules;  // e.g. "required", "gte=12", "gte=12,required"
+  std::string_view key;                     // the field's JSON key
+  std::string_view rules;                   // e.g. "required", "gte=12", "gte=12,required"
   std::span<const FieldRules> nested = {};  // rules of the fields of a record held in this field
 };
 

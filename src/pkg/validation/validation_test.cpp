@@ -125,7 +125,8 @@ TEST(Validate, Rules) {
       {"absent optional", [](CreateFile& f) { f.Version.reset(), f.Size.reset(); },
        "validation error: " + line("version", kRequired) + line("size", "should greater than or equal to 10")},
       {"empty optional text is present", [](CreateFile& f) { f.Version = ""; }, ""},
-      {"first failing rule only", [](CreateFile& f) { f.Replicas = 0; }, "validation error: " + line("replicas", kRequired)},
+      {"first failing rule only", [](CreateFile& f) { f.Replicas = 0; },
+       "validation error: " + line("replicas", kRequired)},
       {"second rule", [](CreateFile& f) { f.Replicas = 1; },
        "validation error: " + line("replicas", "should greater than or equal to 2")},
       {"false flag", [](CreateFile& f) { f.Accepted = false; }, "validation error: " + line("accepted", kRequired)},
@@ -135,7 +136,8 @@ TEST(Validate, Rules) {
        "validation error: " + line("owner", kRequired)},
       {"field without a key", [](CreateFile& f) { f.NoKey = "ab"; },
        "validation error: " + line("NoKey", "should greater than or equal to 3")},
-      {"absent any value", [](CreateFile& f) { f.Extra = value::Value(); }, "validation error: " + line("extra", kRequired)},
+      {"absent any value", [](CreateFile& f) { f.Extra = value::Value(); },
+       "validation error: " + line("extra", kRequired)},
       {"any value holding empty text", [](CreateFile& f) { f.Extra = ""; }, ""},
   };
   for (const auto& c : cases) {
@@ -160,9 +162,11 @@ TEST(Validate, RulesThatCannotBeChecked) {
   const FieldRules order[] = {{"name", "gte=12,required"}};
   EXPECT_EQ(ValidateRecord(RecordOf(&odd), order, &odd).message(), "validation error: " + line("name", kGte12));
   const FieldRules emptyFirst[] = {{"name", ""}, {"flag", "gte=1"}};
-  EXPECT_EQ(ValidateRecord(RecordOf(&odd), emptyFirst, &odd).message(), "undefined validation rule \"gte\" on field \"flag\"");
+  EXPECT_EQ(ValidateRecord(RecordOf(&odd), emptyFirst, &odd).message(),
+            "undefined validation rule \"gte\" on field \"flag\"");
   const FieldRules unknown[] = {{"name", "oneof=a b"}};
-  EXPECT_EQ(ValidateRecord(RecordOf(&odd), unknown, &odd).message(), "undefined validation rule \"oneof\" on field \"name\"");
+  EXPECT_EQ(ValidateRecord(RecordOf(&odd), unknown, &odd).message(),
+            "undefined validation rule \"oneof\" on field \"name\"");
 }
 
 TEST(Validate, YAMLExtension) {
@@ -174,9 +178,11 @@ TEST(Validate, YAMLExtension) {
 
 TEST(Validate, NetworkAndArchitecture) {
   for (const char* ok : {"Private", "PUBLIC", "public"}) EXPECT_FALSE(Network(ok)) << ok;
-  EXPECT_EQ(Network("Privat").message(), R"(Invalid value for network setting "Privat", please choose from "private" or "public")");
+  EXPECT_EQ(Network("Privat").message(),
+            R"(Invalid value for network setting "Privat", please choose from "private" or "public")");
   for (const char* ok : {"HA", "Single", "VXDM"}) EXPECT_FALSE(Architecture(ok)) << ok;
-  EXPECT_EQ(Architecture("eha").message(), R"(Invalid value for cluster architecture "eha", please choose from "single"/"ha")");
+  EXPECT_EQ(Architecture("eha").message(),
+            R"(Invalid value for cluster architecture "eha", please choose from "single"/"ha")");
 }
 
 }  // namespace

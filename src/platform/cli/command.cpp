@@ -26,36 +26,27 @@ bool Command::HasAlias(std::string_view word) const {
   return std::find(Aliases.begin(), Aliases.end(), word) != Aliases.end();
 }
 
-std::string Command::CommandPath() const {
-  return parent_ ? parent_->CommandPath() + " " + Name() : Name();
-}
+std::string Command::CommandPath() const { return parent_ ? parent_->CommandPath() + " " + Name() : Name(); }
 
 std::string Command::UseLine() {
   std::string line = parent_ ? parent_->CommandPath() + " " + Use : Use;
   if (DisableFlagsInUseLine) return line;
   mergePersistentFlags();
-  if (flags_.HasAvailableFlags() && line.find("[flags]") == std::string::npos)
-    line += " [flags]";
+  if (flags_.HasAvailableFlags() && line.find("[flags]") == std::string::npos) line += " [flags]";
   return line;
 }
 
 bool Command::IsAvailableCommand() const {
   if (Hidden || (parent_ && parent_->helpCommand_ == this)) return false;
-  return Runnable() || std::any_of(children_.begin(), children_.end(),
-                                   [](const auto& c) { return c->IsAvailableCommand(); });
+  return Runnable() ||
+         std::any_of(children_.begin(), children_.end(), [](const auto& c) { return c->IsAvailableCommand(); });
 }
 
-std::ostream& Command::OutOrStdout() const {
-  return out_ ? *out_ : parent_ ? parent_->OutOrStdout() : std::cout;
-}
+std::ostream& Command::OutOrStdout() const { return out_ ? *out_ : parent_ ? parent_->OutOrStdout() : std::cout; }
 
-std::ostream& Command::ErrOrStderr() const {
-  return err_ ? *err_ : parent_ ? parent_->ErrOrStderr() : std::cerr;
-}
+std::ostream& Command::ErrOrStderr() const { return err_ ? *err_ : parent_ ? parent_->ErrOrStderr() : std::cerr; }
 
-std::istream& Command::InOrStdin() const {
-  return in_ ? *in_ : parent_ ? parent_->InOrStdin() : std::cin;
-}
+std::istream& Command::InOrStdin() const { return in_ ? *in_ : parent_ ? parent_->InOrStdin() : std::cin; }
 
 // ---- flags ----
 
@@ -112,12 +103,9 @@ void Command::MarkFlagsMutuallyExclusive(std::vector<std::string> names) {
 errors::Error Command::RegisterFlagCompletionFunc(std::string_view name, CompletionFunc fn) {
   Flag* f = flags_.Lookup(name);
   if (!f) f = persistentFlags_.Lookup(name);
-  if (!f)
-    return errors::New("RegisterFlagCompletionFunc: flag '" + std::string(name) +
-                       "' does not exist");
+  if (!f) return errors::New("RegisterFlagCompletionFunc: flag '" + std::string(name) + "' does not exist");
   if (f->Completion)
-    return errors::New("RegisterFlagCompletionFunc: flag '" + std::string(name) +
-                       "' already registered");
+    return errors::New("RegisterFlagCompletionFunc: flag '" + std::string(name) + "' already registered");
   f->Completion = std::move(fn);
   return {};
 }
@@ -125,16 +113,14 @@ errors::Error Command::RegisterFlagCompletionFunc(std::string_view name, Complet
 void Command::InitDefaultHelpFlag() {
   mergePersistentFlags();
   if (flags_.Lookup("help")) return;
-  flags_.BoolVar(nullptr, "help", flags_.ShorthandLookup("h") ? "" : "h", false,
-                 "help for " + Name());
+  flags_.BoolVar(nullptr, "help", flags_.ShorthandLookup("h") ? "" : "h", false, "help for " + Name());
 }
 
 void Command::InitDefaultVersionFlag() {
   if (Version.empty()) return;
   mergePersistentFlags();
   if (flags_.Lookup("version")) return;
-  flags_.BoolVar(nullptr, "version", flags_.ShorthandLookup("v") ? "" : "v", false,
-                 "version for " + Name());
+  flags_.BoolVar(nullptr, "version", flags_.ShorthandLookup("v") ? "" : "v", false, "version for " + Name());
 }
 
 errors::Error Command::validateRequiredFlags() {
@@ -179,18 +165,16 @@ errors::Error Command::validateFlagGroups() {
     switch (g->kind) {
       case FlagGroup::RequiredTogether:
         if (!set.empty() && !unset.empty())
-          return errors::New("if any flags in the group [" + list +
-                             "] are set they must all be set; missing " + bracketList(unset));
+          return errors::New("if any flags in the group [" + list + "] are set they must all be set; missing " +
+                             bracketList(unset));
         break;
       case FlagGroup::OneRequired:
-        if (set.empty())
-          return errors::New("at least one of the flags in the group [" + list + "] is required");
+        if (set.empty()) return errors::New("at least one of the flags in the group [" + list + "] is required");
         break;
       case FlagGroup::MutuallyExclusive:
         if (set.size() > 1)
-          return errors::New("if any flags in the group [" + list +
-                             "] are set none of the others can be; " + bracketList(set) +
-                             " were all set");
+          return errors::New("if any flags in the group [" + list + "] are set none of the others can be; " +
+                             bracketList(set) + " were all set");
         break;
     }
   }
@@ -236,8 +220,7 @@ std::vector<std::string> stripFlags(const std::vector<std::string>& args, const 
 }
 
 // `args` without the first word equal to `word` that is not a flag value.
-std::vector<std::string> withoutFirst(std::vector<std::string> args, const std::string& word,
-                                      const FlagSet& flags) {
+std::vector<std::string> withoutFirst(std::vector<std::string> args, const std::string& word, const FlagSet& flags) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto& s = args[i];
     if (s == "--") break;
@@ -277,8 +260,8 @@ Command::Found Command::Find(const std::vector<std::string>& args) {
   if (!cmd->Args && !cmd->parent_ && cmd->HasSubCommands()) {
     auto words = stripFlags(rest, cmd->flags_);
     if (!words.empty())
-      err = errors::New("unknown command " + Quote(words[0]) + " for " +
-                        Quote(cmd->CommandPath()) + cmd->FindSuggestions(words[0]));
+      err = errors::New("unknown command " + Quote(words[0]) + " for " + Quote(cmd->CommandPath()) +
+                        cmd->FindSuggestions(words[0]));
   }
   return {cmd, std::move(rest), std::move(err)};
 }
@@ -288,8 +271,7 @@ Command::Found Command::Find(const std::vector<std::string>& args) {
 Command::Result Command::ExecuteC(const std::vector<std::string>& args) {
   if (parent_) return Root().ExecuteC(args);
   InitDefaultHelpCmd();
-  if (!args.empty() && (args[0] == kCompleteCmd || args[0] == kCompleteNoDescCmd))
-    initCompleteCmd();
+  if (!args.empty() && (args[0] == kCompleteCmd || args[0] == kCompleteNoDescCmd)) initCompleteCmd();
   auto found = Find(args);
   if (found.err) return {found.cmd, found.err};
   Command* cmd = found.cmd;
@@ -362,8 +344,7 @@ std::vector<std::string> Command::SuggestionsFor(std::string_view typed) {
   for (const auto& c : children_) {
     if (!c->IsAvailableCommand()) continue;
     std::string name = c->Name();
-    if (Levenshtein(typed, name, true) <= SuggestionsMinimumDistance ||
-        detail::Lower(name).rfind(lowerTyped, 0) == 0)
+    if (Levenshtein(typed, name, true) <= SuggestionsMinimumDistance || detail::Lower(name).rfind(lowerTyped, 0) == 0)
       out.push_back(name);
     for (const auto& word : c->SuggestFor)
       if (detail::Lower(word) == lowerTyped) out.push_back(name);
@@ -407,25 +388,22 @@ PositionalArgs ExactArgs(int n) {
 PositionalArgs MinimumNArgs(int n) {
   return [n](Command&, const cli::Args& args) -> errors::Error {
     if (args.size() >= static_cast<std::size_t>(n)) return {};
-    return errors::New("requires at least " + std::to_string(n) + " arg(s), only received " +
-                       count(args.size()));
+    return errors::New("requires at least " + std::to_string(n) + " arg(s), only received " + count(args.size()));
   };
 }
 
 PositionalArgs MaximumNArgs(int n) {
   return [n](Command&, const cli::Args& args) -> errors::Error {
     if (args.size() <= static_cast<std::size_t>(n)) return {};
-    return errors::New("accepts at most " + std::to_string(n) + " arg(s), received " +
-                       count(args.size()));
+    return errors::New("accepts at most " + std::to_string(n) + " arg(s), received " + count(args.size()));
   };
 }
 
 PositionalArgs RangeArgs(int min, int max) {
   return [min, max](Command&, const cli::Args& args) -> errors::Error {
-    if (args.size() >= static_cast<std::size_t>(min) && args.size() <= static_cast<std::size_t>(max))
-      return {};
-    return errors::New("accepts between " + std::to_string(min) + " and " + std::to_string(max) +
-                       " arg(s), received " + count(args.size()));
+    if (args.size() >= static_cast<std::size_t>(min) && args.size() <= static_cast<std::size_t>(max)) return {};
+    return errors::New("accepts between " + std::to_string(min) + " and " + std::to_string(max) + " arg(s), received " +
+                       count(args.size()));
   };
 }
 

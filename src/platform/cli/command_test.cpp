@@ -30,21 +30,22 @@ TEST_P(ExecuteTest, RunsHooksInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExecuteTest,
     ::testing::Values(
-        RunCase{{"cluster", "show", "--id", "x", "a"}, "show",
-                "persistent(show a) prerun(show a) run(show a) ", ""},
+        RunCase{{"cluster", "show", "--id", "x", "a"}, "show", "persistent(show a) prerun(show a) run(show a) ", ""},
         // Flags before, between and after the command words; aliases select the same command.
-        RunCase{{"-o", "json", "cluster", "--id=x", "get", "a"}, "show",
-                "persistent(show a) prerun(show a) run(show a) ", ""},
-        RunCase{{"cl", "get", "--", "-x"}, "show", "persistent(show -x) prerun(show -x) run(show -x) ",
+        RunCase{{"-o", "json", "cluster", "--id=x", "get", "a"},
+                "show",
+                "persistent(show a) prerun(show a) run(show a) ",
                 ""},
+        RunCase{{"cl", "get", "--", "-x"}, "show", "persistent(show -x) prerun(show -x) run(show -x) ", ""},
         RunCase{{"cluster", "create", "a", "b"}, "create", "", "accepts 1 arg(s), received 2"},
         RunCase{{"cluster", "create", "--nope"}, "create", "", "unknown flag: --nope"},
-        RunCase{{"clusters"}, "skyherd", "",
+        RunCase{{"clusters"},
+                "skyherd",
+                "",
                 "unknown command \"clusters\" for \"skyherd\"\n\nDid you mean this?\n\tcluster\n"},
         RunCase{{"-o", "json", "nothing"}, "skyherd", "", "unknown command \"nothing\" for \"skyherd\""},
         // Below the root an unknown word is an argument: a command without action shows help.
-        RunCase{{"cluster", "nothing"}, "cluster", "", ""},
-        RunCase{{"cluster", "show", "-h"}, "show", "", ""},
+        RunCase{{"cluster", "nothing"}, "cluster", "", ""}, RunCase{{"cluster", "show", "-h"}, "show", "", ""},
         RunCase{{"help", "cluster"}, "help", "persistent(help cluster) ", ""},
         RunCase{{"--version"}, "skyherd", "", ""},
         RunCase{{"secret"}, "secret", "persistent(secret) run(secret) ", ""}));
@@ -87,8 +88,7 @@ TEST(CommandTest, RequiredFlagsAfterPreRun) {
   ASSERT_FALSE(t.create->MarkFlagRequired("file"));
   ASSERT_FALSE(t.create->MarkFlagRequired("yes"));
   EXPECT_EQ(t.create->MarkFlagRequired("nope").message(), "no such flag -nope");
-  EXPECT_EQ(t.run({"cluster", "create", "a"}).err.message(),
-            "required flag(s) \"file\", \"yes\" not set");
+  EXPECT_EQ(t.run({"cluster", "create", "a"}).err.message(), "required flag(s) \"file\", \"yes\" not set");
   EXPECT_EQ(t.trace, "persistent(create a) prerun(create a) ");
   t.trace.clear();
   EXPECT_FALSE(t.run({"cluster", "create", "a", "-yf", "x.yaml"}).err);
@@ -107,8 +107,9 @@ TEST(CommandTest, FlagGroups) {
             "if any flags in the group [name id] are set none of the others can be; [id name] "
             "were all set"},
            {{}, "at least one of the flags in the group [id name] is required"},
-           {{"--id", "1"}, "if any flags in the group [id output] are set they must all be set; "
-                           "missing [output]"},
+           {{"--id", "1"},
+            "if any flags in the group [id output] are set they must all be set; "
+            "missing [output]"},
            {{"--id", "1", "-o", "json"}, ""},
        }) {
     Tree t;
@@ -178,14 +179,14 @@ TEST(CommandTest, Suggestions) {
     std::vector<std::string> want;
   };
   for (const auto& c : std::vector<Case>{
-           {"clu", {"cluster"}},          // prefix
-           {"CLUSTRE", {"cluster"}},      // distance 2, case ignored
+           {"clu", {"cluster"}},      // prefix
+           {"CLUSTRE", {"cluster"}},  // distance 2, case ignored
            {"cluste", {"cluster"}},
            {"confg", {"config"}},
            {"c", {"cluster", "config", "credential"}},
-           {"LOGIN", {"credential"}},     // explicit suggestion word
-           {"secre", {}},                 // hidden
-           {"hlp", {}},                   // the help command is never suggested
+           {"LOGIN", {"credential"}},  // explicit suggestion word
+           {"secre", {}},              // hidden
+           {"hlp", {}},                // the help command is never suggested
            {"xyz", {}},
        })
     EXPECT_EQ(t.root->SuggestionsFor(c.typed), c.want) << c.typed;

@@ -24,8 +24,7 @@ Flag* pendingFlag(FlagSet& flags, std::vector<std::string>& args) {
 
 void addFlagNames(const FlagSet& flags, std::string_view prefix, std::vector<std::string>& out) {
   for (Flag* f : flags.Sorted()) {
-    bool repeatable = f->value->Type().find("Slice") != std::string::npos ||
-                      f->value->Type() == "stringToString";
+    bool repeatable = f->value->Type().find("Slice") != std::string::npos || f->value->Type() == "stringToString";
     if (f->Hidden || (f->Changed && !repeatable)) continue;
     if (startsWith("--" + f->Name, prefix)) out.push_back("--" + f->Name + "\t" + f->Usage);
     if (!f->Shorthand.empty() && startsWith("-" + f->Shorthand, prefix))
@@ -51,15 +50,13 @@ Completions Command::argumentCompletions(const cli::Args& args, std::string_view
     if (!result.candidates.empty()) result.directive = ShellCompDirective::NoFileComp;
   } else if (ValidArgsFunction) {
     auto more = ValidArgsFunction(*this, args, toComplete);
-    result.candidates.insert(result.candidates.end(), more.candidates.begin(),
-                             more.candidates.end());
+    result.candidates.insert(result.candidates.end(), more.candidates.begin(), more.candidates.end());
     result.directive = more.directive;
   }
   return result;
 }
 
-std::string Command::CompletionAnswer(const std::vector<std::string>& words,
-                                      bool withDescriptions) {
+std::string Command::CompletionAnswer(const std::vector<std::string>& words, bool withDescriptions) {
   std::string toComplete = words.empty() ? "" : words.back();
   std::vector<std::string> typed(words.begin(), words.end() - (words.empty() ? 0 : 1));
   Completions result{{}, ShellCompDirective::Default};
@@ -74,8 +71,7 @@ std::string Command::CompletionAnswer(const std::vector<std::string>& words,
     if (startsWith(toComplete, "-") && toComplete.find('=') != std::string::npos) {
       auto eq = toComplete.find('=');
       std::string_view name = std::string_view(toComplete).substr(0, eq);
-      flag = startsWith(name, "--") ? cmd.flags_.Lookup(name.substr(2))
-                                    : cmd.flags_.ShorthandLookup(name.substr(1));
+      flag = startsWith(name, "--") ? cmd.flags_.Lookup(name.substr(2)) : cmd.flags_.ShorthandLookup(name.substr(1));
       toComplete = toComplete.substr(eq + 1);
     } else {
       flag = pendingFlag(cmd.flags_, args);
@@ -112,9 +108,8 @@ std::string Command::CompletionAnswer(const std::vector<std::string>& words,
 void Command::initCompleteCmd() {
   for (const auto& c : children_)
     if (c->Name() == kCompleteCmd) return;
-  auto complete = std::make_unique<Command>(
-      std::string(kCompleteCmd) + " [command-line]",
-      "Request shell completion choices for the specified command-line");
+  auto complete = std::make_unique<Command>(std::string(kCompleteCmd) + " [command-line]",
+                                            "Request shell completion choices for the specified command-line");
   complete->Aliases = {std::string(kCompleteNoDescCmd)};
   complete->Hidden = true;
   complete->DisableFlagParsing = true;

@@ -7,8 +7,8 @@ namespace skyherd::cli {
 namespace {
 
 errors::Error parseError(std::size_t line, std::size_t column, std::string_view what) {
-  return errors::New("parse error on line " + std::to_string(line) + ", column " +
-                     std::to_string(column) + ": " + std::string(what));
+  return errors::New("parse error on line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                     std::string(what));
 }
 
 constexpr std::string_view kBareQuote = "bare \" in non-quoted field";
@@ -26,9 +26,7 @@ errors::Error ReadCSV(std::string_view text, std::vector<std::string>& fields) {
   }
   if (pos == text.size()) return errors::New("EOF");
   std::size_t lineStart = pos;
-  auto atRecordEnd = [&](std::size_t p) {
-    return p == text.size() || text[p] == '\n' || text.substr(p, 2) == "\r\n";
-  };
+  auto atRecordEnd = [&](std::size_t p) { return p == text.size() || text[p] == '\n' || text.substr(p, 2) == "\r\n"; };
   while (true) {
     std::string field;
     if (atRecordEnd(pos) || text[pos] != '"') {
@@ -65,8 +63,8 @@ std::string WriteCSV(const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) out += ',';
     const auto& f = fields[i];
-    bool quote = !f.empty() && (f.find_first_of(",\"\r\n") != std::string::npos || f[0] == ' ' ||
-                                f[0] == '\t' || f == "\\.");
+    bool quote =
+        !f.empty() && (f.find_first_of(",\"\r\n") != std::string::npos || f[0] == ' ' || f[0] == '\t' || f == "\\.");
     if (!quote) {
       out += f;
       continue;

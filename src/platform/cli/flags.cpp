@@ -10,14 +10,11 @@ namespace skyherd::cli {
 
 using fmt::Quote;
 
-Flag& FlagSet::define(std::shared_ptr<Value> value, std::string name, std::string shorthand,
-                      std::string usage) {
+Flag& FlagSet::define(std::shared_ptr<Value> value, std::string name, std::string shorthand, std::string usage) {
   if (Lookup(name)) throw std::logic_error("flag redefined: " + name);
-  if (shorthand.size() > 1)
-    throw std::logic_error("flag shorthand is more than one ASCII character: " + shorthand);
+  if (shorthand.size() > 1) throw std::logic_error("flag shorthand is more than one ASCII character: " + shorthand);
   if (!shorthand.empty() && ShorthandLookup(shorthand))
-    throw std::logic_error("unable to redefine shorthand " + Quote(shorthand) + " of flag " +
-                           Quote(name));
+    throw std::logic_error("unable to redefine shorthand " + Quote(shorthand) + " of flag " + Quote(name));
   auto flag = std::make_shared<Flag>();
   flag->Name = std::move(name);
   flag->Shorthand = std::move(shorthand);
@@ -29,48 +26,42 @@ Flag& FlagSet::define(std::shared_ptr<Value> value, std::string name, std::strin
   return *flag;
 }
 
-Flag& FlagSet::StringVar(std::string* target, std::string name, std::string shorthand,
-                         std::string def, std::string usage) {
-  return define(std::make_shared<detail::StringValue>(target, std::move(def)), std::move(name),
+Flag& FlagSet::StringVar(std::string* target, std::string name, std::string shorthand, std::string def,
+                         std::string usage) {
+  return define(std::make_shared<detail::StringValue>(target, std::move(def)), std::move(name), std::move(shorthand),
+                std::move(usage));
+}
+
+Flag& FlagSet::BoolVar(bool* target, std::string name, std::string shorthand, bool def, std::string usage) {
+  return define(std::make_shared<detail::BoolValue>(target, def), std::move(name), std::move(shorthand),
+                std::move(usage));
+}
+
+Flag& FlagSet::IntVar(int* target, std::string name, std::string shorthand, int def, std::string usage) {
+  return define(std::make_shared<detail::IntValue>(target, def), std::move(name), std::move(shorthand),
+                std::move(usage));
+}
+
+Flag& FlagSet::StringSliceVar(std::vector<std::string>* target, std::string name, std::string shorthand,
+                              std::vector<std::string> def, std::string usage) {
+  return define(std::make_shared<detail::StringSliceValue>(target, std::move(def)), std::move(name),
                 std::move(shorthand), std::move(usage));
 }
 
-Flag& FlagSet::BoolVar(bool* target, std::string name, std::string shorthand, bool def,
-                       std::string usage) {
-  return define(std::make_shared<detail::BoolValue>(target, def), std::move(name),
+Flag& FlagSet::StringToStringVar(std::map<std::string, std::string>* target, std::string name, std::string shorthand,
+                                 std::map<std::string, std::string> def, std::string usage) {
+  return define(std::make_shared<detail::StringToStringValue>(target, std::move(def)), std::move(name),
                 std::move(shorthand), std::move(usage));
 }
 
-Flag& FlagSet::IntVar(int* target, std::string name, std::string shorthand, int def,
-                      std::string usage) {
-  return define(std::make_shared<detail::IntValue>(target, def), std::move(name),
-                std::move(shorthand), std::move(usage));
-}
-
-Flag& FlagSet::StringSliceVar(std::vector<std::string>* target, std::string name,
-                              std::string shorthand, std::vector<std::string> def,
-                              std::string usage) {
-  return define(std::make_shared<detail::StringSliceValue>(target, std::move(def)),
-                std::move(name), std::move(shorthand), std::move(usage));
-}
-
-Flag& FlagSet::StringToStringVar(std::map<std::string, std::string>* target, std::string name,
-                                 std::string shorthand, std::map<std::string, std::string> def,
-                                 std::string usage) {
-  return define(std::make_shared<detail::StringToStringValue>(target, std::move(def)),
-                std::move(name), std::move(shorthand), std::move(usage));
-}
-
-Flag& FlagSet::Var(std::shared_ptr<Value> value, std::string name, std::string shorthand,
-                   std::string usage) {
+Flag& FlagSet::Var(std::shared_ptr<Value> value, std::string name, std::string shorthand, std::string usage) {
   return define(std::move(value), std::move(name), std::move(shorthand), std::move(usage));
 }
 
 void FlagSet::AddFlag(const std::shared_ptr<Flag>& flag) {
   if (Lookup(flag->Name)) return;
   if (!flag->Shorthand.empty() && ShorthandLookup(flag->Shorthand))
-    throw std::logic_error("unable to redefine shorthand " + Quote(flag->Shorthand) +
-                           " of flag " + Quote(flag->Name));
+    throw std::logic_error("unable to redefine shorthand " + Quote(flag->Shorthand) + " of flag " + Quote(flag->Name));
   flags_.push_back(flag);
 }
 
@@ -126,19 +117,15 @@ std::optional<std::vector<std::string>> FlagSet::GetStringSlice(std::string_view
   return std::nullopt;
 }
 
-std::optional<std::map<std::string, std::string>> FlagSet::GetStringToString(
-    std::string_view name) const {
+std::optional<std::map<std::string, std::string>> FlagSet::GetStringToString(std::string_view name) const {
   if (auto* v = valueOf<detail::StringToStringValue>(name)) return v->get();
   return std::nullopt;
 }
 
 errors::Error FlagSet::setFromCommandLine(Flag& flag, const std::string& value) {
   if (auto err = flag.value->Set(value)) {
-    std::string shown = flag.Shorthand.empty() ? "--" + flag.Name
-                                               : "-" + flag.Shorthand + ", --" + flag.Name;
-    return errors::Wrap("invalid argument " + Quote(value) + " for " + Quote(shown) +
-                            " flag: " + err.message(),
-                        err);
+    std::string shown = flag.Shorthand.empty() ? "--" + flag.Name : "-" + flag.Shorthand + ", --" + flag.Name;
+    return errors::Wrap("invalid argument " + Quote(value) + " for " + Quote(shown) + " flag: " + err.message(), err);
   }
   flag.Changed = true;
   return {};
@@ -147,8 +134,7 @@ errors::Error FlagSet::setFromCommandLine(Flag& flag, const std::string& value) 
 // "--name", "--name=value" or "--name value"; `rest` holds the arguments after this one.
 errors::Error FlagSet::parseLong(const std::string& arg, std::vector<std::string>& rest) {
   std::string name = arg.substr(2);
-  if (name.empty() || name[0] == '-' || name[0] == '=')
-    return errors::New("bad flag syntax: " + arg);
+  if (name.empty() || name[0] == '-' || name[0] == '=') return errors::New("bad flag syntax: " + arg);
   auto eq = name.find('=');
   std::optional<std::string> value;
   if (eq != std::string::npos) {
@@ -275,7 +261,8 @@ std::string FlagSet::FlagUsages() const {
   std::vector<Line> lines;
   std::size_t width = 0;
   std::vector<Flag*> listed;
-  if (SortFlags) listed = Sorted();
+  if (SortFlags)
+    listed = Sorted();
   else
     for (const auto& f : flags_) listed.push_back(f.get());
   for (Flag* f : listed) {
@@ -286,14 +273,12 @@ std::string FlagSet::FlagUsages() const {
     if (!name.empty()) line.head += " " + name;
     line.head += optionalValueText(*f);
     if (!f->value->IsZero(f->DefValue))
-      line.usage += " (default " +
-                    (f->value->Type() == "string" ? Quote(f->DefValue) : f->DefValue) + ")";
+      line.usage += " (default " + (f->value->Type() == "string" ? Quote(f->DefValue) : f->DefValue) + ")";
     width = std::max(width, line.head.size());
     lines.push_back(std::move(line));
   }
   std::string out;
-  for (const auto& line : lines)
-    out += line.head + std::string(width - line.head.size() + 3, ' ') + line.usage + "\n";
+  for (const auto& line : lines) out += line.head + std::string(width - line.head.size() + 3, ' ') + line.usage + "\n";
   return out;
 }
 

@@ -31,8 +31,7 @@ struct Completions {
 };
 
 // (command, positional arguments so far, word being completed) -> candidates.
-using CompletionFunc =
-    std::function<Completions(Command&, const std::vector<std::string>&, std::string_view)>;
+using CompletionFunc = std::function<Completions(Command&, const std::vector<std::string>&, std::string_view)>;
 
 // The value behind a flag. Implement it for a flag kind of your own.
 class Value {
@@ -56,7 +55,7 @@ struct Flag {
   std::string NoOptDefVal;  // value taken when the flag is given without one (bools: "true")
   bool Changed = false;     // given on the command line (or through FlagSet::Set)
   bool Hidden = false;
-  bool Required = false;    // checked before the command's action
+  bool Required = false;  // checked before the command's action
   CompletionFunc Completion;
 };
 
@@ -66,17 +65,14 @@ class FlagSet {
  public:
   // Definitions. A null target makes the value keep its own storage (read it with Get*).
   // Defining a name or shorthand twice is a programming error (std::logic_error).
-  Flag& StringVar(std::string* target, std::string name, std::string shorthand, std::string def,
-                  std::string usage);
+  Flag& StringVar(std::string* target, std::string name, std::string shorthand, std::string def, std::string usage);
   Flag& BoolVar(bool* target, std::string name, std::string shorthand, bool def, std::string usage);
   Flag& IntVar(int* target, std::string name, std::string shorthand, int def, std::string usage);
   Flag& StringSliceVar(std::vector<std::string>* target, std::string name, std::string shorthand,
                        std::vector<std::string> def, std::string usage);
-  Flag& StringToStringVar(std::map<std::string, std::string>* target, std::string name,
-                          std::string shorthand, std::map<std::string, std::string> def,
-                          std::string usage);
-  Flag& Var(std::shared_ptr<Value> value, std::string name, std::string shorthand,
-            std::string usage);
+  Flag& StringToStringVar(std::map<std::string, std::string>* target, std::string name, std::string shorthand,
+                          std::map<std::string, std::string> def, std::string usage);
+  Flag& Var(std::shared_ptr<Value> value, std::string name, std::string shorthand, std::string usage);
   // Adds an existing flag (shared with other sets); ignored when the name is taken.
   void AddFlag(const std::shared_ptr<Flag>& flag);
 
@@ -107,8 +103,7 @@ class FlagSet {
   bool SortFlags = true;
 
  private:
-  Flag& define(std::shared_ptr<Value> value, std::string name, std::string shorthand,
-               std::string usage);
+  Flag& define(std::shared_ptr<Value> value, std::string name, std::string shorthand, std::string usage);
   errors::Error setFromCommandLine(Flag& flag, const std::string& value);
   errors::Error parseLong(const std::string& arg, std::vector<std::string>& rest);
   errors::Error parseShorts(const std::string& arg, std::vector<std::string>& rest);

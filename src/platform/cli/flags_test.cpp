@@ -25,8 +25,8 @@ struct Fixture {
   }
 
   std::string state() const {
-    std::string s = "o=" + output + " n=" + name + " y=" + (yes ? "1" : "0") +
-                    " d=" + (debug ? "1" : "0") + " c=" + std::to_string(count) + " t=";
+    std::string s = "o=" + output + " n=" + name + " y=" + (yes ? "1" : "0") + " d=" + (debug ? "1" : "0") +
+                    " c=" + std::to_string(count) + " t=";
     for (const auto& t : tags) s += "[" + t + "]";
     s += " l=";
     for (const auto& [k, v] : labels) s += "[" + k + ":" + v + "]";
@@ -53,66 +53,60 @@ const std::string kDefaults = "o=table n= y=0 d=0 c=0 t= l= args=";
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ParseTest,
-    ::testing::Values(
-        ParseCase{{}, kDefaults},
-        ParseCase{{"--output=json"}, "o=json n= y=0 d=0 c=0 t= l= args="},
-        ParseCase{{"--output", "json"}, "o=json n= y=0 d=0 c=0 t= l= args="},
-        ParseCase{{"-o", "json"}, "o=json n= y=0 d=0 c=0 t= l= args="},
-        ParseCase{{"-ojson"}, "o=json n= y=0 d=0 c=0 t= l= args="},
-        ParseCase{{"-o=json"}, "o=json n= y=0 d=0 c=0 t= l= args="},
-        ParseCase{{"--name="}, kDefaults},
-        ParseCase{{"--name", "--yes"}, "o=table n=--yes y=0 d=0 c=0 t= l= args="},
-        ParseCase{{"-yd"}, "o=table n= y=1 d=1 c=0 t= l= args="},
-        ParseCase{{"-ydojson"}, "o=json n= y=1 d=1 c=0 t= l= args="},
-        ParseCase{{"-yo", "xml"}, "o=xml n= y=1 d=0 c=0 t= l= args="},
-        ParseCase{{"--yes", "false"}, "o=table n= y=1 d=0 c=0 t= l= args=[false]"},
-        ParseCase{{"--yes=false", "-d=true"}, "o=table n= y=0 d=1 c=0 t= l= args="},
-        ParseCase{{"a", "--yes", "b"}, "o=table n= y=1 d=0 c=0 t= l= args=[a][b]"},
-        ParseCase{{"a", "--", "--yes", "-o"}, "o=table n= y=0 d=0 c=0 t= l= args=[a][--yes][-o]"},
-        ParseCase{{"-", "x"}, "o=table n= y=0 d=0 c=0 t= l= args=[-][x]"},
-        ParseCase{{"--count=0x1f"}, "o=table n= y=0 d=0 c=31 t= l= args="},
-        ParseCase{{"--count", "-12"}, "o=table n= y=0 d=0 c=-12 t= l= args="},
-        ParseCase{{"-t", "a,b", "--tag=c"}, "o=table n= y=0 d=0 c=0 t=[a][b][c] l= args="},
-        ParseCase{{"--tag", "\"a,b\",c"}, "o=table n= y=0 d=0 c=0 t=[a,b][c] l= args="},
-        ParseCase{{"--tag", "\"say \"\"hi\"\"\""}, "o=table n= y=0 d=0 c=0 t=[say \"hi\"] l= args="},
-        ParseCase{{"-l", "k=v", "--label", "a=1,b=2=3"},
-                  "o=table n= y=0 d=0 c=0 t= l=[a:1][b:2=3][k:v] args="},
-        ParseCase{{"-l", "\"k=v w\""}, "o=table n= y=0 d=0 c=0 t= l=[k:v w] args="},
-        ParseCase{{"-l", "k=1", "-l", "k=2"}, "o=table n= y=0 d=0 c=0 t= l=[k:2] args="},
-        // One "=": the whole text is one pair, commas included.
-        ParseCase{{"-l", "a=1,b"}, "o=table n= y=0 d=0 c=0 t= l=[a:1,b] args="}));
+    ::testing::Values(ParseCase{{}, kDefaults}, ParseCase{{"--output=json"}, "o=json n= y=0 d=0 c=0 t= l= args="},
+                      ParseCase{{"--output", "json"}, "o=json n= y=0 d=0 c=0 t= l= args="},
+                      ParseCase{{"-o", "json"}, "o=json n= y=0 d=0 c=0 t= l= args="},
+                      ParseCase{{"-ojson"}, "o=json n= y=0 d=0 c=0 t= l= args="},
+                      ParseCase{{"-o=json"}, "o=json n= y=0 d=0 c=0 t= l= args="}, ParseCase{{"--name="}, kDefaults},
+                      ParseCase{{"--name", "--yes"}, "o=table n=--yes y=0 d=0 c=0 t= l= args="},
+                      ParseCase{{"-yd"}, "o=table n= y=1 d=1 c=0 t= l= args="},
+                      ParseCase{{"-ydojson"}, "o=json n= y=1 d=1 c=0 t= l= args="},
+                      ParseCase{{"-yo", "xml"}, "o=xml n= y=1 d=0 c=0 t= l= args="},
+                      ParseCase{{"--yes", "false"}, "o=table n= y=1 d=0 c=0 t= l= args=[false]"},
+                      ParseCase{{"--yes=false", "-d=true"}, "o=table n= y=0 d=1 c=0 t= l= args="},
+                      ParseCase{{"a", "--yes", "b"}, "o=table n= y=1 d=0 c=0 t= l= args=[a][b]"},
+                      ParseCase{{"a", "--", "--yes", "-o"}, "o=table n= y=0 d=0 c=0 t= l= args=[a][--yes][-o]"},
+                      ParseCase{{"-", "x"}, "o=table n= y=0 d=0 c=0 t= l= args=[-][x]"},
+                      ParseCase{{"--count=0x1f"}, "o=table n= y=0 d=0 c=31 t= l= args="},
+                      ParseCase{{"--count", "-12"}, "o=table n= y=0 d=0 c=-12 t= l= args="},
+                      ParseCase{{"-t", "a,b", "--tag=c"}, "o=table n= y=0 d=0 c=0 t=[a][b][c] l= args="},
+                      ParseCase{{"--tag", "\"a,b\",c"}, "o=table n= y=0 d=0 c=0 t=[a,b][c] l= args="},
+                      ParseCase{{"--tag", "\"say \"\"hi\"\"\""}, "o=table n= y=0 d=0 c=0 t=[say \"hi\"] l= args="},
+                      ParseCase{{"-l", "k=v", "--label", "a=1,b=2=3"},
+                                "o=table n= y=0 d=0 c=0 t= l=[a:1][b:2=3][k:v] args="},
+                      ParseCase{{"-l", "\"k=v w\""}, "o=table n= y=0 d=0 c=0 t= l=[k:v w] args="},
+                      ParseCase{{"-l", "k=1", "-l", "k=2"}, "o=table n= y=0 d=0 c=0 t= l=[k:2] args="},
+                      // One "=": the whole text is one pair, commas included.
+                      ParseCase{{"-l", "a=1,b"}, "o=table n= y=0 d=0 c=0 t= l=[a:1,b] args="}));
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ParseTest,
-    ::testing::Values(
-        ParseCase{{"--x"}, "unknown flag: --x"},
-        ParseCase{{"--x=1"}, "unknown flag: --x"},
-        ParseCase{{"-x"}, "unknown shorthand flag: 'x' in -x"},
-        ParseCase{{"-yx"}, "unknown shorthand flag: 'x' in -x"},
-        ParseCase{{"--output"}, "flag needs an argument: --output"},
-        ParseCase{{"-o"}, "flag needs an argument: 'o' in -o"},
-        ParseCase{{"-yo"}, "flag needs an argument: 'o' in -o"},
-        ParseCase{{"---x"}, "bad flag syntax: ---x"},
-        ParseCase{{"--=x"}, "bad flag syntax: --=x"},
-        ParseCase{{"--yes=maybe"},
-                  "invalid argument \"maybe\" for \"-y, --yes\" flag: strconv.ParseBool: parsing "
-                  "\"maybe\": invalid syntax"},
-        ParseCase{{"--count", "ten"},
-                  "invalid argument \"ten\" for \"--count\" flag: strconv.ParseInt: parsing "
-                  "\"ten\": invalid syntax"},
-        ParseCase{{"--count", "99999999999"},
-                  "invalid argument \"99999999999\" for \"--count\" flag: strconv.ParseInt: "
-                  "parsing \"99999999999\": value out of range"},
-        ParseCase{{"--tag="}, "invalid argument \"\" for \"-t, --tag\" flag: EOF"},
-        ParseCase{{"--tag", "a\"b"},
-                  "invalid argument \"a\\\"b\" for \"-t, --tag\" flag: parse error on line 1, "
-                  "column 2: bare \" in non-quoted field"},
-        ParseCase{{"--label", "novalue"},
-                  "invalid argument \"novalue\" for \"-l, --label\" flag: novalue must be "
-                  "formatted as key=value"},
-        ParseCase{{"--label", "a=1,b=2,c"},
-                  "invalid argument \"a=1,b=2,c\" for \"-l, --label\" flag: c must be formatted "
-                  "as key=value"}));
+    ::testing::Values(ParseCase{{"--x"}, "unknown flag: --x"}, ParseCase{{"--x=1"}, "unknown flag: --x"},
+                      ParseCase{{"-x"}, "unknown shorthand flag: 'x' in -x"},
+                      ParseCase{{"-yx"}, "unknown shorthand flag: 'x' in -x"},
+                      ParseCase{{"--output"}, "flag needs an argument: --output"},
+                      ParseCase{{"-o"}, "flag needs an argument: 'o' in -o"},
+                      ParseCase{{"-yo"}, "flag needs an argument: 'o' in -o"},
+                      ParseCase{{"---x"}, "bad flag syntax: ---x"}, ParseCase{{"--=x"}, "bad flag syntax: --=x"},
+                      ParseCase{{"--yes=maybe"},
+                                "invalid argument \"maybe\" for \"-y, --yes\" flag: strconv.ParseBool: parsing "
+                                "\"maybe\": invalid syntax"},
+                      ParseCase{{"--count", "ten"},
+                                "invalid argument \"ten\" for \"--count\" flag: strconv.ParseInt: parsing "
+                                "\"ten\": invalid syntax"},
+                      ParseCase{{"--count", "99999999999"},
+                                "invalid argument \"99999999999\" for \"--count\" flag: strconv.ParseInt: "
+                                "parsing \"99999999999\": value out of range"},
+                      ParseCase{{"--tag="}, "invalid argument \"\" for \"-t, --tag\" flag: EOF"},
+                      ParseCase{{"--tag", "a\"b"},
+                                "invalid argument \"a\\\"b\" for \"-t, --tag\" flag: parse error on line 1, "
+                                "column 2: bare \" in non-quoted field"},
+                      ParseCase{{"--label", "novalue"},
+                                "invalid argument \"novalue\" for \"-l, --label\" flag: novalue must be "
+                                "formatted as key=value"},
+                      ParseCase{{"--label", "a=1,b=2,c"},
+                                "invalid argument \"a=1,b=2,c\" for \"-l, --label\" flag: c must be formatted "
+                                "as key=value"}));
 
 TEST(FlagSetTest, ChangedOnlyWhenGiven) {
   Fixture f;
@@ -191,8 +185,7 @@ TEST(FlagSetTest, RedefinitionIsAProgrammingError) {
 
 TEST(FlagSetTest, Usages) {
   Fixture f;
-  f.flags.Var(std::make_shared<AnyText>(), "interactive", "I", "Execute command interactively")
-      .NoOptDefVal = "NoOpt";
+  f.flags.Var(std::make_shared<AnyText>(), "interactive", "I", "Execute command interactively").NoOptDefVal = "NoOpt";
   f.flags.StringVar(nullptr, "file", "", "", "read `path` from");
   f.flags.StringSliceVar(nullptr, "zone", "", {"a", "b"}, "zones");
   f.flags.BoolVar(nullptr, "secret", "", false, "hidden").Hidden = true;

@@ -45,8 +45,8 @@ std::string Command::commandList(std::string_view groupID) const {
 
 std::string Command::UsageString() {
   mergePersistentFlags();
-  bool hasSubCommands = std::any_of(children_.begin(), children_.end(),
-                                    [](const auto& c) { return c->IsAvailableCommand(); });
+  bool hasSubCommands =
+      std::any_of(children_.begin(), children_.end(), [](const auto& c) { return c->IsAvailableCommand(); });
   std::string out = "Usage:";
   if (Runnable()) out += "\n  " + UseLine();
   if (hasSubCommands) out += "\n  " + CommandPath() + " [command]";
@@ -66,10 +66,8 @@ std::string Command::UsageString() {
   FlagSet local = LocalFlags();
   if (local.HasAvailableFlags()) out += "\n\nFlags:\n" + trimTrailingSpace(local.FlagUsages());
   FlagSet inherited = InheritedFlags();
-  if (inherited.HasAvailableFlags())
-    out += "\n\nGlobal Flags:\n" + trimTrailingSpace(inherited.FlagUsages());
-  if (hasSubCommands)
-    out += "\n\nUse \"" + CommandPath() + " [command] --help\" for more information about a command.";
+  if (inherited.HasAvailableFlags()) out += "\n\nGlobal Flags:\n" + trimTrailingSpace(inherited.FlagUsages());
+  if (hasSubCommands) out += "\n\nUse \"" + CommandPath() + " [command] --help\" for more information about a command.";
   return out + "\n";
 }
 
@@ -113,8 +111,7 @@ void Command::InitDefaultHelpCmd() {
     if (found.err) {
       std::string topics;
       for (const auto& a : args) topics += (topics.empty() ? "`" : " `") + a + "`";
-      self.ErrOrStderr() << "Unknown help topic [" << topics << "]\n"
-                         << self.Root().UsageString();
+      self.ErrOrStderr() << "Unknown help topic [" << topics << "]\n" << self.Root().UsageString();
       return {};
     }
     found.cmd->InitDefaultHelpFlag();

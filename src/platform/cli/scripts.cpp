@@ -13,8 +13,7 @@ namespace {
 // @REQ@ (the hidden completion command) filled in.
 std::string fill(std::string_view script, std::string_view program, bool withDescriptions) {
   std::string fn;
-  for (char c : program)
-    fn += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '_';
+  for (char c : program) fn += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '_';
   std::string request(withDescriptions ? kCompleteCmd : kCompleteNoDescCmd);
   std::string out;
   for (std::size_t i = 0; i < script.size();) {
@@ -32,7 +31,8 @@ std::string fill(std::string_view script, std::string_view program, bool withDes
   return out;
 }
 
-constexpr std::string_view kBash = R"SCRIPT(# bash completion for @NAME@                                 -*- shell-script -*-
+constexpr std::string_view kBash =
+    R"SCRIPT(# bash completion for @NAME@                                 -*- shell-script -*-
 
 __@FN@_complete()
 {

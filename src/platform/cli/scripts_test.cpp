@@ -28,9 +28,7 @@ class ScriptTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name) << text;
-  }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
   std::string read(const std::string& name) {
     std::ifstream in(dir_ / name);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -48,8 +46,8 @@ class ScriptTest : public ::testing::Test {
   std::string bash(const std::string& answer, const std::string& line) {
     write("answer", answer);
     write("script.bash", BashCompletion("prog", true));
-    return run("cd " + dir_.string() + " && COLUMNS=60 bash -c 'source ./script.bash; COMP_LINE=\"" +
-               line + "\"; COMP_POINT=${#COMP_LINE}; __prog_complete; printf \"[%s]\\n\" "
+    return run("cd " + dir_.string() + " && COLUMNS=60 bash -c 'source ./script.bash; COMP_LINE=\"" + line +
+               "\"; COMP_POINT=${#COMP_LINE}; __prog_complete; printf \"[%s]\\n\" "
                "\"${COMPREPLY[@]}\"' 2>&1");
   }
 
@@ -57,13 +55,11 @@ class ScriptTest : public ::testing::Test {
 };
 
 TEST_F(ScriptTest, BashFiltersAndDescribes) {
-  EXPECT_EQ(bash("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "./prog cl"),
-            "[cluster]\n");
+  EXPECT_EQ(bash("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "./prog cl"), "[cluster]\n");
   EXPECT_EQ(read("args"), "__complete\ncl\n");
   EXPECT_EQ(bash("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "./prog c"),
             "[cluster  (Manage clusters)]\n[config   (Configure)]\n");
-  EXPECT_EQ(bash("table\njson\nyaml\n:4\n", "./prog cluster show -o "),
-            "[table]\n[json]\n[yaml]\n");
+  EXPECT_EQ(bash("table\njson\nyaml\n:4\n", "./prog cluster show -o "), "[table]\n[json]\n[yaml]\n");
   EXPECT_EQ(read("args"), "__complete\ncluster\nshow\n-o\n\n");
   // Readline replaces only what follows the last "=" or ":" of the word.
   EXPECT_EQ(bash("json\nyaml\n:4\n", "./prog show --output=j"), "[json]\n");
@@ -79,11 +75,9 @@ TEST_F(ScriptTest, FishFiltersAndKeepsFlagPrefix) {
   auto fish = [&](const std::string& answer, const std::string& line) {
     write("answer", answer);
     return run("cd " + dir_.string() + " && PATH=" + dir_.string() +
-               ":$PATH fish --no-config -c 'source ./script.fish; complete -C\"" + line +
-               "\"' 2>&1");
+               ":$PATH fish --no-config -c 'source ./script.fish; complete -C\"" + line + "\"' 2>&1");
   };
-  EXPECT_EQ(fish("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "prog clu"),
-            "cluster\tManage clusters\n");
+  EXPECT_EQ(fish("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "prog clu"), "cluster\tManage clusters\n");
   EXPECT_EQ(fish("json\nyaml\n:4\n", "prog show --output=j"), "--output=json\n");
   EXPECT_EQ(read("args"), "__complete\nshow\n--output=j\n");
 }
@@ -97,8 +91,8 @@ TEST_F(ScriptTest, ZshHandsCandidatesToDescribe) {
     return run("cd " + dir_.string() +
                " && zsh -f -c 'compdef() {}; _describe() { local n=$2; print -rl -- \"${(@P)n}\"; "
                "shift 2; print -- \"opts: $@\" }; _files() { print files \"$@\" }; "
-               "source ./script.zsh; words=(" + words + "); CURRENT=" + std::to_string(current) +
-               "; _prog' 2>&1");
+               "source ./script.zsh; words=(" +
+               words + "); CURRENT=" + std::to_string(current) + "; _prog' 2>&1");
   };
   EXPECT_EQ(zsh("json\tJSON out\nyaml\nhsky:aws\n:6\n", "./prog show --output=j", 3),
             "json:JSON out\nopts: -P --output= -S \n");
@@ -125,8 +119,7 @@ TEST_F(ScriptTest, ScriptsParse) {
   EXPECT_NE(bash.find("__sky_herd_complete()"), std::string::npos);
   EXPECT_NE(bash.find("__completeNoDesc"), std::string::npos);
   EXPECT_NE(bash.find("complete -F __sky_herd_complete sky-herd"), std::string::npos);
-  EXPECT_NE(PowerShellCompletion("sky-herd", true).find("& $program __complete @words"),
-            std::string::npos);
+  EXPECT_NE(PowerShellCompletion("sky-herd", true).find("& $program __complete @words"), std::string::npos);
 }
 
 }  // namespace

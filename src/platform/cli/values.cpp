@@ -10,8 +10,7 @@ namespace skyherd::cli::detail {
 namespace {
 
 errors::Error syntaxError(std::string_view func, const std::string& text, std::string_view what) {
-  return errors::New("strconv." + std::string(func) + ": parsing " + fmt::Quote(text) + ": " +
-                     std::string(what));
+  return errors::New("strconv." + std::string(func) + ": parsing " + fmt::Quote(text) + ": " + std::string(what));
 }
 
 // Splits an optional base prefix off a number: 0x, 0o, 0b, or a leading 0 for octal.
@@ -71,8 +70,7 @@ errors::Error IntValue::Set(const std::string& text) {
   std::uint64_t limit = negative ? std::uint64_t(INT_MAX) + 1 : INT_MAX;
   if (ec == std::errc::result_out_of_range || magnitude > limit)
     return syntaxError("ParseInt", text, "value out of range");
-  *target_ = negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude))
-                      : static_cast<int>(magnitude);
+  *target_ = negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude)) : static_cast<int>(magnitude);
   return {};
 }
 

@@ -27,7 +27,9 @@ class Error {
 
   // Direct type test of the outermost error.
   template <class T>
-  const T* is() const { return dynamic_cast<const T*>(e_.get()); }
+  const T* is() const {
+    return dynamic_cast<const T*>(e_.get());
+  }
   // First error of type T along the wrapped chain.
   template <class T>
   const T* as() const {
@@ -43,8 +45,7 @@ class Error {
 // A plain text error, optionally wrapping another one.
 class TextError : public ErrorBase {
  public:
-  explicit TextError(std::string text, Error wrapped = {})
-      : text_(std::move(text)), wrapped_(std::move(wrapped)) {}
+  explicit TextError(std::string text, Error wrapped = {}) : text_(std::move(text)), wrapped_(std::move(wrapped)) {}
   std::string message() const override { return text_; }
   std::shared_ptr<const ErrorBase> unwrap() const override { return wrapped_.base(); }
 

@@ -27,12 +27,13 @@ struct Directive {
 // non-printable ranges beyond ASCII are control, format, separator and private-use runes.
 bool isPrint(char32_t r) {
   if (r < 0x80) return r >= 0x20 && r < 0x7F;
-  struct Range { char32_t lo, hi; };
+  struct Range {
+    char32_t lo, hi;
+  };
   static constexpr Range kNonPrint[] = {
-      {0x80, 0xA0},     {0xAD, 0xAD},     {0x600, 0x605},   {0x61C, 0x61C},   {0x6DD, 0x6DD},
-      {0x70F, 0x70F},   {0x1680, 0x1680}, {0x180E, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F},
-      {0x205F, 0x2064}, {0x2066, 0x206F}, {0x3000, 0x3000}, {0xD800, 0xF8FF}, {0xFEFF, 0xFEFF},
-      {0xFFF9, 0xFFFB}, {0xFFFE, 0xFFFF}, {0xF0000, 0x10FFFF}};
+      {0x80, 0xA0},     {0xAD, 0xAD},     {0x600, 0x605},   {0x61C, 0x61C},   {0x6DD, 0x6DD},   {0x70F, 0x70F},
+      {0x1680, 0x1680}, {0x180E, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F}, {0x205F, 0x2064}, {0x2066, 0x206F},
+      {0x3000, 0x3000}, {0xD800, 0xF8FF}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xFFFE, 0xFFFF}, {0xF0000, 0x10FFFF}};
   for (const auto& range : kNonPrint)
     if (r >= range.lo && r <= range.hi) return false;
   return true;
@@ -55,18 +56,36 @@ void appendEscapedRune(std::string& out, char32_t r, char quote) {
     return;
   }
   switch (r) {
-    case '\a': out += "\\a"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\v': out += "\\v"; return;
-    default: break;
+    case '\a':
+      out += "\\a";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\v':
+      out += "\\v";
+      return;
+    default:
+      break;
   }
-  if (r < 0x20 || r == 0x7F) appendHexEscape(out, 'x', r, 2);
-  else if (r < 0x10000) appendHexEscape(out, 'u', r, 4);
-  else appendHexEscape(out, 'U', r, 8);
+  if (r < 0x20 || r == 0x7F)
+    appendHexEscape(out, 'x', r, 2);
+  else if (r < 0x10000)
+    appendHexEscape(out, 'u', r, 4);
+  else
+    appendHexEscape(out, 'U', r, 8);
 }
 
 std::string quoteRune(char32_t r) {
@@ -120,13 +139,16 @@ class Printer {
       case 'q':
         appendPadded(out_, Quote(directive.precision ? truncateRunes(s, *directive.precision) : s), directive);
         return;
-      default: badVerb(verb, "string", s);
+      default:
+        badVerb(verb, "string", s);
     }
   }
 
   void boolean(bool b, char verb, const Directive& directive) {
-    if (verb == 'v' || verb == 't') appendPadded(out_, b ? "true" : "false", directive);
-    else badVerb(verb, "bool", b ? "true" : "false");
+    if (verb == 'v' || verb == 't')
+      appendPadded(out_, b ? "true" : "false", directive);
+    else
+      badVerb(verb, "bool", b ? "true" : "false");
   }
 
   void integer(std::int64_t i, char verb, const Directive& directive) {
@@ -135,9 +157,7 @@ class Printer {
       if (directive.plus && i >= 0) s = "+" + s;
       appendPadded(out_, s, directive, true);
     } else if (verb == 'q') {
-      appendPadded(out_, quoteRune(i >= 0 && i <= 0x10FFFF ? static_cast<char32_t>(i)
-                                                            : kReplacementChar),
-                   directive);
+      appendPadded(out_, quoteRune(i >= 0 && i <= 0x10FFFF ? static_cast<char32_t>(i) : kReplacementChar), directive);
     } else {
       badVerb(verb, "int", std::to_string(i));
     }
@@ -172,20 +192,38 @@ class Printer {
   void value(const value::Value& v, char verb, const Directive& directive) {
     using Kind = value::Value::Kind;
     switch (v.kind()) {
-      case Kind::Null: nil(verb, directive); break;
-      case Kind::Bool: boolean(v.asBool(), verb, directive); break;
-      case Kind::Int: integer(v.asInt(), verb, directive); break;
-      case Kind::Number: number(v.asNumber(), verb, directive); break;
-      case Kind::String: text(v.asString(), verb, directive); break;
-      case Kind::List: list(v.asList(), verb, directive); break;
-      case Kind::Map: map(v.asMap(), verb, directive); break;
-      case Kind::Record: record(v.asRecord(), verb, directive); break;
+      case Kind::Null:
+        nil(verb, directive);
+        break;
+      case Kind::Bool:
+        boolean(v.asBool(), verb, directive);
+        break;
+      case Kind::Int:
+        integer(v.asInt(), verb, directive);
+        break;
+      case Kind::Number:
+        number(v.asNumber(), verb, directive);
+        break;
+      case Kind::String:
+        text(v.asString(), verb, directive);
+        break;
+      case Kind::List:
+        list(v.asList(), verb, directive);
+        break;
+      case Kind::Map:
+        map(v.asMap(), verb, directive);
+        break;
+      case Kind::Record:
+        record(v.asRecord(), verb, directive);
+        break;
     }
   }
 
   void nil(char verb, const Directive& directive) {
-    if (verb == 'v') appendPadded(out_, "<nil>", directive);
-    else out_ += std::string("%!") + verb + "(<nil>)";
+    if (verb == 'v')
+      appendPadded(out_, "<nil>", directive);
+    else
+      out_ += std::string("%!") + verb + "(<nil>)";
   }
 
  private:
@@ -238,27 +276,42 @@ class Printer {
 std::string typeName(const value::Value& v) {
   using Kind = value::Value::Kind;
   switch (v.kind()) {
-    case Kind::Null: return "<nil>";
-    case Kind::Bool: return "bool";
-    case Kind::Int: return "int";
-    case Kind::Number: return "float64";
-    case Kind::String: return "string";
-    case Kind::List: return "[]interface {}";
-    case Kind::Map: return "map[string]interface {}";
-    case Kind::Record: return v.asRecord().type;
+    case Kind::Null:
+      return "<nil>";
+    case Kind::Bool:
+      return "bool";
+    case Kind::Int:
+      return "int";
+    case Kind::Number:
+      return "float64";
+    case Kind::String:
+      return "string";
+    case Kind::List:
+      return "[]interface {}";
+    case Kind::Map:
+      return "map[string]interface {}";
+    case Kind::Record:
+      return v.asRecord().type;
   }
   return "";
 }
 
 std::string typeName(const Arg& a) {
   switch (a.kind()) {
-    case Arg::Kind::Text: return "string";
-    case Arg::Kind::Bool: return "bool";
-    case Arg::Kind::Int: return "int";
-    case Arg::Kind::Float: return "float64";
-    case Arg::Kind::Error: return a.error() ? "*errors.errorString" : "<nil>";
-    case Arg::Kind::Value: return typeName(a.value());
-    case Arg::Kind::Strings: return "[]string";
+    case Arg::Kind::Text:
+      return "string";
+    case Arg::Kind::Bool:
+      return "bool";
+    case Arg::Kind::Int:
+      return "int";
+    case Arg::Kind::Float:
+      return "float64";
+    case Arg::Kind::Error:
+      return a.error() ? "*errors.errorString" : "<nil>";
+    case Arg::Kind::Value:
+      return typeName(a.value());
+    case Arg::Kind::Strings:
+      return "[]string";
   }
   return "";
 }
@@ -270,13 +323,27 @@ void printArg(std::string& out, const Arg& a, char verb, const Directive& direct
     return;
   }
   switch (a.kind()) {
-    case Arg::Kind::Text: p.text(a.text(), verb, directive); break;
-    case Arg::Kind::Bool: p.boolean(a.integer() != 0, verb, directive); break;
-    case Arg::Kind::Int: p.integer(a.integer(), verb, directive); break;
-    case Arg::Kind::Float: p.number(a.number(), verb, directive); break;
-    case Arg::Kind::Error: p.error(a.error(), verb, directive); break;
-    case Arg::Kind::Value: p.value(a.value(), verb, directive); break;
-    case Arg::Kind::Strings: p.strings(a.strings(), verb, directive); break;
+    case Arg::Kind::Text:
+      p.text(a.text(), verb, directive);
+      break;
+    case Arg::Kind::Bool:
+      p.boolean(a.integer() != 0, verb, directive);
+      break;
+    case Arg::Kind::Int:
+      p.integer(a.integer(), verb, directive);
+      break;
+    case Arg::Kind::Float:
+      p.number(a.number(), verb, directive);
+      break;
+    case Arg::Kind::Error:
+      p.error(a.error(), verb, directive);
+      break;
+    case Arg::Kind::Value:
+      p.value(a.value(), verb, directive);
+      break;
+    case Arg::Kind::Strings:
+      p.strings(a.strings(), verb, directive);
+      break;
   }
 }
 
@@ -284,8 +351,7 @@ void printArg(std::string& out, const Arg& a, char verb, const Directive& direct
 std::optional<int> parseNumber(std::string_view format, std::size_t& i) {
   std::size_t start = i;
   int n = 0;
-  while (i < format.size() && format[i] >= '0' && format[i] <= '9' && n < 1000000)
-    n = n * 10 + (format[i++] - '0');
+  while (i < format.size() && format[i] >= '0' && format[i] <= '9' && n < 1000000) n = n * 10 + (format[i++] - '0');
   if (i == start) return std::nullopt;
   return n;
 }
@@ -317,10 +383,14 @@ class Formatter {
     goodArgNum_ = true;
     for (; i < format_.size(); ++i) {
       const char c = format_[i];
-      if (c == '-') directive.minus = true;
-      else if (c == '+') directive.plus = true;
-      else if (c == '0') directive.zero = true;
-      else if (c != '#' && c != ' ') break;
+      if (c == '-')
+        directive.minus = true;
+      else if (c == '+')
+        directive.plus = true;
+      else if (c == '0')
+        directive.zero = true;
+      else if (c != '#' && c != ' ')
+        break;
     }
     bool afterIndex = argIndex(i);
     directive.width = parseNumber(format_, i);
@@ -432,8 +502,10 @@ std::string Quote(std::string_view s) {
   while (i < s.size()) {
     char32_t r;
     const std::size_t len = decodeRune(s, i, r);
-    if (len == 1 && r == kReplacementChar) appendHexEscape(out, 'x', static_cast<unsigned char>(s[i]), 2);
-    else appendEscapedRune(out, r, '"');
+    if (len == 1 && r == kReplacementChar)
+      appendHexEscape(out, 'x', static_cast<unsigned char>(s[i]), 2);
+    else
+      appendEscapedRune(out, r, '"');
     i += len;
   }
   return out + "\"";

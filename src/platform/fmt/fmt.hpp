@@ -27,8 +27,8 @@ class Arg {
   Arg(const char* s) : kind_(Kind::Text), text_(s ? s : "") {}
   Arg(bool b) : kind_(Kind::Bool), int_(b) {}
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  Arg(T i) : kind_(Kind::Int), int_(static_cast<std::int64_t>(i)) {}
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) Arg(T i)
+      : kind_(Kind::Int), int_(static_cast<std::int64_t>(i)) {}
   Arg(double d) : kind_(Kind::Float), float_(d) {}
   Arg(const errors::Error& e) : kind_(Kind::Error), error_(&e) {}
   Arg(const value::Value& v) : kind_(Kind::Value), value_(&v) {}

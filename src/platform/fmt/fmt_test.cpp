@@ -77,8 +77,7 @@ TEST(Sprintf, Verbs) {
       {Sprintf("%s", none), "%!s(<nil>)"},
       {Sprintf("%x", 1), "%!x(int=1)"},
       {Sprintf("trailing %"), "trailing %!(NOVERB)"},
-      {Sprintf("[%-6s][%6s][%.2s][%05d][%+d]", "ab", "ab", "abc", -42, 3),
-       "[ab    ][    ab][ab][-0042][+3]"},
+      {Sprintf("[%-6s][%6s][%.2s][%05d][%+d]", "ab", "ab", "abc", -42, 3), "[ab    ][    ab][ab][-0042][+3]"},
       {Sprintf("[%-4s]", "\u00e9"), "[\u00e9   ]"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
@@ -87,10 +86,8 @@ TEST(Sprintf, Verbs) {
 TEST(Sprintf, DefaultFormOfValues) {
   Record inner{"Inner", {Field{"N", "n", {}, false, Value(1)}}};
   Record rec{"Rec",
-             {Field{"Name", "name", {}, false, Value("x")},
-              Field{"Size", "size", {}, false, Value(2e6)},
-              Field{"Ptr", "ptr", {}, false, Value()},
-              Field{"Inner", "inner", {}, false, Value(inner)},
+             {Field{"Name", "name", {}, false, Value("x")}, Field{"Size", "size", {}, false, Value(2e6)},
+              Field{"Ptr", "ptr", {}, false, Value()}, Field{"Inner", "inner", {}, false, Value(inner)},
               Field{"Tags", "tags", {}, false, Value(List{Value("a"), Value("b")})}}};
   Members map{{"b", Value(2.0)}, {"a", Value("x")}, {"B", Value(true)}};
   const struct {

@@ -71,8 +71,7 @@ errors::Error checkRequest(const Request& req) {
 List headerList(const Request& req) {
   curl_slist* list = nullptr;
   auto add = [&](const std::string& line) { list = Curl().slist_append(list, line.c_str()); };
-  for (const auto& [name, value] : req.headers.fields())
-    add(value.empty() ? name + ";" : name + ": " + value);
+  for (const auto& [name, value] : req.headers.fields()) add(value.empty() ? name + ";" : name + ": " + value);
   if (!req.headers.Has("Accept")) add("Accept:");
   if (!req.headers.Has("Content-Type")) add("Content-Type:");
   add("Expect:");
@@ -112,11 +111,18 @@ errors::Error failure(CURL* h, CURLcode rc, const char* detail) {
   std::string text = *detail ? detail : Curl().easy_strerror(rc);
   TransportError::Kind kind;
   switch (rc) {
-    case CURLE_OPERATION_TIMEDOUT: kind = TransportError::Kind::Timeout; break;
-    case CURLE_ABORTED_BY_CALLBACK: kind = TransportError::Kind::Cancelled; break;
+    case CURLE_OPERATION_TIMEDOUT:
+      kind = TransportError::Kind::Timeout;
+      break;
+    case CURLE_ABORTED_BY_CALLBACK:
+      kind = TransportError::Kind::Cancelled;
+      break;
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL: kind = TransportError::Kind::Refused; break;
-    default: kind = sent ? TransportError::Kind::Exchange : TransportError::Kind::Connect;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      kind = TransportError::Kind::Refused;
+      break;
+    default:
+      kind = sent ? TransportError::Kind::Exchange : TransportError::Kind::Connect;
   }
   return errors::Make<TransportError>(kind, sent, std::move(text));
 }

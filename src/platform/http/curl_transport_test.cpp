@@ -71,12 +71,8 @@ TEST_F(CurlTransportTest, MethodsWithAndWithoutBody) {
     std::string contentLength;  // "" when none is sent
   };
   const Case cases[] = {
-      {"GET", std::nullopt, ""},
-      {"DELETE", std::nullopt, ""},
-      {"POST", std::nullopt, "0"},
-      {"PUT", std::string("{}\n"), "3"},
-      {"PATCH", std::string("{}\n"), "3"},
-      {"DELETE", std::string("{}\n"), "3"},
+      {"GET", std::nullopt, ""},         {"DELETE", std::nullopt, ""},        {"POST", std::nullopt, "0"},
+      {"PUT", std::string("{}\n"), "3"}, {"PATCH", std::string("{}\n"), "3"}, {"DELETE", std::string("{}\n"), "3"},
   };
   svc.On("GET", "/m", fake::Json(200, "{}"));
   for (auto m : {"POST", "PUT", "PATCH", "DELETE"}) svc.On(m, "/m", fake::Json(200, "{}"));
@@ -108,8 +104,7 @@ TEST_F(CurlTransportTest, HeaderInjectionIsRefusedBeforeSending) {
   Response resp;
   auto err = send(req, resp);
   ASSERT_TRUE(err);
-  EXPECT_NE(err.message().find("invalid header field value for \"Authorization\""),
-            std::string::npos);
+  EXPECT_NE(err.message().find("invalid header field value for \"Authorization\""), std::string::npos);
   EXPECT_EQ(err.message().find("Bearer"), std::string::npos);  // the value is not shown
   EXPECT_TRUE(svc.Requests().empty());
 }
@@ -183,8 +178,8 @@ TEST_F(CurlTransportTest, ConnectionRefusedIsAConnectFailure) {
 TEST_F(CurlTransportTest, CrossOriginRedirectLeavesCredentialsBehind) {
   fake::Service other;
   other.On("GET", "/landing", fake::Json(200, R"({"here":1})"));
-  svc.On("GET", "/go", fake::Answer(fake::Reply{
-                           .status = 302, .headers = {{"Location", other.BaseURL() + "/landing"}}}));
+  svc.On("GET", "/go",
+         fake::Answer(fake::Reply{.status = 302, .headers = {{"Location", other.BaseURL() + "/landing"}}}));
   Request req{.url = url("/go")};
   req.headers.Add("Authorization", "Bearer secret");
   req.headers.Add("x-access-key", "key");

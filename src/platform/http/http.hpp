@@ -42,7 +42,7 @@ class Headers {
 
 struct Request {
   std::string method = "GET";
-  std::string url;  // absolute http or https URL, sent exactly as given
+  std::string url;    // absolute http or https URL, sent exactly as given
   Headers headers{};  // sent as given; only Host and Content-Length are added on the wire
   std::optional<std::string> body{};
   std::optional<Clock::time_point> deadline{};        // the exchange fails once it is reached
@@ -70,8 +70,7 @@ using ResponsePtr = std::shared_ptr<const Response>;
 class TransportError : public errors::ErrorBase {
  public:
   enum class Kind { Connect, Exchange, Timeout, Cancelled, Refused };
-  TransportError(Kind kind, bool sent, std::string text)
-      : kind_(kind), sent_(sent), text_(std::move(text)) {}
+  TransportError(Kind kind, bool sent, std::string text) : kind_(kind), sent_(sent), text_(std::move(text)) {}
   std::string message() const override { return text_; }
   Kind kind() const { return kind_; }
   bool sent() const { return sent_; }

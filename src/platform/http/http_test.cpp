@@ -80,8 +80,7 @@ TEST(ClientRedirects, DowngradeAndLoopsAreRefused) {
   Response resp;
   auto err = Client(t).Do(credentialed("GET", "https://a.test/a"), resp);
   ASSERT_TRUE(err);
-  EXPECT_EQ(err.message(),
-            "Get \"https://a.test/a\": refusing redirect from https to http: http://a.test/b");
+  EXPECT_EQ(err.message(), "Get \"https://a.test/a\": refusing redirect from https to http: http://a.test/b");
   EXPECT_EQ(t->requests().size(), 1u);
 
   auto loop = redirects({{"https://a.test/a", {302, "/a"}}});

@@ -27,15 +27,14 @@ std::string part(CURLU* u, CURLUPart which, unsigned flags = 0) {
 }
 
 std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
   return s;
 }
 
 bool isUnreserved(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
 }
 
 template <class Keep>
@@ -63,8 +62,7 @@ errors::Error ParseURL(std::string_view text, URL& out) {
   if (auto err = LoadCurl()) return err;
   UrlHandle u(Curl().url());
   std::string s(text);
-  if (auto rc = Curl().url_set(u.get(), CURLUPART_URL, s.c_str(), CURLU_NON_SUPPORT_SCHEME))
-    return urlError(text, rc);
+  if (auto rc = Curl().url_set(u.get(), CURLUPART_URL, s.c_str(), CURLU_NON_SUPPORT_SCHEME)) return urlError(text, rc);
   out.scheme = lower(part(u.get(), CURLUPART_SCHEME));
   out.host = lower(part(u.get(), CURLUPART_HOST));
   out.port = part(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
@@ -75,24 +73,19 @@ errors::Error ResolveReference(std::string_view base, std::string_view ref, std:
   if (auto err = LoadCurl()) return err;
   UrlHandle u(Curl().url());
   std::string b(base), r(ref);
-  if (auto rc = Curl().url_set(u.get(), CURLUPART_URL, b.c_str(), CURLU_PATH_AS_IS))
-    return urlError(base, rc);
-  if (auto rc = Curl().url_set(u.get(), CURLUPART_URL, r.c_str(), CURLU_NON_SUPPORT_SCHEME))
-    return urlError(ref, rc);
+  if (auto rc = Curl().url_set(u.get(), CURLUPART_URL, b.c_str(), CURLU_PATH_AS_IS)) return urlError(base, rc);
+  if (auto rc = Curl().url_set(u.get(), CURLUPART_URL, r.c_str(), CURLU_NON_SUPPORT_SCHEME)) return urlError(ref, rc);
   out = part(u.get(), CURLUPART_URL);
   return {};
 }
 
-bool SameOrigin(const URL& a, const URL& b) {
-  return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
-}
+bool SameOrigin(const URL& a, const URL& b) { return a.scheme == b.scheme && a.host == b.host && a.port == b.port; }
 
 std::string EscapeSegment(std::string_view s) {
   return escape(
       s,
       [](unsigned char c) {
-        return isUnreserved(c) || c == '$' || c == '&' || c == '+' || c == '=' || c == ':' ||
-               c == '@';
+        return isUnreserved(c) || c == '$' || c == '&' || c == '+' || c == '=' || c == ':' || c == '@';
       },
       false);
 }

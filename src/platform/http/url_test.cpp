@@ -31,9 +31,9 @@ TEST(Escape, InvalidUTF8BecomesReplacementPerByte) {
   const std::string r = "\xEF\xBF\xBD";
   EXPECT_EQ(ToValidUTF8("ok \xc3\xa9"), "ok \xc3\xa9");
   EXPECT_EQ(ToValidUTF8("a\xffz"), "a" + r + "z");
-  EXPECT_EQ(ToValidUTF8("\xe2\x82"), r + r);           // truncated sequence
-  EXPECT_EQ(ToValidUTF8("\xed\xa0\x80"), r + r + r);   // surrogate
-  EXPECT_EQ(ToValidUTF8("\xc0\xaf"), r + r);           // overlong
+  EXPECT_EQ(ToValidUTF8("\xe2\x82"), r + r);          // truncated sequence
+  EXPECT_EQ(ToValidUTF8("\xed\xa0\x80"), r + r + r);  // surrogate
+  EXPECT_EQ(ToValidUTF8("\xc0\xaf"), r + r);          // overlong
   EXPECT_EQ(ToValidUTF8("\xf0\x9f\x98\x80"), "\xf0\x9f\x98\x80");
 }
 

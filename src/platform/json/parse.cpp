@@ -30,12 +30,16 @@ value::Value toValue(const Json& j) {
       for (const auto& v : j) list.push_back(toValue(v));
       return value::Value(std::move(list));
     }
-    case Json::value_t::string: return value::Value(j.get_ref<const std::string&>());
-    case Json::value_t::boolean: return value::Value(j.get<bool>());
+    case Json::value_t::string:
+      return value::Value(j.get_ref<const std::string&>());
+    case Json::value_t::boolean:
+      return value::Value(j.get<bool>());
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return value::Value(j.get<double>());
-    default: return value::Value();
+    case Json::value_t::number_float:
+      return value::Value(j.get<double>());
+    default:
+      return value::Value();
   }
 }
 
@@ -47,8 +51,10 @@ std::string validUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     char32_t r;
     const std::size_t len = fmt::decodeRune(text, i, r);
-    if (len == 1 && r == fmt::kReplacementChar) fmt::appendRune(out, r);
-    else out.append(text.substr(i, len));
+    if (len == 1 && r == fmt::kReplacementChar)
+      fmt::appendRune(out, r);
+    else
+      out.append(text.substr(i, len));
     i += len;
   }
   return out;
@@ -70,8 +76,8 @@ errors::Error parse(std::string_view text, value::Value& out) {
   } catch (const Json::parse_error& e) {
     if (e.byte > valid.size()) return errors::New("unexpected end of JSON input");
     const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-    return errors::New(fmt::Sprintf("invalid character %q at offset %d in JSON input",
-                                    std::string_view(valid).substr(at, 1), at));
+    return errors::New(
+        fmt::Sprintf("invalid character %q at offset %d in JSON input", std::string_view(valid).substr(at, 1), at));
   } catch (const Json::exception& e) {
     return errors::New(e.what());
   }

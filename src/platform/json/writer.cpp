@@ -120,14 +120,29 @@ void appendUnicodeEscape(std::string& out, char32_t r) {
 // Appends an ASCII byte, escaped where JSON or the HTML switch requires it.
 void appendAscii(std::string& out, char c, bool escapeHtml) {
   switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    default: break;
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    default:
+      break;
   }
   const bool html = c == '<' || c == '>' || c == '&';
   if (static_cast<unsigned char>(c) < 0x20 || (html && escapeHtml)) {
@@ -187,18 +202,32 @@ void writeRecord(Writer& w, const value::Record& record) {
 void write(Writer& w, const value::Value& v) {
   using Kind = value::Value::Kind;
   switch (v.kind()) {
-    case Kind::Null: w.null(); break;
-    case Kind::Bool: w.boolean(v.asBool()); break;
-    case Kind::Int: w.integer(v.asInt()); break;
-    case Kind::Number: w.number(v.asNumber()); break;
-    case Kind::String: w.string(v.asString()); break;
+    case Kind::Null:
+      w.null();
+      break;
+    case Kind::Bool:
+      w.boolean(v.asBool());
+      break;
+    case Kind::Int:
+      w.integer(v.asInt());
+      break;
+    case Kind::Number:
+      w.number(v.asNumber());
+      break;
+    case Kind::String:
+      w.string(v.asString());
+      break;
     case Kind::List:
       w.beginArray();
       for (const auto& item : v.asList()) write(w, item);
       w.endArray();
       break;
-    case Kind::Map: writeMap(w, v.asMap()); break;
-    case Kind::Record: writeRecord(w, v.asRecord()); break;
+    case Kind::Map:
+      writeMap(w, v.asMap());
+      break;
+    case Kind::Record:
+      writeRecord(w, v.asRecord());
+      break;
   }
 }
 

@@ -11,8 +11,8 @@
 namespace skyherd::json {
 
 struct WriterOptions {
-  std::string indent;       // "" compact; "\t" tab per level; "  " two blanks per level
-  bool escapeHtml = true;   // write <, >, & as \u003c, \u003e, \u0026
+  std::string indent;      // "" compact; "\t" tab per level; "  " two blanks per level
+  bool escapeHtml = true;  // write <, >, & as \u003c, \u003e, \u0026
 };
 
 // Streaming writer appending to a string. Commas, colons, line ends and indentation are handled
@@ -40,7 +40,7 @@ class Writer {
   std::string& out_;
   WriterOptions opts_;
   int depth_ = 0;
-  bool first_ = true;     // no member or element yet at this level
+  bool first_ = true;  // no member or element yet at this level
   bool afterKey_ = false;
   bool failed_ = false;
   std::string failure_;

@@ -80,11 +80,11 @@ TEST(JsonString, Escapes) {
       {"x\u2028y\u2029", false, R"("x\u2028y\u2029")"},
       {"caf\u00e9 \u6f22 \U0001F600", true, "\"caf\u00e9 \u6f22 \U0001F600\""},
       {"\xff", true, R"("\ufffd")"},
-      {"a\xe2\x82", true, R"("a\ufffd\ufffd")"},            // truncated sequence: each byte
-      {"\xed\xa0\x80", true, R"("\ufffd\ufffd\ufffd")"},    // surrogate half
-      {"\xc0\xaf", true, R"("\ufffd\ufffd")"},              // overlong slash
+      {"a\xe2\x82", true, R"("a\ufffd\ufffd")"},                    // truncated sequence: each byte
+      {"\xed\xa0\x80", true, R"("\ufffd\ufffd\ufffd")"},            // surrogate half
+      {"\xc0\xaf", true, R"("\ufffd\ufffd")"},                      // overlong slash
       {"\xf4\x90\x80\x80", true, R"("\ufffd\ufffd\ufffd\ufffd")"},  // above U+10FFFF
-      {"\xef\xbf\xbd", true, "\"\xef\xbf\xbd\""},           // a real U+FFFD stays as it is
+      {"\xef\xbf\xbd", true, "\"\xef\xbf\xbd\""},                   // a real U+FFFD stays as it is
   };
   for (const auto& c : cases) {
     std::string out;
@@ -96,20 +96,19 @@ TEST(JsonString, Escapes) {
 Value sample() {
   Record inner{"Inner", {Field{"Name", "name", {}, false, Value("x")}}};
   Members tags{{"zeta", Value(1)}, {"Alpha", Value(true)}, {"beta", Value()}};
-  return Value(Record{
-      "Outer",
-      {
-          Field{"Id", "id", {}, false, Value("a<b")},
-          Field{"Unset", "unset", {}, true, Value()},
-          Field{"Internal", "", {}, false, Value("never")},
-          Field{"Size", "size", {}, false, Value(2.5)},
-          Field{"Inner", "inner", {}, false, Value(inner)},
-          Field{"Tags", "tags", {}, false, Value(tags)},
-          Field{"List", "list", {}, false, Value(List{Value(1), Value("two")})},
-          Field{"EmptyList", "emptyList", {}, false, Value(List{})},
-          Field{"EmptyMap", "emptyMap", {}, false, Value(Members{})},
-          Field{"Nothing", "nothing", {}, false, Value()},
-      }});
+  return Value(Record{"Outer",
+                      {
+                          Field{"Id", "id", {}, false, Value("a<b")},
+                          Field{"Unset", "unset", {}, true, Value()},
+                          Field{"Internal", "", {}, false, Value("never")},
+                          Field{"Size", "size", {}, false, Value(2.5)},
+                          Field{"Inner", "inner", {}, false, Value(inner)},
+                          Field{"Tags", "tags", {}, false, Value(tags)},
+                          Field{"List", "list", {}, false, Value(List{Value(1), Value("two")})},
+                          Field{"EmptyList", "emptyList", {}, false, Value(List{})},
+                          Field{"EmptyMap", "emptyMap", {}, false, Value(Members{})},
+                          Field{"Nothing", "nothing", {}, false, Value()},
+                      }});
 }
 
 TEST(JsonWrite, LayoutByIndentation) {

@@ -24,8 +24,10 @@ std::string Bytes(double n) {
     ++u;
   }
   char buf[32];
-  if (u == 0) std::snprintf(buf, sizeof buf, "%.0f %s", n, units[u]);
-  else std::snprintf(buf, sizeof buf, "%.1f %s", n, units[u]);
+  if (u == 0)
+    std::snprintf(buf, sizeof buf, "%.0f %s", n, units[u]);
+  else
+    std::snprintf(buf, sizeof buf, "%.1f %s", n, units[u]);
   return buf;
 }
 

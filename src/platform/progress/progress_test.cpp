@@ -13,8 +13,7 @@ TEST(Progress, LineShowsPercentBarCountsAndRate) {
   EXPECT_EQ(Line(0, 1000, seconds(0)), "  0% |                         | 0 B / 1000 B, 0 B/s");
   EXPECT_EQ(Line(512 * 1024, 1024 * 1024, seconds(2)),
             " 50% |████████████             | 512.0 KiB / 1.0 MiB, 256.0 KiB/s");
-  EXPECT_EQ(Line(3 << 20, 3 << 20, seconds(1)),
-            "100% |█████████████████████████| 3.0 MiB / 3.0 MiB, 3.0 MiB/s");
+  EXPECT_EQ(Line(3 << 20, 3 << 20, seconds(1)), "100% |█████████████████████████| 3.0 MiB / 3.0 MiB, 3.0 MiB/s");
 }
 
 size_t count(const std::ostringstream& out, char c) {

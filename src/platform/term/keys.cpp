@@ -13,18 +13,25 @@ Key kind(KeyKind k) { return Key{k, {}}; }
 // Final byte of a CSI sequence (ESC [ params final) or an SS3 sequence (ESC O final).
 Key fromFinal(char final, const std::string& params) {
   switch (final) {
-    case 'A': return kind(KeyKind::Up);
-    case 'B': return kind(KeyKind::Down);
-    case 'C': return kind(KeyKind::Right);
-    case 'D': return kind(KeyKind::Left);
-    case 'H': return kind(KeyKind::Home);
-    case 'F': return kind(KeyKind::End);
+    case 'A':
+      return kind(KeyKind::Up);
+    case 'B':
+      return kind(KeyKind::Down);
+    case 'C':
+      return kind(KeyKind::Right);
+    case 'D':
+      return kind(KeyKind::Left);
+    case 'H':
+      return kind(KeyKind::Home);
+    case 'F':
+      return kind(KeyKind::End);
     case '~':
       if (params == "1" || params == "7") return kind(KeyKind::Home);
       if (params == "4" || params == "8") return kind(KeyKind::End);
       if (params == "3") return kind(KeyKind::Delete);
       return kind(KeyKind::Unknown);
-    default: return kind(KeyKind::Unknown);
+    default:
+      return kind(KeyKind::Unknown);
   }
 }
 
@@ -71,14 +78,20 @@ Key ReadKey(std::istream& in) {
   int c = in.get();
   switch (c) {
     case EOF:
-    case 0x04: return kind(KeyKind::EndOfInput);
-    case 0x03: return kind(KeyKind::Interrupt);
+    case 0x04:
+      return kind(KeyKind::EndOfInput);
+    case 0x03:
+      return kind(KeyKind::Interrupt);
     case '\r':
-    case '\n': return kind(KeyKind::Enter);
+    case '\n':
+      return kind(KeyKind::Enter);
     case 0x7f:
-    case 0x08: return kind(KeyKind::Backspace);
-    case kEsc: return readEscape(in);
-    default: break;
+    case 0x08:
+      return kind(KeyKind::Backspace);
+    case kEsc:
+      return readEscape(in);
+    default:
+      break;
   }
   if (c < 0x20) return kind(KeyKind::Unknown);
   if (c < 0x80) return Key{KeyKind::Rune, std::string(1, static_cast<char>(c))};

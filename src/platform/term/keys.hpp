@@ -6,7 +6,7 @@
 namespace skyherd::term {
 
 enum class KeyKind {
-  Rune,        // a printable character; its UTF-8 bytes are in Key::text
+  Rune,  // a printable character; its UTF-8 bytes are in Key::text
   Enter,
   Backspace,
   Delete,

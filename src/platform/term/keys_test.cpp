@@ -39,8 +39,12 @@ TEST(ReadKey, DecodesOneKeyPerCall) {
       {"\xe2\x82\xac", {rune("\xe2\x82\xac")}},
       {"\xf0\x9f\x90\x91", {rune("\xf0\x9f\x90\x91")}},
       // Broken sequences: a stray continuation byte, a lead byte followed by ASCII.
-      {"\x80" "a", {key(KeyKind::Unknown), rune("a")}},
-      {"\xc3" "a", {key(KeyKind::Unknown), rune("a")}},
+      {"\x80"
+       "a",
+       {key(KeyKind::Unknown), rune("a")}},
+      {"\xc3"
+       "a",
+       {key(KeyKind::Unknown), rune("a")}},
       {"\x1b[", {key(KeyKind::EndOfInput)}},
   };
   for (const auto& c : cases) {

@@ -21,8 +21,8 @@ class OptionTemplate {
 
  private:
   struct Part {
-    std::string literal;             // used when path is empty
-    std::vector<std::string> path;   // field names of a reference
+    std::string literal;            // used when path is empty
+    std::vector<std::string> path;  // field names of a reference
   };
   std::vector<Part> parts_;
 };

@@ -85,18 +85,29 @@ class LineEditor {
  public:
   bool handle(const Key& k) {
     switch (k.kind) {
-      case KeyKind::Rune: runes_.insert(runes_.begin() + pos_++, k.text); return true;
+      case KeyKind::Rune:
+        runes_.insert(runes_.begin() + pos_++, k.text);
+        return true;
       case KeyKind::Backspace:
         if (pos_ > 0) runes_.erase(runes_.begin() + --pos_);
         return true;
       case KeyKind::Delete:
         if (pos_ < runes_.size()) runes_.erase(runes_.begin() + pos_);
         return true;
-      case KeyKind::Left: pos_ -= pos_ > 0; return true;
-      case KeyKind::Right: pos_ += pos_ < runes_.size(); return true;
-      case KeyKind::Home: pos_ = 0; return true;
-      case KeyKind::End: pos_ = runes_.size(); return true;
-      default: return false;
+      case KeyKind::Left:
+        pos_ -= pos_ > 0;
+        return true;
+      case KeyKind::Right:
+        pos_ += pos_ < runes_.size();
+        return true;
+      case KeyKind::Home:
+        pos_ = 0;
+        return true;
+      case KeyKind::End:
+        pos_ = runes_.size();
+        return true;
+      default:
+        return false;
     }
   }
   std::string text() const {
@@ -182,14 +193,22 @@ class ChoiceView {
   // Handles filtering and cursor keys; false for keys it does not know.
   bool handle(const Key& k) {
     switch (k.kind) {
-      case KeyKind::Rune: filter_.push_back(k.text); refilter(); return true;
+      case KeyKind::Rune:
+        filter_.push_back(k.text);
+        refilter();
+        return true;
       case KeyKind::Backspace:
         if (!filter_.empty()) filter_.pop_back();
         refilter();
         return true;
-      case KeyKind::Up: move(cursor_ > 0 ? cursor_ - 1 : 0); return true;
-      case KeyKind::Down: move(cursor_ + 1 < shown_.size() ? cursor_ + 1 : cursor_); return true;
-      default: return false;
+      case KeyKind::Up:
+        move(cursor_ > 0 ? cursor_ - 1 : 0);
+        return true;
+      case KeyKind::Down:
+        move(cursor_ + 1 < shown_.size() ? cursor_ + 1 : cursor_);
+        return true;
+      default:
+        return false;
     }
   }
   // Position (in the full option list) under the cursor; false when nothing matches.
@@ -199,12 +218,10 @@ class ChoiceView {
     return true;
   }
   // The header and the visible options, each passed through `decorate`.
-  std::vector<std::string> lines(const std::string& header,
-                                 const std::function<std::string(size_t)>& decorate) const {
+  std::vector<std::string> lines(const std::string& header, const std::function<std::string(size_t)>& decorate) const {
     std::vector<std::string> out{header + filterText()};
     size_t end = std::min(shown_.size(), top_ + spec_.pageSize);
-    for (size_t i = top_; i < end; ++i)
-      out.push_back((i == cursor_ ? "> " : "  ") + decorate(shown_[i]));
+    for (size_t i = top_; i < end; ++i) out.push_back((i == cursor_ ? "> " : "  ") + decorate(shown_[i]));
     if (shown_.empty()) out.push_back("  (no matches)");
     return out;
   }
@@ -298,8 +315,7 @@ errors::Error selectManyKeys(const Console& c, const Choice& input, std::vector<
 
 void listOptions(const Console& c, const Choice& input) {
   *c.out << input.label << "\n";
-  for (size_t i = 0; i < input.options.size(); ++i)
-    *c.out << "  " << i + 1 << ") " << input.options[i] << "\n";
+  for (size_t i = 0; i < input.options.size(); ++i) *c.out << "  " << i + 1 << ") " << input.options[i] << "\n";
 }
 
 // The option named by its text or its 1-based number.

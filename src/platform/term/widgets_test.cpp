@@ -39,8 +39,7 @@ TEST(PlainText, ReadsLinesWithDefaultAndRevalidates) {
       {"alice", {"Name:", "", false, nullptr}, "alice", "Name: \n"},  // last line without line end
       {"x\r\n", {"Name:", "", false, nullptr}, "x", "Name: \n"},
       {"\n", {"Name:", "dflt", false, nullptr}, "dflt", "Name: (dflt) \n"},
-      {"bob\ncarol\n", {"Name:", "", false, notBob}, "carol",
-       "Name: \nX Invalid input: bob is taken\nName: \n"},
+      {"bob\ncarol\n", {"Name:", "", false, notBob}, "carol", "Name: \nX Invalid input: bob is taken\nName: \n"},
       {"\n", {"Password:", "ignored", true, nullptr}, "", "Password: \n"},
   };
   for (const auto& c : cases) {
@@ -94,10 +93,7 @@ TEST(PlainMultiSelect, TakesCommaListInOptionOrder) {
     std::vector<size_t> want;
   };
   const Case cases[] = {
-      {"blue, 1\n", {0, 2}},
-      {"\n", {}},
-      {"red,,red, 1\n", {0}},
-      {"Light Green,2\n", {1, 3}},
+      {"blue, 1\n", {0, 2}},       {"\n", {}}, {"red,,red, 1\n", {0}}, {"Light Green,2\n", {1, 3}},
       {"red, nope\ngreen\n", {1}},  // a bad entry rejects the whole line
   };
   for (const auto& c : cases) {
@@ -117,12 +113,16 @@ TEST(KeyText, EditsTheLine) {
   };
   const Case cases[] = {
       {"abc\r", "abc"},
-      {"abd\x7f" "c\r", "abc"},
-      {"ac\x1b[Db\r", "abc"},                  // insert after moving left
-      {"bc\x1b[Ha\x1b[Fd\r", "abcd"},          // home and end
-      {"abxc\x1b[D\x1b[D\x1b[3~\r", "abc"},    // delete under the cursor
-      {"\x7f\x1b[D\x1b[3~ok\r", "ok"},         // editing keys at the edges do nothing
-      {"caf\xc3\xa9\x7f" "e\r", "cafe"},       // backspace removes a whole UTF-8 character
+      {"abd\x7f"
+       "c\r",
+       "abc"},
+      {"ac\x1b[Db\r", "abc"},                // insert after moving left
+      {"bc\x1b[Ha\x1b[Fd\r", "abcd"},        // home and end
+      {"abxc\x1b[D\x1b[D\x1b[3~\r", "abc"},  // delete under the cursor
+      {"\x7f\x1b[D\x1b[3~ok\r", "ok"},       // editing keys at the edges do nothing
+      {"caf\xc3\xa9\x7f"
+       "e\r",
+       "cafe"},  // backspace removes a whole UTF-8 character
       {"\r", "dflt"},
   };
   for (const auto& c : cases) {
@@ -176,14 +176,14 @@ TEST(KeySelect, MovesFiltersAndChooses) {
   const Case cases[] = {
       {"\r", kColours, 0},
       {"\x1b[B\x1b[B\r", kColours, 2},
-      {"\x1b[B\x1b[A\x1b[A\r", kColours, 0},                      // no movement above the first
-      {"\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\r", kColours, 3},          // nor below the last
-      {"GREEN\r", kColours, 1},                                   // filter ignores case
-      {"green\x1b[B\r", kColours, 3},                             // moves within the matches
-      {"gx\x7f\x1b[B\r", kColours, 3},                            // backspace widens again
-      {"zz\r\x7f\x7f\r", kColours, 0},                            // Enter without matches waits
+      {"\x1b[B\x1b[A\x1b[A\r", kColours, 0},              // no movement above the first
+      {"\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\r", kColours, 3},  // nor below the last
+      {"GREEN\r", kColours, 1},                           // filter ignores case
+      {"green\x1b[B\r", kColours, 3},                     // moves within the matches
+      {"gx\x7f\x1b[B\r", kColours, 3},                    // backspace widens again
+      {"zz\r\x7f\x7f\r", kColours, 0},                    // Enter without matches waits
       {downs(9) + "\r", many, 9},
-      {"item1\x1b[B\x1b[B\r", many, 10},                          // item1, item10, item11
+      {"item1\x1b[B\x1b[B\r", many, 10},  // item1, item10, item11
   };
   for (const auto& c : cases) {
     Fed f(c.keys, true);
@@ -218,9 +218,9 @@ TEST(KeyMultiSelect, TogglesAndConfirms) {
   const Case cases[] = {
       {"\r", {}},
       {" \x1b[B\x1b[B \r", {0, 2}},
-      {"  \r", {}},                                  // space toggles back
+      {"  \r", {}},                                     // space toggles back
       {"\x1b[C\x1b[C\x1b[B\x1b[C\x1b[A\x1b[D\r", {1}},  // right selects, left deselects
-      {"\x1b[B\x1b[B gre\x1b[B \r", {2, 3}},         // marks survive filtering
+      {"\x1b[B\x1b[B gre\x1b[B \r", {2, 3}},            // marks survive filtering
   };
   for (const auto& c : cases) {
     Fed f(c.keys, true);

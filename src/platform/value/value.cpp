@@ -15,8 +15,7 @@ std::vector<const Members::value_type*> sortedMembers(const Members& members) {
   std::vector<const Members::value_type*> sorted;
   sorted.reserve(members.size());
   for (const auto& m : members) sorted.push_back(&m);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const auto* a, const auto* b) { return a->first < b->first; });
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
   return sorted;
 }
 

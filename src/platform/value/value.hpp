@@ -72,8 +72,8 @@ class Value {
     if (p.use_count() > 1) p = std::make_shared<T>(*p);  // copy on write
     return *p;
   }
-  std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<List>,
-               std::shared_ptr<Members>, std::shared_ptr<Record>>
+  std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<List>, std::shared_ptr<Members>,
+               std::shared_ptr<Record>>
       v_;
 };
 

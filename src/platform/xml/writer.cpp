@@ -34,9 +34,12 @@ class TreeWriter {
     indent(out_, depth);
     out_ += '<';
     out_ += name;
-    if (v.isMap()) mapBody(name, v.asMap(), depth);
-    else if (v.isRecord()) recordBody(name, v, depth);
-    else textBody(name, scalarText(v));
+    if (v.isMap())
+      mapBody(name, v.asMap(), depth);
+    else if (v.isRecord())
+      recordBody(name, v, depth);
+    else
+      textBody(name, scalarText(v));
     if (depth > 0) out_ += '\n';
   }
 
@@ -45,8 +48,10 @@ class TreeWriter {
     out_ += root;
     out_ += ">\n";
     for (const auto& item : items) {
-      if (item.isMap() && item.asMap().size() == 1) element(item.asMap()[0].first, item.asMap()[0].second, 1);
-      else element("element", item, 1);
+      if (item.isMap() && item.asMap().size() == 1)
+        element(item.asMap()[0].first, item.asMap()[0].second, 1);
+      else
+        element("element", item, 1);
     }
     out_ += "</";
     out_ += root;
@@ -143,19 +148,37 @@ std::string escapeRecordText(std::string_view s) {
     char32_t r;
     const std::size_t len = fmt::decodeRune(s, i, r);
     switch (r) {
-      case '"': out += "&#34;"; break;
-      case '\'': out += "&#39;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\t': out += "&#x9;"; break;
-      case '\n': out += "&#xA;"; break;
-      case '\r': out += "&#xD;"; break;
+      case '"':
+        out += "&#34;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '\t':
+        out += "&#x9;";
+        break;
+      case '\n':
+        out += "&#xA;";
+        break;
+      case '\r':
+        out += "&#xD;";
+        break;
       default: {
-        const bool allowed = (r >= 0x20 && r <= 0xD7FF) || (r >= 0xE000 && r <= 0xFFFD) ||
-                             (r >= 0x10000 && r <= 0x10FFFF);
-        if (allowed && !(len == 1 && r == fmt::kReplacementChar)) out.append(s.substr(i, len));
-        else fmt::appendRune(out, fmt::kReplacementChar);
+        const bool allowed =
+            (r >= 0x20 && r <= 0xD7FF) || (r >= 0xE000 && r <= 0xFFFD) || (r >= 0x10000 && r <= 0x10FFFF);
+        if (allowed && !(len == 1 && r == fmt::kReplacementChar))
+          out.append(s.substr(i, len));
+        else
+          fmt::appendRune(out, fmt::kReplacementChar);
       }
     }
     i += len;
@@ -166,11 +189,16 @@ std::string escapeRecordText(std::string_view s) {
 std::string recordScalar(const Value& v) {
   using Kind = Value::Kind;
   switch (v.kind()) {
-    case Kind::Bool: return v.asBool() ? "true" : "false";
-    case Kind::Int: return std::to_string(v.asInt());
-    case Kind::Number: return fmt::FormatFloat(v.asNumber());
-    case Kind::String: return escapeRecordText(v.asString());
-    default: return "";
+    case Kind::Bool:
+      return v.asBool() ? "true" : "false";
+    case Kind::Int:
+      return std::to_string(v.asInt());
+    case Kind::Number:
+      return fmt::FormatFloat(v.asNumber());
+    case Kind::String:
+      return escapeRecordText(v.asString());
+    default:
+      return "";
   }
 }
 
@@ -223,9 +251,12 @@ class RecordWriter {
 
   bool field(std::string_view name, const Value& v, int depth) {
     switch (v.kind()) {
-      case Value::Kind::Null: return true;
-      case Value::Kind::Map: return false;
-      case Value::Kind::Record: return record(name, v.asRecord(), depth);
+      case Value::Kind::Null:
+        return true;
+      case Value::Kind::Map:
+        return false;
+      case Value::Kind::Record:
+        return record(name, v.asRecord(), depth);
       case Value::Kind::List:
         for (const auto& item : v.asList())
           if (!field(name, item, depth)) return false;
@@ -247,12 +278,23 @@ std::string EscapeText(std::string_view s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -261,8 +303,10 @@ std::string EscapeText(std::string_view s) {
 std::string EncodeTree(const value::Value& v, std::string_view root) {
   std::string out;
   TreeWriter w(out);
-  if (v.isList()) w.list(root, v.asList());
-  else w.element(root, v, 0);
+  if (v.isList())
+    w.list(root, v.asList());
+  else
+    w.element(root, v, 0);
   return out;
 }
 

@@ -52,15 +52,15 @@ bool expect(std::string_view s, std::size_t& i, char c) {
 bool isTimestamp(std::string_view s) {
   std::size_t i = 0;
   int month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (digitRun(s, i, 4, nullptr) != 4 || !expect(s, i, '-') || !digitRun(s, i, 2, &month) ||
-      !expect(s, i, '-') || !digitRun(s, i, 2, &day))
+  if (digitRun(s, i, 4, nullptr) != 4 || !expect(s, i, '-') || !digitRun(s, i, 2, &month) || !expect(s, i, '-') ||
+      !digitRun(s, i, 2, &day))
     return false;
   if (month < 1 || month > 12 || day < 1 || day > 31) return false;
   if (i == s.size()) return true;
   const char sep = s[i++];
   if (sep != 'T' && sep != 't' && sep != ' ') return false;
-  if (!digitRun(s, i, 2, &hour) || !expect(s, i, ':') || !digitRun(s, i, 2, &minute) ||
-      !expect(s, i, ':') || !digitRun(s, i, 2, &second))
+  if (!digitRun(s, i, 2, &hour) || !expect(s, i, ':') || !digitRun(s, i, 2, &minute) || !expect(s, i, ':') ||
+      !digitRun(s, i, 2, &second))
     return false;
   if (hour > 23 || minute > 59 || second > 59) return false;
   if (i < s.size() && s[i] == '.') {
@@ -71,17 +71,14 @@ bool isTimestamp(std::string_view s) {
   if (expect(s, i, 'Z')) return i == s.size();
   if (i >= s.size() || (s[i] != '+' && s[i] != '-')) return false;
   ++i;
-  return digitRun(s, i, 2, nullptr) == 2 && expect(s, i, ':') && digitRun(s, i, 2, nullptr) == 2 &&
-         i == s.size();
+  return digitRun(s, i, 2, nullptr) == 2 && expect(s, i, ':') && digitRun(s, i, 2, nullptr) == 2 && i == s.size();
 }
 
 // Integers with an optional sign in decimal, or with a 0x, 0o, 0b or leading-zero octal prefix.
 bool isInteger(std::string_view s) {
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
   if (s.empty()) return false;
-  auto all = [](std::string_view d, auto pred) {
-    return !d.empty() && std::all_of(d.begin(), d.end(), pred);
-  };
+  auto all = [](std::string_view d, auto pred) { return !d.empty() && std::all_of(d.begin(), d.end(), pred); };
   if (s.size() > 2 && s[0] == '0') {
     const char p = static_cast<char>(s[1] | 0x20);
     std::string_view rest = s.substr(2);
@@ -125,8 +122,10 @@ bool isSexagesimal(std::string_view s) {
   while (i < s.size() && s[i] == ':') {
     ++i;
     const std::size_t start = i;
-    if (i < s.size() && s[i] >= '0' && s[i] <= '5' && i + 1 < s.size() && isDigit(s[i + 1])) i += 2;
-    else if (i < s.size() && isDigit(s[i])) ++i;
+    if (i < s.size() && s[i] >= '0' && s[i] <= '5' && i + 1 < s.size() && isDigit(s[i + 1]))
+      i += 2;
+    else if (i < s.size() && isDigit(s[i]))
+      ++i;
     if (i == start) return false;
     group = true;
   }
@@ -141,10 +140,9 @@ bool isSexagesimal(std::string_view s) {
 // Whether the plain scalar s would read back as a null, bool, number or timestamp.
 bool readsAsNonString(const std::string& s) {
   static constexpr std::array<std::string_view, 37> kWords = {
-      "",     "~",     "null",  "Null", "NULL", "y",     "Y",     "yes",   "Yes",   "YES",
-      "true", "True",  "TRUE",  "on",   "On",   "ON",    "n",     "N",     "no",    "No",
-      "NO",   "false", "False", "FALSE", "off", "Off",   "OFF",   ".nan",  ".NaN",  ".NAN",
-      ".inf", ".Inf",  ".INF",  "+.inf", "-.inf", "+.INF", "-.INF"};
+      "",    "~",    "null", "Null", "NULL", "y",    "Y",    "yes",   "Yes",   "YES",   "true",  "True", "TRUE",
+      "on",  "On",   "ON",   "n",    "N",    "no",   "No",   "NO",    "false", "False", "FALSE", "off",  "Off",
+      "OFF", ".nan", ".NaN", ".NAN", ".inf", ".Inf", ".INF", "+.inf", "-.inf", "+.INF", "-.INF"};
   if (std::find(kWords.begin(), kWords.end(), s) != kWords.end()) return true;
   if (s.empty()) return true;
   const char c = s[0];
@@ -168,9 +166,9 @@ bool isPrintable(char32_t r) {
 }
 
 struct Analysis {
-  bool plainAllowed = true;   // in block context
+  bool plainAllowed = true;  // in block context
   bool singleAllowed = true;
-  bool blockAllowed = true;   // literal style
+  bool blockAllowed = true;  // literal style
 };
 
 Analysis analyze(const std::string& text) {
@@ -189,14 +187,31 @@ Analysis analyze(const std::string& text) {
     const bool followedByBlank = isBlankOrEnd(s, i + 1);
     if (i == 0) {
       switch (r) {
-        case '#': case ',': case '[': case ']': case '{': case '}': case '&': case '*':
-        case '!': case '|': case '>': case '\'': case '"': case '%': case '@': case '`':
+        case '#':
+        case ',':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '&':
+        case '*':
+        case '!':
+        case '|':
+        case '>':
+        case '\'':
+        case '"':
+        case '%':
+        case '@':
+        case '`':
           blockIndicators = true;
           break;
-        case '?': case ':': case '-':
+        case '?':
+        case ':':
+        case '-':
           if (followedByBlank) blockIndicators = true;
           break;
-        default: break;
+        default:
+          break;
       }
     } else if ((r == ':' && followedByBlank) || (r == '#' && precededByBlank)) {
       blockIndicators = true;
@@ -221,8 +236,7 @@ Analysis analyze(const std::string& text) {
     }
     precededByBlank = isBlankOrEnd(s, i);
   }
-  if (leadingSpace || leadingBreak || trailingSpace || trailingBreak || lineBreaks ||
-      blockIndicators)
+  if (leadingSpace || leadingBreak || trailingSpace || trailingBreak || lineBreaks || blockIndicators)
     a.plainAllowed = false;
   if (trailingSpace) a.blockAllowed = false;
   if (breakSpace) a.plainAllowed = a.singleAllowed = false;
@@ -247,25 +261,58 @@ std::string doubleQuoted(const std::string& text) {
       continue;
     }
     switch (r) {
-      case 0: out += "\\0"; break;
-      case '\a': out += "\\a"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\v': out += "\\v"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      case 0x1B: out += "\\e"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case 0x85: out += "\\N"; break;
-      case 0xA0: out += "\\_"; break;
-      case 0x2028: out += "\\L"; break;
-      case 0x2029: out += "\\P"; break;
+      case 0:
+        out += "\\0";
+        break;
+      case '\a':
+        out += "\\a";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\v':
+        out += "\\v";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case 0x1B:
+        out += "\\e";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case 0x85:
+        out += "\\N";
+        break;
+      case 0xA0:
+        out += "\\_";
+        break;
+      case 0x2028:
+        out += "\\L";
+        break;
+      case 0x2029:
+        out += "\\P";
+        break;
       default:
-        if (r <= 0xFF) appendHex(out, 'x', r, 2);
-        else if (r <= 0xFFFF) appendHex(out, 'u', r, 4);
-        else appendHex(out, 'U', r, 8);
+        if (r <= 0xFF)
+          appendHex(out, 'x', r, 2);
+        else if (r <= 0xFFFF)
+          appendHex(out, 'u', r, 4);
+        else
+          appendHex(out, 'U', r, 8);
     }
   }
   return out + "\"";
@@ -285,8 +332,10 @@ std::string literal(const std::string& text, int indent) {
   std::string out = "|";
   if (text[0] == ' ' || text[0] == '\n') out += '2';
   const std::size_t trailing = text.size() - text.find_last_not_of('\n') - 1;
-  if (trailing == 0) out += '-';
-  else if (trailing > 1 || text.find_first_not_of('\n') == std::string::npos) out += '+';
+  if (trailing == 0)
+    out += '-';
+  else if (trailing > 1 || text.find_first_not_of('\n') == std::string::npos)
+    out += '+';
   bool lineStart = true;
   out += '\n';
   for (char c : text) {
@@ -326,8 +375,10 @@ std::string number(double d) {
 class Emitter {
  public:
   std::string run(const Value& v) {
-    if (isBlockCollection(v)) node(v, 0);
-    else out_ += inlineScalar(v, 0) + (endsWithLine(v) ? "" : "\n");
+    if (isBlockCollection(v))
+      node(v, 0);
+    else
+      out_ += inlineScalar(v, 0) + (endsWithLine(v) ? "" : "\n");
     return std::move(out_);
   }
 
@@ -336,22 +387,28 @@ class Emitter {
     return (v.isList() && !v.asList().empty()) || (v.isMap() && !v.asMap().empty());
   }
 
-  static bool endsWithLine(const Value& v) {
-    return v.isString() && v.asString().find('\n') != std::string::npos;
-  }
+  static bool endsWithLine(const Value& v) { return v.isString() && v.asString().find('\n') != std::string::npos; }
 
   // The text of a value that fits after "key: " or "- " (literal blocks included).
   static std::string inlineScalar(const Value& v, int indent) {
     using Kind = Value::Kind;
     switch (v.kind()) {
-      case Kind::Null: return "null";
-      case Kind::Bool: return v.asBool() ? "true" : "false";
-      case Kind::Int: return std::to_string(v.asInt());
-      case Kind::Number: return number(v.asNumber());
-      case Kind::String: return scalar(v.asString(), false, indent);
-      case Kind::List: return "[]";
-      case Kind::Map: return "{}";
-      case Kind::Record: return "{}";
+      case Kind::Null:
+        return "null";
+      case Kind::Bool:
+        return v.asBool() ? "true" : "false";
+      case Kind::Int:
+        return std::to_string(v.asInt());
+      case Kind::Number:
+        return number(v.asNumber());
+      case Kind::String:
+        return scalar(v.asString(), false, indent);
+      case Kind::List:
+        return "[]";
+      case Kind::Map:
+        return "{}";
+      case Kind::Record:
+        return "{}";
     }
     return "";
   }
@@ -359,8 +416,10 @@ class Emitter {
   // A non-empty map or list whose first line starts at the current position, indented by
   // `indent` columns on the following lines.
   void node(const Value& v, int indent) {
-    if (v.isMap()) mapping(v.asMap(), indent);
-    else sequence(v.asList(), indent);
+    if (v.isMap())
+      mapping(v.asMap(), indent);
+    else
+      sequence(v.asList(), indent);
   }
 
   void mapping(const value::Members& members, int indent) {

@@ -67,8 +67,13 @@ TEST(YamlEmit, Numbers) {
   const struct {
     double in;
     const char* want;
-  } cases[] = {{2, "2"}, {-3, "-3"}, {0.5, "0.5"}, {1e20, "1e+20"}, {1e21, "1e+21"},
-               {1e-7, "1e-07"}, {12345678.5, "1.23456785e+07"}};
+  } cases[] = {{2, "2"},
+               {-3, "-3"},
+               {0.5, "0.5"},
+               {1e20, "1e+20"},
+               {1e21, "1e+21"},
+               {1e-7, "1e-07"},
+               {12345678.5, "1.23456785e+07"}};
   for (const auto& c : cases) EXPECT_EQ(Emit(Value(c.in)), std::string(c.want) + "\n") << c.in;
 }
 
@@ -76,8 +81,7 @@ TEST(YamlEmit, BlockLayout) {
   Value doc(Members{
       {"f", Value(List{Value(List{Value(1.0), Value(2.0)}), Value(List{})})},
       {"a", Value(Members{{"e", Value(Members{})},
-                          {"b", Value(List{Value(1.0), Value(Members{{"d", Value(List{})},
-                                                                     {"c", Value(2.0)}})})},
+                          {"b", Value(List{Value(1.0), Value(Members{{"d", Value(List{})}, {"c", Value(2.0)}})})},
                           {"m", Value("x\ny")},
                           {"n", Value()}})},
       {"lines", Value(List{Value("x\n"), Value("\n\n")})},
@@ -111,8 +115,7 @@ TEST(YamlEmit, BlockLayout) {
 TEST(YamlEmit, KeyOrder) {
   std::vector<std::string> keys{"b", "ab", "a10", "a9", "a_b", "a", "B", "_x", "a01", "a1"};
   std::stable_sort(keys.begin(), keys.end(), keyLess);
-  EXPECT_EQ(keys, (std::vector<std::string>{"_x", "B", "a", "a_b", "a1", "a01", "a9", "a10",
-                                            "ab", "b"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"_x", "B", "a", "a_b", "a1", "a01", "a9", "a10", "ab", "b"}));
 }
 
 }  // namespace

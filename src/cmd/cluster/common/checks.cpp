@@ -3,19 +3,19 @@
 #include "cmd/cluster/common/options.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 namespace {
 
 std::string name(const Flag& f) { return std::string(f.Long); }
 
 cmdutil::RunFuncE buildGetClusterCheck() {
-  const std::string id = name(FlagConsts.ID), clusterName = name(FlagConsts.Name),
-                    provider = name(FlagConsts.Provider), region = name(FlagConsts.Region);
+  const std::string id = name(FlagConsts.ID), clusterName = name(FlagConsts.Name), provider = name(FlagConsts.Provider),
+                    region = name(FlagConsts.Region);
   return cmdutil::WarpFlagErr(cmdutil::CombineRunFuncE({
       cmdutil::PrcheckMutuallyExclusive({id}, {clusterName, provider, region}),
       cmdutil::RunFuncEWithCondition(
-          cmdutil::AllMustMeet({cmdutil::HasUnchangedFlags({id}),
-                                cmdutil::HasUnchangedFlags({clusterName, provider, region})}),
+          cmdutil::AllMustMeet(
+              {cmdutil::HasUnchangedFlags({id}), cmdutil::HasUnchangedFlags({clusterName, provider, region})}),
           cmdutil::PrecheckRequiredFlag({id, clusterName, provider, region})),
   }));
 }
@@ -27,8 +27,7 @@ constexpr const char* kMaintenanceWindowRule =
     "flags are set";
 
 cmdutil::RunFuncE buildMaintenanceWindowCheck() {
-  const std::string m = name(FlagConsts.CustomMaintenanceWindow),
-                    d = name(FlagConsts.CustomMaintenanceWindowStartDay),
+  const std::string m = name(FlagConsts.CustomMaintenanceWindow), d = name(FlagConsts.CustomMaintenanceWindowStartDay),
                     t = name(FlagConsts.CustomMaintenanceWindowStartTime);
   auto condition = cmdutil::AllMustMeet({
       cmdutil::AllMustMeetFalse({cmdutil::HasUnchangedFlags({m, d, t}), cmdutil::FlagIsBool(m, false)}),
@@ -52,4 +51,4 @@ errors::Error CheckMaintenanceWindowFlags(cli::Command& cmd, const cli::Args& ar
   return check(cmd, args);
 }
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

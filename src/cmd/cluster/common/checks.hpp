@@ -3,7 +3,7 @@
 // errors (message, then usage); a command using one must register every flag it names.
 #include "platform/cli/command.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 
 // --id alone, or --name, --provider and --region together (in interactive mode any of the last
 // three, the rest being asked for); --id excludes the other three.
@@ -13,4 +13,4 @@ errors::Error CheckGetClusterFlag(cli::Command& cmd, const cli::Args& args);
 // --maintenance-window-start-day and --maintenance-window-start-time; or none of the three.
 errors::Error CheckMaintenanceWindowFlags(cli::Command& cmd, const cli::Args& args);
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

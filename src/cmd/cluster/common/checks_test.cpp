@@ -5,7 +5,7 @@
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/config/config.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 namespace {
 
 // Interactive mode decided by a stubbed "interactive_mode" key; restored afterwards.
@@ -28,8 +28,8 @@ class ChecksTest : public ::testing::Test {
   // A command like `update`, with the cluster and maintenance-window flags, parsed from args.
   cli::Command& command(std::vector<std::string> args) {
     cmd_ = std::make_unique<cli::Command>("delete", "");
-    for (const char* f : {"id", "name", "provider", "region", "maintenance-window-start-day",
-                          "maintenance-window-start-time"})
+    for (const char* f :
+         {"id", "name", "provider", "region", "maintenance-window-start-day", "maintenance-window-start-time"})
       cmd_->Flags().StringVar(nullptr, f, "", "", "");
     cmd_->Flags().BoolVar(nullptr, "maintenance-window", "", false, "");
     EXPECT_FALSE(cmd_->Flags().Parse(args));
@@ -103,4 +103,4 @@ TEST_F(ChecksTest, MaintenanceWindowFlags) {
 }
 
 }  // namespace
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

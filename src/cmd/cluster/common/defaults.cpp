@@ -2,28 +2,35 @@
 
 #include <type_traits>
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 namespace {
 
 template <class Target, class Value>
 void store(Target* target, const Value& value) {
   using T = std::remove_pointer_t<Target*>;
-  if constexpr (std::is_same_v<T, std::string> && std::is_same_v<Value, std::string>) *target = value;
-  else if constexpr (std::is_same_v<T, std::optional<std::string>> && std::is_same_v<Value, std::string>) *target = value;
-  else if constexpr (std::is_same_v<T, bool> && std::is_same_v<Value, bool>) *target = value;
-  else if constexpr (std::is_same_v<T, std::optional<bool>> && std::is_same_v<Value, bool>) *target = value;
+  if constexpr (std::is_same_v<T, std::string> && std::is_same_v<Value, std::string>)
+    *target = value;
+  else if constexpr (std::is_same_v<T, std::optional<std::string>> && std::is_same_v<Value, std::string>)
+    *target = value;
+  else if constexpr (std::is_same_v<T, bool> && std::is_same_v<Value, bool>)
+    *target = value;
+  else if constexpr (std::is_same_v<T, std::optional<bool>> && std::is_same_v<Value, bool>)
+    *target = value;
   else if constexpr (std::is_same_v<T, std::vector<std::string>> && std::is_same_v<Value, std::vector<std::string>>)
     *target = value;
   else if constexpr (std::is_same_v<T, std::optional<std::vector<std::string>>> &&
                      std::is_same_v<Value, std::vector<std::string>>)
     *target = value;
   else if constexpr (std::is_same_v<T, AllowIpRangeMap> && std::is_same_v<Value, std::vector<apiv3::AllowedIpRange>>) {
-    if (value.empty()) target->Data.reset();
-    else target->Data = BuildCIDRList(value);
+    if (value.empty())
+      target->Data.reset();
+    else
+      target->Data = BuildCIDRList(value);
   } else if constexpr (std::is_same_v<T, PGConfigMap> &&
                        std::is_same_v<Value, std::vector<apiv3::ArrayOfNameValueObjectsInner>>)
     target->Data = BuildPgConfigList(value);
-  else if constexpr (std::is_same_v<T, Tags> && std::is_same_v<Value, Tags>) *target = value;
+  else if constexpr (std::is_same_v<T, Tags> && std::is_same_v<Value, Tags>)
+    *target = value;
 }
 
 }  // namespace
@@ -46,4 +53,4 @@ std::function<void(const cli::Flag&)> VisitorFunc(const DefaultsMap& defaults) {
   };
 }
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

@@ -15,17 +15,16 @@
 
 #include "cmd/cluster/common/options.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 
 // The record field a flag writes (none: the flag changes nothing).
-using DefaultTarget =
-    std::variant<std::monostate, std::string*, std::optional<std::string>*, bool*, std::optional<bool>*,
-                 std::vector<std::string>*, std::optional<std::vector<std::string>>*, AllowIpRangeMap*, PGConfigMap*,
-                 Tags*>;
+using DefaultTarget = std::variant<std::monostate, std::string*, std::optional<std::string>*, bool*,
+                                   std::optional<bool>*, std::vector<std::string>*,
+                                   std::optional<std::vector<std::string>>*, AllowIpRangeMap*, PGConfigMap*, Tags*>;
 // The value a flag gives.
-using DefaultValue = std::variant<std::monostate, std::string, bool, std::vector<std::string>,
-                                  std::vector<apiv3::AllowedIpRange>, std::vector<apiv3::ArrayOfNameValueObjectsInner>,
-                                  Tags>;
+using DefaultValue =
+    std::variant<std::monostate, std::string, bool, std::vector<std::string>, std::vector<apiv3::AllowedIpRange>,
+                 std::vector<apiv3::ArrayOfNameValueObjectsInner>, Tags>;
 
 struct DefaultCluster {
   DefaultTarget Target;
@@ -39,4 +38,4 @@ void ApplyDefault(const DefaultCluster& entry);
 // The function called for every given flag: applies the flag's entry, when it has one.
 std::function<void(const cli::Flag&)> VisitorFunc(const DefaultsMap& defaults);
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

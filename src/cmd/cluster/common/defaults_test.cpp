@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 namespace {
 
 TEST(VisitorFunc, WritesGivenFlagsByTargetKind) {
@@ -23,8 +23,7 @@ TEST(VisitorFunc, WritesGivenFlagsByTargetKind) {
   };
   auto visit = VisitorFunc(defaults);
   for (const char* name : {"new-name", "volume-size", "pgvector", "iam-authentication", "service-account-ids",
-                           "cidr-blocks", "pg-config", "tags", "volume-type", "region", "unknown"})
-    {
+                           "cidr-blocks", "pg-config", "tags", "volume-type", "region", "unknown"}) {
     cli::Flag flag;
     flag.Name = name;
     visit(flag);
@@ -52,4 +51,4 @@ TEST(VisitorFunc, FlagsNotVisitedKeepTheSeed) {
 }
 
 }  // namespace
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

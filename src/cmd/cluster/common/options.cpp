@@ -6,7 +6,7 @@
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/number.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 namespace {
 
 std::string trim(std::string_view s) {
@@ -99,8 +99,10 @@ errors::Error AllowIpRangeMap::UnmarshalJSON(std::string_view json) {
           return errors::New("cannot read IP ranges: \"" + key + "\" must be a text");
         continue;
       }
-      if (lower == "cidr") cidr = v.get<std::string>();
-      else if (lower == "description") description = v.get<std::string>();
+      if (lower == "cidr")
+        cidr = v.get<std::string>();
+      else if (lower == "description")
+        description = v.get<std::string>();
     }
     pairs.push_back({cidr, description});
   }
@@ -179,8 +181,10 @@ Tags ParseTags(const std::vector<std::string>& values) {
   Tags tags;
   for (const auto& v : values) {
     auto eq = v.find('=');
-    if (eq == std::string::npos) tags.push_back({.Name = v, .Color = ""});
-    else tags.push_back({.Name = v.substr(0, eq), .Color = v.substr(eq + 1)});
+    if (eq == std::string::npos)
+      tags.push_back({.Name = v, .Color = ""});
+    else
+      tags.push_back({.Name = v.substr(0, eq), .Color = v.substr(eq + 1)});
   }
   return tags;
 }
@@ -272,4 +276,4 @@ std::string getClusterAllowedIPList(ClusterServ& serv) {
   return "[" + out + "]";
 }
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

@@ -18,16 +18,16 @@
 //   - Commands acting on one cluster find it with prompt_get_cluster/ClusterFetcher.
 #include <array>
 #include <map>
-#include <span>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "generated/apiv3/client.hpp"
-#include "generated/apiv3/cloud_providers_api.hpp"
-#include "generated/apiv3/models.hpp"
+#include "apiv3/client.hpp"
+#include "apiv3/cloud_providers_api.hpp"
+#include "apiv3/models.hpp"
 #include "platform/cli/flags.hpp"
 #include "platform/errors/error.hpp"
 
@@ -35,7 +35,7 @@ namespace skyherd::context {
 class Context;
 }
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 
 // A name/value (or cidr/description) pair: a list of exactly two texts.
 using Pair = std::vector<std::string>;
@@ -77,43 +77,43 @@ struct CustomMaintenanceWindow {
 
 // What a user wants of one cluster; the comment names each field's configuration-file key.
 struct ClusterOptions {
-  std::string ClusterName;                                  // clusterName
-  std::optional<std::string> ClusterType;                   // clusterType
-  clustercommon::CustomMaintenanceWindow CustomMaintenanceWindow;  // customMaintenanceWindow
-  std::string Password;                                     // password
-  std::string PostgresType;                                 // postgresType
-  std::string PostgresVersion;                              // postgresVersion
-  double ClusterNodes = 0;                                  // ClusterNodes
-  std::optional<bool> CspAuth;                              // CspAuth
-  std::optional<std::string> SelectedRestorePointInTime;    // selectedRestorePointInTime
-  std::string SourceClusterId;                              // sourceClusterId
-  std::string ClusterArchitecture;                          // clusterArchitecture
-  std::string HaStandbyReplicas;                            // haStandbyReplicas
-  std::string Provider;                                     // provider
-  std::string Region;                                       // region
-  std::string InstanceType;                                 // instanceType
-  std::string VolumeType;                                   // volumeType
-  std::string VolumeProperties;                             // volumeProperties
-  std::optional<std::string> VolumeThroughput;              // volumeThroughput
-  std::optional<std::string> VolumePropertySize;            // volumePropertySize
-  std::optional<std::string> VolumePropertyIOPS;            // volumePropertyIOPS
-  bool PrivateNetworking = false;                           // privateNetworking
-  std::string Networking;                                   // networking
-  clustercommon::AllowIpRangeMap AllowIpRangeMap;           // allowIpRangeMap
-  PGConfigMap PgConfigMap;                                  // pgConfigMap
-  std::string BackupRetentionPeriod;                        // backupRetentionPeriod
-  bool ReadOnlyConnections = false;                         // readOnlyWorkloads
-  std::optional<std::vector<std::string>> ServiceAccountIds;   // serviceAccountIds
-  bool IamAuthentication = false;                           // iamAuthentication
-  std::optional<std::vector<std::string>> CspSubscriptionIDs;  // cspSubscriptionIDs
-  bool SuperuserAccess = false;                             // superuserAccess
-  bool Pgvector = false;                                    // pgvector
-  bool PgBouncer = false;                                   // pgBouncer
-  PGConfigMap PgBouncerRWSettings;                          // pgBouncerRWSettings
-  PGConfigMap PgBouncerROSettings;                          // pgBouncerROSettings
-  bool PostGIS = false;                                     // postGIS
-  std::string TdeKey;                                       // tdeKey
-  clustercommon::Tags Tags;                                 // tags
+  std::string ClusterName;                                           // clusterName
+  std::optional<std::string> ClusterType;                            // clusterType
+  cluster::common::CustomMaintenanceWindow CustomMaintenanceWindow;  // customMaintenanceWindow
+  std::string Password;                                              // password
+  std::string PostgresType;                                          // postgresType
+  std::string PostgresVersion;                                       // postgresVersion
+  double ClusterNodes = 0;                                           // ClusterNodes
+  std::optional<bool> CspAuth;                                       // CspAuth
+  std::optional<std::string> SelectedRestorePointInTime;             // selectedRestorePointInTime
+  std::string SourceClusterId;                                       // sourceClusterId
+  std::string ClusterArchitecture;                                   // clusterArchitecture
+  std::string HaStandbyReplicas;                                     // haStandbyReplicas
+  std::string Provider;                                              // provider
+  std::string Region;                                                // region
+  std::string InstanceType;                                          // instanceType
+  std::string VolumeType;                                            // volumeType
+  std::string VolumeProperties;                                      // volumeProperties
+  std::optional<std::string> VolumeThroughput;                       // volumeThroughput
+  std::optional<std::string> VolumePropertySize;                     // volumePropertySize
+  std::optional<std::string> VolumePropertyIOPS;                     // volumePropertyIOPS
+  bool PrivateNetworking = false;                                    // privateNetworking
+  std::string Networking;                                            // networking
+  cluster::common::AllowIpRangeMap AllowIpRangeMap;                  // allowIpRangeMap
+  PGConfigMap PgConfigMap;                                           // pgConfigMap
+  std::string BackupRetentionPeriod;                                 // backupRetentionPeriod
+  bool ReadOnlyConnections = false;                                  // readOnlyWorkloads
+  std::optional<std::vector<std::string>> ServiceAccountIds;         // serviceAccountIds
+  bool IamAuthentication = false;                                    // iamAuthentication
+  std::optional<std::vector<std::string>> CspSubscriptionIDs;        // cspSubscriptionIDs
+  bool SuperuserAccess = false;                                      // superuserAccess
+  bool Pgvector = false;                                             // pgvector
+  bool PgBouncer = false;                                            // pgBouncer
+  PGConfigMap PgBouncerRWSettings;                                   // pgBouncerRWSettings
+  PGConfigMap PgBouncerROSettings;                                   // pgBouncerROSettings
+  bool PostGIS = false;                                              // postGIS
+  std::string TdeKey;                                                // tdeKey
+  cluster::common::Tags Tags;                                        // tags
 };
 
 // How prompt steps and validators reach the command state.
@@ -140,11 +140,11 @@ struct ClusterDetails : ClusterServ {
   std::shared_ptr<apiv3::EncryptionKeysApi> EncryptionKey;
   context::Context* Ctx = nullptr;
   std::shared_ptr<apiv3::APIClient> Client;
-  std::shared_ptr<clustercommon::ClusterOptions> Options = std::make_shared<clustercommon::ClusterOptions>();
+  std::shared_ptr<cluster::common::ClusterOptions> Options = std::make_shared<cluster::common::ClusterOptions>();
 
   std::shared_ptr<apiv3::APIClient> GetClientPtr() override { return Client; }
   std::shared_ptr<apiv3::CloudProvidersApi> GetCloudProviders() override { return CloudProviders; }
-  clustercommon::ClusterOptions& GetClusterOptions() override { return *Options; }
+  cluster::common::ClusterOptions& GetClusterOptions() override { return *Options; }
   context::Context* GetContextPtr() override { return Ctx; }
   std::shared_ptr<apiv3::EncryptionKeysApi> GetEncryptionKey() override { return EncryptionKey; }
   cli::FlagSet* GetFlagsPtr() override { return Flags; }
@@ -222,8 +222,8 @@ inline constexpr flagConsts FlagConsts{};
 // Fixed tables (constant data, nothing built at start-up).
 inline constexpr std::array<std::string_view, 3> ByoaProviders{"azure", "aws", "gcp"};
 inline constexpr std::array<std::string_view, 3> HskyProviders{"hsky:azure", "hsky:aws", "hsky:gcp"};
-inline constexpr std::array<std::string_view, 5> PropertyConfigurableVolumeType{
-    "gp3", "io2", "io2-block-express", "ultradisk", "pd-ssd"};
+inline constexpr std::array<std::string_view, 5> PropertyConfigurableVolumeType{"gp3", "io2", "io2-block-express",
+                                                                                "ultradisk", "pd-ssd"};
 inline constexpr std::array<std::string_view, 5> PropertyConfigurableVolumeSize = PropertyConfigurableVolumeType;
 inline constexpr std::array<std::string_view, 4> PropertyConfigurableVolumeIOPS{"gp3", "io2", "io2-block-express",
                                                                                 "ultradisk"};
@@ -250,8 +250,7 @@ std::string FormatPhase(std::string_view phase);
 std::vector<apiv3::AllowedIpRange> ParseCIDRBlocks(std::string_view text);
 Tags ParseTags(const std::vector<std::string>& values);
 std::string MarshalPgConfig(const apiv3::Nullable<std::vector<apiv3::ArrayOfNameValueObjectsInner>>& list);
-std::string MarshalPgBouncerSettings(const std::shared_ptr<apiv3::PgBouncer>& pgBouncer,
-                                     std::string_view operation);
+std::string MarshalPgBouncerSettings(const std::shared_ptr<apiv3::PgBouncer>& pgBouncer, std::string_view operation);
 std::optional<std::vector<apiv3::ArrayOfNameValueObjectsInner>> ParsePGConfig(
     const std::optional<std::map<std::string, std::string>>& config);
 PairList BuildPgConfigList(const std::vector<apiv3::ArrayOfNameValueObjectsInner>& list);
@@ -272,4 +271,4 @@ double parseNodes(std::string_view sourceArch, const cli::FlagSet& flags, double
 // The source cluster's allow-list as one text: "[cidr=desc,...]", "[ ]" when it has none.
 std::string getClusterAllowedIPList(ClusterServ& serv);
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

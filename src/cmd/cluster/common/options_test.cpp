@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 namespace {
 
 TEST(FormatPhase, ExactMatchesOnly) {
@@ -44,8 +44,8 @@ TEST(Marshal, PgConfigAndPgBouncer) {
   EXPECT_EQ(MarshalPgBouncerSettings(nullptr, "read-write"), "");
   auto bouncer = std::make_shared<apiv3::PgBouncer>();
   EXPECT_EQ(MarshalPgBouncerSettings(bouncer, "read-write"), "");
-  bouncer->Settings = std::vector<apiv3::PgBouncerSettings>{
-      {"a", "read-write", "1"}, {"b", "read-only", "2"}, {"", "read-write", ""}};
+  bouncer->Settings =
+      std::vector<apiv3::PgBouncerSettings>{{"a", "read-write", "1"}, {"b", "read-only", "2"}, {"", "read-write", ""}};
   EXPECT_EQ(MarshalPgBouncerSettings(bouncer, "read-write"), "a=1&=");
   EXPECT_EQ(MarshalPgBouncerSettings(bouncer, "read-only"), "b=2");
 }
@@ -57,9 +57,12 @@ TEST(PGConfigMap, UnmarshalAppendsTextsAndSortsOnToAPI) {
   auto api = m.ToAPI();
   std::vector<std::pair<std::string, std::string>> got;
   for (const auto& e : api) got.emplace_back(e.Name, e.Value);
-  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
-                     {"big", "1e+06"}, {"half", "0.5"}, {"log_stats", "true"}, {"max_client_conn", "100"},
-                     {"name", "app"}, {"z", "0"}}));
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"big", "1e+06"},
+                                                                   {"half", "0.5"},
+                                                                   {"log_stats", "true"},
+                                                                   {"max_client_conn", "100"},
+                                                                   {"name", "app"},
+                                                                   {"z", "0"}}));
   EXPECT_EQ(m.Data.front(), (Pair{"big", "1e+06"}));  // Data left sorted
   EXPECT_TRUE(m.UnmarshalJSON("[1]"));
   EXPECT_TRUE(m.UnmarshalJSON("{"));
@@ -140,4 +143,4 @@ TEST(AllowedIPList, SourceClusterForms) {
 }
 
 }  // namespace
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

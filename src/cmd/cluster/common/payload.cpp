@@ -7,7 +7,7 @@
 #include "messages/messages.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 namespace {
 
 std::string providerOf(const apiv3::CreateCluster& body) { return body.Provider ? body.Provider->CloudProviderId : ""; }
@@ -77,9 +77,12 @@ FnBuildPayload BaseClusterOption::FillVolumeType(const ClusterOptions& opts) con
 FnBuildPayload BaseClusterOption::FillNetworking(const ClusterOptions& opts) const {
   return [o = opts](apiv3::CreateCluster& body) -> errors::Error {
     std::string networking = Lower(o.Networking);
-    if (networking == "public") body.PrivateNetworking = false;
-    else if (networking == "private") body.PrivateNetworking = true;
-    else return fmt::Errorf(messages::INVALID_NETWORK_TYPE, o.Networking);
+    if (networking == "public")
+      body.PrivateNetworking = false;
+    else if (networking == "private")
+      body.PrivateNetworking = true;
+    else
+      return fmt::Errorf(messages::INVALID_NETWORK_TYPE, o.Networking);
     const auto& ranges = o.AllowIpRangeMap.Data;
     if (body.PrivateNetworking && ranges) return errors::New(std::string(messages::INVALID_CONFIG_FOR_CIDR));
     std::vector<apiv3::AllowedIpRange> list;
@@ -189,11 +192,20 @@ FnBuildPayload BaseClusterOption::FillTags(const ClusterOptions& opts) const {
 }
 
 std::vector<FnBuildPayload> BaseClusterOption::AllBuilders(const ClusterOptions& opts) const {
-  return {FillClusterCommonDetails(opts), FillClusterArchitecture(opts), FillVolumeType(opts),
-          FillNetworking(opts),           FillPGConfig(opts),            FillBackupRetentionPeriod(opts),
-          FillPGBouncerConfig(opts),      FillCustomMaintenanceWindow(opts), FillCSPSubscriptionIDs(opts),
-          FillServiceAccountIds(opts),    FillDatabaseClusterInfo(opts), FillExtensionsInfo(opts),
-          FillEncryptionKeyInfo(opts),    FillTags(opts)};
+  return {FillClusterCommonDetails(opts),
+          FillClusterArchitecture(opts),
+          FillVolumeType(opts),
+          FillNetworking(opts),
+          FillPGConfig(opts),
+          FillBackupRetentionPeriod(opts),
+          FillPGBouncerConfig(opts),
+          FillCustomMaintenanceWindow(opts),
+          FillCSPSubscriptionIDs(opts),
+          FillServiceAccountIds(opts),
+          FillDatabaseClusterInfo(opts),
+          FillExtensionsInfo(opts),
+          FillEncryptionKeyInfo(opts),
+          FillTags(opts)};
 }
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

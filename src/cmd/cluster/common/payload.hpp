@@ -16,7 +16,7 @@
 
 #include "cmd/cluster/common/options.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 
 using FnBuildPayload = std::function<errors::Error(apiv3::CreateCluster& body)>;
 
@@ -45,4 +45,4 @@ struct BaseClusterOption {
   std::vector<FnBuildPayload> AllBuilders(const ClusterOptions& opts) const;
 };
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

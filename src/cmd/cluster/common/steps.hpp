@@ -22,7 +22,7 @@
 
 #include "cmd/cluster/common/options.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 
 // Values a command fixes for one run of steps. RegionID and PrivateNetworking may point at the
 // option record's own fields so that later steps see earlier answers.
@@ -93,4 +93,4 @@ errors::Error PromptTDEKeyFAR(ClusterServ&, const std::vector<std::string>&, con
 // Settings typed as name=value&name=value: pieces trimmed, split at the first "=".
 PairList ParseSettingsAnswer(const std::string& answer);
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

@@ -1,13 +1,13 @@
 #include <algorithm>
 
+#include "apiv3/cloud_providers_api.hpp"
 #include "cmd/cluster/common/steps_detail.hpp"
 #include "cmd/cluster/common/validate.hpp"
-#include "generated/apiv3/cloud_providers_api.hpp"
 #include "messages/messages.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 
 using namespace detail;
 using Labels = std::vector<std::string>;
@@ -34,8 +34,8 @@ errors::Error PromptProviderInfo(ClusterServ& serv, const Labels& labels, const 
     return {};
   };
   auto types = instanceTypeChoice([&serv, &o](std::vector<apiv3::CloudProviderRegionInstanceType>& list) {
-    auto r = cloudProviders(serv).GetCloudProviderRegionInstanceTypes(requestContext(serv), o.Provider, o.Region,
-                                                                      nullptr);
+    auto r =
+        cloudProviders(serv).GetCloudProviderRegionInstanceTypes(requestContext(serv), o.Provider, o.Region, nullptr);
     if (r.err) return r.err;
     list = r.value.Data.value_or(list);
     return errors::Error{};
@@ -61,8 +61,8 @@ errors::Error PromptInstanceTypeCreate(ClusterServ& serv, const Labels&, const O
     apiv3::CloudProvidersApiGetCloudProviderRegionInstanceTypesOpts opts;
     opts.Architectures = value::Value(value::List{value::Value(o.ClusterArchitecture)});
     opts.ClusterType = o.ClusterType.value_or("");
-    auto r = cloudProviders(serv).GetCloudProviderRegionInstanceTypes(requestContext(serv), o.Provider, o.Region,
-                                                                      &opts);
+    auto r =
+        cloudProviders(serv).GetCloudProviderRegionInstanceTypes(requestContext(serv), o.Provider, o.Region, &opts);
     if (r.err) return r.err;
     list = r.value.Data.value_or(list);
     return errors::Error{};
@@ -83,16 +83,16 @@ std::vector<prompt::Question> sizeAndIopsQuestions(ClusterOptions& o, const apiv
                                                    bool skipIops) {
   std::vector<prompt::Question> questions;
   if (In(PropertyConfigurableVolumeSize, o.VolumeType))
-    questions.push_back(textInput(fmt::Sprintf(sizeLabel, set.MinDiskSize, set.MaxDiskSize),
-                                  ValidateVolumeSize, std::move(sizeDefault),
-                                  [&o](const std::string& a) { o.VolumePropertySize = a; }, skipSize));
+    questions.push_back(textInput(
+        fmt::Sprintf(sizeLabel, set.MinDiskSize, set.MaxDiskSize), ValidateVolumeSize, std::move(sizeDefault),
+        [&o](const std::string& a) { o.VolumePropertySize = a; }, skipSize));
   if (In(PropertyConfigurableVolumeIOPS, o.VolumeType)) {
     long long min = 0, max = 0;
     if (parseWhole(set.MinIops, min)) min = 0;
     if (parseWhole(set.MaxIops, max)) max = 0;
-    questions.push_back(textInput(fmt::Sprintf(iopsLabel, set.MinIops, set.MaxIops),
-                                  validateVolumeIOPS(min, max), set.DefaultIops,
-                                  [&o](const std::string& a) { o.VolumePropertyIOPS = a; }, skipIops));
+    questions.push_back(textInput(
+        fmt::Sprintf(iopsLabel, set.MinIops, set.MaxIops), validateVolumeIOPS(min, max), set.DefaultIops,
+        [&o](const std::string& a) { o.VolumePropertyIOPS = a; }, skipIops));
   }
   return questions;
 }
@@ -108,8 +108,8 @@ errors::Error PromptVolumeInfo(ClusterServ& serv, const Labels&, const OveridePa
   auto types = std::make_shared<prompt::SelectPrompter>();
   types->MainDisplayField = "VolumeTypeName";
   types->ItemsFunc = [&serv, &o](prompt::ItemList& out) -> errors::Error {
-    auto r = cloudProviders(serv).GetCloudProviderRegionVolumeTypes(requestContext(serv), o.Provider, o.Region,
-                                                                    nullptr);
+    auto r =
+        cloudProviders(serv).GetCloudProviderRegionVolumeTypes(requestContext(serv), o.Provider, o.Region, nullptr);
     if (r.err) return r.err;
     auto chosen = serv.GetInstanceTypePtr();
     std::string family = chosen ? chosen->FamilyName : "";
@@ -121,11 +121,10 @@ errors::Error PromptVolumeInfo(ClusterServ& serv, const Labels&, const OveridePa
     out = kept;
     return {};
   };
-  if (auto err = prompt::Ask({{.Prompt = types,
-                               .Label = std::string(messages::PROMPT_VOLUME_TYPE),
-                               .PostAnswerHook = [&o](const apiv3::CloudProviderRegionVolumeType& v) {
-                                 o.VolumeType = v.VolumeTypeId;
-                               }}}))
+  if (auto err = prompt::Ask(
+          {{.Prompt = types,
+            .Label = std::string(messages::PROMPT_VOLUME_TYPE),
+            .PostAnswerHook = [&o](const apiv3::CloudProviderRegionVolumeType& v) { o.VolumeType = v.VolumeTypeId; }}}))
     return err;
   auto r = cloudProviders(serv).GetVolumeProperties(requestContext(serv), o.Provider, o.Region, o.VolumeType, nullptr);
   if (r.err) return r.err;
@@ -134,16 +133,15 @@ errors::Error PromptVolumeInfo(ClusterServ& serv, const Labels&, const OveridePa
     auto choice = std::make_shared<prompt::SelectPrompter>();
     choice->MainDisplayField = "VolumePropertiesName";
     choice->Items = sets;
-    return prompt::Ask({{.Prompt = choice,
-                         .Label = std::string(messages::PROMPT_VOLUME_PROP),
-                         .PostAnswerHook = [&o](const apiv3::VolumeProperties& p) {
-                           o.VolumeProperties = p.VolumePropertiesId;
-                         }}});
+    return prompt::Ask(
+        {{.Prompt = choice,
+          .Label = std::string(messages::PROMPT_VOLUME_PROP),
+          .PostAnswerHook = [&o](const apiv3::VolumeProperties& p) { o.VolumeProperties = p.VolumePropertiesId; }}});
   }
   if (!In(PropertyConfigurableVolumeType, o.VolumeType)) return {};
   if (sets.empty()) return noPropertySet(o.VolumeType);
-  return prompt::Ask(sizeAndIopsQuestions(o, sets.front(), messages::PROMPT_VOLUME_SiZE,
-                                          messages::PROMPT_VOLUME_IOPS, std::nullopt, false, false));
+  return prompt::Ask(sizeAndIopsQuestions(o, sets.front(), messages::PROMPT_VOLUME_SiZE, messages::PROMPT_VOLUME_IOPS,
+                                          std::nullopt, false, false));
 }
 
 errors::Error PromptNetworkingInfo(ClusterServ& serv, const Labels&, const OverideParams*) {
@@ -153,7 +151,8 @@ errors::Error PromptNetworkingInfo(ClusterServ& serv, const Labels&, const Overi
                                .PostAnswerHookE = prompt::BindStr(o.Networking)}}))
     return err;
   bool addRanges = false;
-  if (auto err = prompt::Ask({yesNo(messages::RESTORE_CLUSTER_PROMPT_CONFIRM_CIDR, addRanges, o.Networking != "Public")}))
+  if (auto err =
+          prompt::Ask({yesNo(messages::RESTORE_CLUSTER_PROMPT_CONFIRM_CIDR, addRanges, o.Networking != "Public")}))
     return err;
   if (!addRanges) return {};
   std::vector<std::string> answers;
@@ -231,8 +230,10 @@ errors::Error PromptPgBouncerSettingsCreate(ClusterServ& serv, const Labels& lab
   if (labels.empty()) return errors::New("wrong number of labels in prompt pgbouncer settings");
   return prompt::Ask({textInput(labels[0], ValidatePgConfig, std::nullopt, [&o, operation](const std::string& a) {
     if (a.empty()) return;
-    if (operation == "read-write") o.PgBouncerRWSettings.Data = ParseSettingsAnswer(a);
-    else if (operation == "read-only") o.PgBouncerROSettings.Data = ParseSettingsAnswer(a);
+    if (operation == "read-write")
+      o.PgBouncerRWSettings.Data = ParseSettingsAnswer(a);
+    else if (operation == "read-only")
+      o.PgBouncerROSettings.Data = ParseSettingsAnswer(a);
   })});
 }
 
@@ -252,9 +253,10 @@ errors::Error PromptCustomMaintenanceWindow(ClusterServ& serv, const Labels&, co
        .Label = std::string(messages::PROMPT_MAINTENANCE_WINDOW_START_DAY),
        .Skip = dayGiven,
        .PostAnswerHookE = prompt::BindStr(w.StartDay)},
-      textInput(messages::PROMPT_MAINTENANCE_WINDOW_START_TIME, prompt::Validate24HourTimeFormat, w.StartTime,
-                [&w](const std::string& a) { w.StartTime = a; }, timeGiven),
+      textInput(
+          messages::PROMPT_MAINTENANCE_WINDOW_START_TIME, prompt::Validate24HourTimeFormat, w.StartTime,
+          [&w](const std::string& a) { w.StartTime = a; }, timeGiven),
   });
 }
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "generated/apiv3/client.hpp"
+#include "apiv3/client.hpp"
 #include "messages/messages.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 
 errors::Error BatchCustom(ClusterServ& serv, const OverideParams* over, const std::vector<BatchOpt>& steps) {
   for (const auto& step : steps)
@@ -81,7 +81,8 @@ std::shared_ptr<prompt::SelectPrompter> instanceTypeChoice(
 errors::Error askRepeatedly(std::string_view label, prompt::Validator validator, std::vector<std::string>& answers) {
   for (;;) {
     std::string answer;
-    if (auto err = prompt::Ask({textInput(label, validator, std::nullopt, [&answer](const std::string& a) { answer = a; })}))
+    if (auto err =
+            prompt::Ask({textInput(label, validator, std::nullopt, [&answer](const std::string& a) { answer = a; })}))
       return err;
     if (answer.empty()) return {};
     answers.push_back(answer);
@@ -126,7 +127,8 @@ std::vector<std::string> splitIds(const std::string& answer) {
 prompt::PromptFactoryFunc subscriptionIdsInput(const ClusterOptions& o) {
   return [&o](prompt::PrompterPtr& out) {
     std::shared_ptr<prompt::InputPrompter> p;
-    auto err = prompt::NewInputPrompter({prompt::WithValidate(prompt::ValidateCSPSubscriptionIDs(o.Provider, o.Networking))}, p);
+    auto err = prompt::NewInputPrompter(
+        {prompt::WithValidate(prompt::ValidateCSPSubscriptionIDs(o.Provider, o.Networking))}, p);
     out = p;
     return err;
   };
@@ -139,4 +141,4 @@ const apiv3::ClusterDetail& source(ClusterServ& serv) {
 }
 
 }  // namespace detail
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

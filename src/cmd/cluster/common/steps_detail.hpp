@@ -11,7 +11,7 @@ namespace skyherd::apiv3 {
 class CloudProvidersApi;
 }
 
-namespace skyherd::clustercommon::detail {
+namespace skyherd::cmd::cluster::common::detail {
 
 // Puts the first element matching `pred` in first place (swapping it with the first).
 template <class T, class Pred>
@@ -33,8 +33,7 @@ prompt::Question textInput(std::string_view label, prompt::Validator validator, 
 // Instance types ordered by cpu, then ram (the first of id `firstId` then swapped into first
 // place), shown as "name(NvCPU, NGB RAM)".
 std::shared_ptr<prompt::SelectPrompter> instanceTypeChoice(
-    std::function<errors::Error(std::vector<apiv3::CloudProviderRegionInstanceType>&)> fetch,
-    std::string firstId = "");
+    std::function<errors::Error(std::vector<apiv3::CloudProviderRegionInstanceType>&)> fetch, std::string firstId = "");
 // Asks text inputs until an empty answer; gives the non-empty answers.
 errors::Error askRepeatedly(std::string_view label, prompt::Validator validator, std::vector<std::string>& answers);
 // Reads a whole number; its error is the number parser's.
@@ -58,4 +57,4 @@ std::vector<prompt::Question> sizeAndIopsQuestions(ClusterOptions& o, const apiv
 // Without a property set the size and IOPS bounds are unknown, so nothing sensible can be asked.
 errors::Error noPropertySet(const std::string& volumeType);
 
-}  // namespace skyherd::clustercommon::detail
+}  // namespace skyherd::cmd::cluster::common::detail

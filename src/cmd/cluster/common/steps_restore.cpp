@@ -1,12 +1,12 @@
 #include <algorithm>
 
+#include "apiv3/cloud_providers_api.hpp"
 #include "cmd/cluster/common/steps_detail.hpp"
 #include "cmd/cluster/common/validate.hpp"
-#include "generated/apiv3/cloud_providers_api.hpp"
 #include "messages/messages.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 
 using namespace detail;
 using Labels = std::vector<std::string>;
@@ -36,11 +36,12 @@ prompt::Question yesNoFlag(std::string_view label, bool& target, ClusterServ& se
 errors::Error PromptNewName(ClusterServ& serv, const Labels& labels, const OverideParams*) {
   if (auto err = checkLabels(labels, 1, "new name")) return err;
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({textInput(labels[0], nullptr, source(serv).ClusterName,
-                                [&o](const std::string& a) {
-                                  if (!a.empty()) o.ClusterName = a;
-                                },
-                                flagGiven(serv, FlagConsts.NewName.Long))});
+  return prompt::Ask({textInput(
+      labels[0], nullptr, source(serv).ClusterName,
+      [&o](const std::string& a) {
+        if (!a.empty()) o.ClusterName = a;
+      },
+      flagGiven(serv, FlagConsts.NewName.Long))});
 }
 
 errors::Error PromptArchitecture(ClusterServ& serv, const Labels& labels, const OverideParams*) {
@@ -218,9 +219,9 @@ errors::Error PromptVolumeProperties(ClusterServ& serv, const Labels& labels, co
   }
   if (!In(PropertyConfigurableVolumeType, o.VolumeType)) return {};
   if (sets.empty()) return noPropertySet(o.VolumeType);
-  auto questions = sizeAndIopsQuestions(o, sets.front(), labels[1], labels[2], s.Storage ? std::optional(s.Storage->Size) : std::nullopt,
-                                        flagGiven(serv, FlagConsts.VolumeSize.Long),
-                                        flagGiven(serv, FlagConsts.VolumeIops.Long));
+  auto questions = sizeAndIopsQuestions(
+      o, sets.front(), labels[1], labels[2], s.Storage ? std::optional(s.Storage->Size) : std::nullopt,
+      flagGiven(serv, FlagConsts.VolumeSize.Long), flagGiven(serv, FlagConsts.VolumeIops.Long));
   return prompt::Ask(std::move(questions));
 }
 
@@ -256,35 +257,40 @@ errors::Error PromptIPRanges(ClusterServ& serv, const Labels& labels, const Over
     ranges = source(serv).AllowedIpRanges.value_or(ranges);
   }
   auto& data = serv.GetClusterOptions().AllowIpRangeMap.Data;
-  if (ranges.empty()) data.reset();
-  else data = BuildCIDRList(ranges);
+  if (ranges.empty())
+    data.reset();
+  else
+    data = BuildCIDRList(ranges);
   return {};
 }
 
 errors::Error PromptRestorePoint(ClusterServ& serv, const Labels& labels, const OverideParams*) {
   if (auto err = checkLabels(labels, 1, "restore point")) return err;
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({textInput(labels[0], prompt::ValidateRestoreTime, std::nullopt,
-                                [&o](const std::string& a) {
-                                  if (!a.empty()) o.SelectedRestorePointInTime = a;
-                                },
-                                flagGiven(serv, FlagConsts.RestorePoint.Long))});
+  return prompt::Ask({textInput(
+      labels[0], prompt::ValidateRestoreTime, std::nullopt,
+      [&o](const std::string& a) {
+        if (!a.empty()) o.SelectedRestorePointInTime = a;
+      },
+      flagGiven(serv, FlagConsts.RestorePoint.Long))});
 }
 
 errors::Error PromptBackupRetentionPeriod(ClusterServ& serv, const Labels& labels, const OverideParams*) {
   if (auto err = checkLabels(labels, 1, "backup retention period")) return err;
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({textInput(labels[0], ValidateBackupRetentionPeriod, std::nullopt,
-                                [&o](const std::string& a) { o.BackupRetentionPeriod = Lower(a); },
-                                flagGiven(serv, FlagConsts.BackupRetentionPeriod.Long))});
+  return prompt::Ask({textInput(
+      labels[0], ValidateBackupRetentionPeriod, std::nullopt,
+      [&o](const std::string& a) { o.BackupRetentionPeriod = Lower(a); },
+      flagGiven(serv, FlagConsts.BackupRetentionPeriod.Long))});
 }
 
 errors::Error PromptPGConfig(ClusterServ& serv, const Labels& labels, const OverideParams*) {
   if (auto err = checkLabels(labels, 1, "pg config")) return err;
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({textInput(labels[0], ValidatePgConfig, MarshalPgConfig(source(serv).PgConfig),
-                                [&o](const std::string& a) { o.PgConfigMap.Data = ParseSettingsAnswer(a); },
-                                flagGiven(serv, FlagConsts.PgConfig.Long))});
+  return prompt::Ask({textInput(
+      labels[0], ValidatePgConfig, MarshalPgConfig(source(serv).PgConfig),
+      [&o](const std::string& a) { o.PgConfigMap.Data = ParseSettingsAnswer(a); },
+      flagGiven(serv, FlagConsts.PgConfig.Long))});
 }
 
 errors::Error PromptCSPSubscriptionIDRestore(ClusterServ& serv, const Labels&, const OverideParams*) {
@@ -321,11 +327,13 @@ errors::Error PromptServiceAccountIdsRestore(ClusterServ& serv, const Labels&, c
 errors::Error PromptSuperuserAccess(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
   if (!In(ByoaProviders, Lower(o.Provider))) return {};
-  return prompt::Ask({yesNoFlag(messages::PROMPT_SUPERUSER_ACCESS, o.SuperuserAccess, serv, FlagConsts.SuperuserAccess)});
+  return prompt::Ask(
+      {yesNoFlag(messages::PROMPT_SUPERUSER_ACCESS, o.SuperuserAccess, serv, FlagConsts.SuperuserAccess)});
 }
 
 errors::Error PromptPgvector(ClusterServ& serv, const Labels&, const OverideParams*) {
-  return prompt::Ask({yesNoFlag(messages::PROMPT_PGVECTOR, serv.GetClusterOptions().Pgvector, serv, FlagConsts.Pgvector)});
+  return prompt::Ask(
+      {yesNoFlag(messages::PROMPT_PGVECTOR, serv.GetClusterOptions().Pgvector, serv, FlagConsts.Pgvector)});
 }
 
 errors::Error PromptPgBouncerRestore(ClusterServ& serv, const Labels&, const OverideParams*) {
@@ -336,22 +344,22 @@ errors::Error PromptPgBouncerRestore(ClusterServ& serv, const Labels&, const Ove
 errors::Error PromptPgBouncerSettingsRestore(ClusterServ& serv, const Labels& labels, const OverideParams* over) {
   if (labels.empty()) return errors::New("wrong number of labels in prompt pgbouncer settings");
   std::string operation = over && over->PgBouncerSettingsOperation ? *over->PgBouncerSettingsOperation : "";
-  if (operation != "read-write" && operation != "read-only")
-    return errors::New("missing PgBouncer settings operation");
+  if (operation != "read-write" && operation != "read-only") return errors::New("missing PgBouncer settings operation");
   auto& o = serv.GetClusterOptions();
   bool readWrite = operation == "read-write";
   if (!o.PgBouncer || (!readWrite && !o.ReadOnlyConnections)) return {};
   PGConfigMap& target = readWrite ? o.PgBouncerRWSettings : o.PgBouncerROSettings;
   const Flag& flag = readWrite ? FlagConsts.PgBouncerRWSettings : FlagConsts.PgBouncerROSettings;
-  return prompt::Ask({textInput(labels[0], ValidatePgConfig, MarshalPgBouncerSettings(source(serv).PgBouncer, operation),
-                                [&target](const std::string& a) {
-                                  if (!a.empty()) target.Data = ParseSettingsAnswer(a);
-                                },
-                                flagGiven(serv, flag.Long))});
+  return prompt::Ask({textInput(
+      labels[0], ValidatePgConfig, MarshalPgBouncerSettings(source(serv).PgBouncer, operation),
+      [&target](const std::string& a) {
+        if (!a.empty()) target.Data = ParseSettingsAnswer(a);
+      },
+      flagGiven(serv, flag.Long))});
 }
 
 errors::Error PromptPostGIS(ClusterServ& serv, const Labels&, const OverideParams*) {
   return prompt::Ask({yesNoFlag(messages::PROMPT_POSTGIS, serv.GetClusterOptions().PostGIS, serv, FlagConsts.PostGIS)});
 }
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

@@ -1,10 +1,10 @@
+#include "apiv3/encryption_keys_api.hpp"
 #include "cmd/cluster/common/steps_detail.hpp"
 #include "core/debug.hpp"
-#include "generated/apiv3/encryption_keys_api.hpp"
 #include "messages/messages.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 
 using namespace detail;
 using Labels = std::vector<std::string>;
@@ -128,4 +128,4 @@ errors::Error PromptTDEKeyFAR(ClusterServ& serv, const Labels&, const OveridePar
   return promptTDEKeyFromSource(serv, false);
 }
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

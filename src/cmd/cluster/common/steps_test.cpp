@@ -1,16 +1,16 @@
 #include "cmd/cluster/common/steps.hpp"
 
+#include "apiv3/cloud_providers_api.hpp"
 #include "cmd/common/testing.hpp"
-#include "generated/apiv3/cloud_providers_api.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 namespace {
 
 const std::string kProv = "/projects/prj_1/cloud-providers/aws";
 const std::string kRegions = kProv + "/regions";
 const std::string kRegion = kRegions + "/us-east-1";
 
-class StepsTest : public common::testing::PromptTest {
+class StepsTest : public cmd::common::testing::PromptTest {
  protected:
   void SetUp() override {
     PromptTest::SetUp();
@@ -57,8 +57,10 @@ TEST_F(StepsTest, YesNoGates) {
     promptFunc step;
     bool asks;
   } cases[] = {
-      {"aws", PromptIAMInfoCreate, true},      {"hsky:aws", PromptIAMInfoCreate, false},
-      {"AWS", PromptSuperuserAccessCreate, true}, {"hsky:aws", PromptSuperuserAccessCreate, false},
+      {"aws", PromptIAMInfoCreate, true},
+      {"hsky:aws", PromptIAMInfoCreate, false},
+      {"AWS", PromptSuperuserAccessCreate, true},
+      {"hsky:aws", PromptSuperuserAccessCreate, false},
   };
   for (const auto& c : cases) {
     out.str("");
@@ -103,7 +105,8 @@ class VolumeInfoTest : public StepsTest {
         {"volumeTypeId": "azurepremiumstorage", "volumeTypeName": "Premium", "supportedInstanceFamilyNames": ["m5"]}]})");
     const std::string props = R"J({"data": [{"volumePropertiesId": "P1", "volumePropertiesName": "P1 (4Gi)",
         "minDiskSize": "1Gi", "maxDiskSize": "16Ti", "minIops": "100", "maxIops": "200", "defaultIops": "150"}]})J";
-    for (const char* t : {"gp3", "pd-ssd", "azurepremiumstorage"}) answer(kRegion + "/volume-types/" + t + "/volume-properties", props);
+    for (const char* t : {"gp3", "pd-ssd", "azurepremiumstorage"})
+      answer(kRegion + "/volume-types/" + t + "/volume-properties", props);
   }
 };
 
@@ -291,8 +294,9 @@ TEST_F(StepsTest, TdeKeyFromSource) {
   EXPECT_EQ(o().TdeKey, "source-key");
   answer("/projects/prj_1/encryption-keys?cloudProviderId=aws&regionId=us-east-1", R"({"data": []})");
   feed("Yes\n");
-  EXPECT_EQ(run(PromptTDEKeyFAR).message(),
-            "there are no options available to select a \"Select the key to use for Transparent Data Encryption (TDE)\"");
+  EXPECT_EQ(
+      run(PromptTDEKeyFAR).message(),
+      "there are no options available to select a \"Select the key to use for Transparent Data Encryption (TDE)\"");
 }
 
 TEST_F(StepsTest, RestoreRegionPutsSourceFirstThenKeepsActive) {
@@ -385,9 +389,9 @@ TEST_F(StepsTest, RestoreStepsSkipGivenFlags) {
 }
 
 }  // namespace
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 namespace {
 
 class RestoreStorageTest : public StepsTest {
@@ -443,7 +447,8 @@ TEST_F(RestoreStorageTest, VolumeTypeLooksUpTheInstanceFamilyThenAsksProperties)
 }
 
 TEST_F(StepsTest, RestorePgBouncerSettingsAndHostedIds) {
-  seedSource(R"({"pgBouncer": {"isEnabled": true, "settings": [{"name": "a", "operation": "read-only", "value": "1"}]}})");
+  seedSource(
+      R"({"pgBouncer": {"isEnabled": true, "settings": [{"name": "a", "operation": "read-only", "value": "1"}]}})");
   OverideParams ro{.PgBouncerSettingsOperation = "read-only"};
   o().PgBouncer = true;
   ASSERT_FALSE(run(PromptPgBouncerSettingsRestore, {"RO"}, &ro));  // read-only workloads off
@@ -481,4 +486,4 @@ TEST_F(StepsTest, GetInstanceByID) {
 }
 
 }  // namespace
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

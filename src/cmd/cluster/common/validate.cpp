@@ -11,20 +11,17 @@
 #include "pkg/validation/validation.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 namespace {
 
-std::string flagText(const cli::FlagSet& flags, std::string_view name) {
-  return flags.GetString(name).value_or("");
-}
+std::string flagText(const cli::FlagSet& flags, std::string_view name) { return flags.GetString(name).value_or(""); }
 
 errors::Error validateArchitecture(ClusterServ& serv, std::string_view sourceArch, const cli::FlagSet& flags,
                                    double sourceNodes) {
   if (!flags.Changed(FlagConsts.ClusterArch.Long)) return {};
   std::string requested = flagText(flags, FlagConsts.ClusterArch.Long);
   if (requested == sourceArch && requested != "ha") return {};
-  if (requested != "single" && requested != "ha")
-    return fmt::Errorf(messages::INVALID_RESTORE_ARCHITECTURE, requested);
+  if (requested != "single" && requested != "ha") return fmt::Errorf(messages::INVALID_RESTORE_ARCHITECTURE, requested);
   if (sourceArch == "vxdm") return errors::New(std::string(messages::NOT_SUPPORT_RESTORE_ERR_ARCH_VXDM));
   auto& opts = serv.GetClusterOptions();
   opts.ClusterArchitecture = requested;
@@ -83,8 +80,7 @@ errors::Error ValidateVolumeSize(const std::string& text) {
 }
 
 errors::Error ValidateBackupRetentionPeriod(const std::string& text) {
-  static const std::regex kPeriod(
-      R"(^((180|1[0-7]\d|[1-9]\d|[1-9])[dD]|(2[0-5]|1\d|[1-9])[wW]|[1-6][mM])$)");
+  static const std::regex kPeriod(R"(^((180|1[0-7]\d|[1-9]\d|[1-9])[dD]|(2[0-5]|1\d|[1-9])[wW]|[1-6][mM])$)");
   if (std::regex_match(text, kPeriod)) return {};
   return fmt::Errorf(messages::INVALID_BACKUP_RETENTION_VALUE, text);
 }
@@ -169,4 +165,4 @@ errors::Error ValidateNetworking(const cli::FlagSet& flags) {
   return validation::Network(flagText(flags, FlagConsts.Networking.Long));
 }
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

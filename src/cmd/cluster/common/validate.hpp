@@ -12,7 +12,7 @@
 #include "platform/cli/flags.hpp"
 #include "platform/errors/error.hpp"
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 
 // A size such as "4Gi", "2.5Ti" or "4".
 errors::Error ValidateVolumeSize(const std::string& text);
@@ -35,4 +35,4 @@ errors::Error ValidateRestoreBackupRetentionPeriod(ClusterServ& serv, const cli:
 errors::Error ValidateRestoreTime(ClusterServ& serv, const cli::FlagSet& flags);
 errors::Error ValidateNetworking(const cli::FlagSet& flags);
 
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace skyherd::clustercommon {
+namespace skyherd::cmd::cluster::common {
 namespace {
 
 struct TextCase {
@@ -54,7 +54,8 @@ TEST(ValidateVolume, TypeAllowsSizeAndIops) {
     std::string error;
   } cases[] = {
       {"PD-SSD", std::nullopt, "100Gi", ""},
-      {"pd-ssd", "3000", std::nullopt, "operation not allowed, volume-iops ID cannot be set for \"pd-ssd\" volume type"},
+      {"pd-ssd", "3000", std::nullopt,
+       "operation not allowed, volume-iops ID cannot be set for \"pd-ssd\" volume type"},
       {"azurepremiumstorage", std::nullopt, "4Gi",
        "Invalid config, the volume type 'azurepremiumstorage' does not support custom volume properties"},
       {"azurepremiumstorage", std::nullopt, std::nullopt, ""},
@@ -67,13 +68,9 @@ TEST(ValidatePgConfig, Forms) {
   const std::string bad =
       "Invalid format \"key,value\" input received, expected: "
       "\"pgConfigProperty1=propertyValue1&pgConfigProperty2=propertyValue2\"";
-  expectAll(ValidatePgConfig, {{"", ""},
-                               {"a=1&b=2", ""},
-                               {"work_mem=4MB", ""},
-                               {"a=1&b", bad},
-                               {"a=1=2", bad},
-                               {"=x", bad},
-                               {"a=1&", bad}});
+  expectAll(
+      ValidatePgConfig,
+      {{"", ""}, {"a=1&b=2", ""}, {"work_mem=4MB", ""}, {"a=1&b", bad}, {"a=1=2", bad}, {"=x", bad}, {"a=1&", bad}});
 }
 
 TEST(ValidateCIDR, Forms) {
@@ -124,11 +121,15 @@ TEST_F(FlagValidators, ArchitectureRules) {
       {"single", "ha", "", "ha", 3},
       {"ha", "single", "", "single", 1},
       {"ha", "ha", "", "ha", 3},
-      {"single", "HA", "Invalid value for cluster architecture \"HA\" is not supported, you can only restore to a "
-                       "cluster with identical architecture as the source cluster, or restore from a 'single' "
-                       "cluster to 'ha' cluster, or from 'ha' to 'single'", "", 0},
-      {"vxdm", "ha", "Invalid value for cluster architecture, note restoring a vxdm cluster on skyherd cluster "
-                     "restore command is not supported please use skyherd vxdm restore command", "", 0},
+      {"single", "HA",
+       "Invalid value for cluster architecture \"HA\" is not supported, you can only restore to a "
+       "cluster with identical architecture as the source cluster, or restore from a 'single' "
+       "cluster to 'ha' cluster, or from 'ha' to 'single'",
+       "", 0},
+      {"vxdm", "ha",
+       "Invalid value for cluster architecture, note restoring a vxdm cluster on skyherd cluster "
+       "restore command is not supported please use skyherd vxdm restore command",
+       "", 0},
       {"vxdm", "vxdm", "", "", 0},
   };
   for (const auto& c : cases) {
@@ -240,4 +241,4 @@ TEST_F(FlagValidators, Networking) {
 }
 
 }  // namespace
-}  // namespace skyherd::clustercommon
+}  // namespace skyherd::cmd::cluster::common

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "apiv3/cloud_providers_api.hpp"
+#include "apiv3/clusters_api.hpp"
 #include "cmd/cluster/common/options.hpp"
-#include "generated/apiv3/cloud_providers_api.hpp"
-#include "generated/apiv3/clusters_api.hpp"
 #include "pkg/context/context.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::prompt_get_cluster {
+namespace skyherd::cmd::cluster::common::prompt_get_cluster {
 namespace {
 
 bool contains(const std::vector<std::string>& list, const std::string& s) {
@@ -18,7 +18,7 @@ bool contains(const std::vector<std::string>& list, const std::string& s) {
 
 std::string providerSuffix(const std::string& id) {
   if (id == "All") return "";
-  return clustercommon::In(clustercommon::HskyProviders, id) ? " (Skyherd)" : " (Your Cloud Account)";
+  return cluster::common::In(cluster::common::HskyProviders, id) ? " (Skyherd)" : " (Your Cloud Account)";
 }
 
 const value::Value* member(const value::Value& v, std::string_view name) {
@@ -31,7 +31,7 @@ const value::Value* member(const value::Value& v, std::string_view name) {
 std::string maintenanceWindowText(const std::shared_ptr<apiv3::MaintenanceWindow>& w) {
   if (!w || !w->IsEnabled) return "Disabled \n";
   if (w->StartDay && w->StartTime)
-    return fmt::Sprintf("%v %s %s \n", "Enabled", clustercommon::WeekdaysName(*w->StartDay), *w->StartTime);
+    return fmt::Sprintf("%v %s %s \n", "Enabled", cluster::common::WeekdaysName(*w->StartDay), *w->StartTime);
   return "Enabled \n";
 }
 
@@ -72,19 +72,18 @@ value::Value NewViewCluster(const apiv3::ClusterDetail& c) {
   std::string pgType = c.PgType ? c.PgType->PgTypeName : "", pgVersion = c.PgVersion ? c.PgVersion->PgVersionName : "";
   return value::Record{
       "viewCluster",
-      {field("PgId", "pgId", "ID", c.ClusterId),
-       field("Name", "name", "Name", c.ClusterName),
+      {field("PgId", "pgId", "ID", c.ClusterId), field("Name", "name", "Name", c.ClusterName),
        field("Provider", "cloudProvider", "Provider", c.Provider ? c.Provider->CloudProviderName : ""),
        field("Architecture", "architecture", "Architecture",
              c.ClusterArchitecture ? c.ClusterArchitecture->ClusterArchitectureId : ""),
-       field("Phase", "phase", "Status", clustercommon::FormatPhase(c.Phase)),
+       field("Phase", "phase", "Status", cluster::common::FormatPhase(c.Phase)),
        field("Region", "region", "Region", c.Region ? c.Region->RegionName : ""),
        field("InstanceType", "instanceType", "Instance Type", c.InstanceType ? c.InstanceType->InstanceTypeName : ""),
        field("Type", "postgresType", "Postgres Details", fmt::Sprintf("%s v%s", pgType, pgVersion)),
-       field("MaintenanceWindow", "maintenanceWindow", "Maintenance Window", maintenanceWindowText(c.MaintenanceWindow)),
+       field("MaintenanceWindow", "maintenanceWindow", "Maintenance Window",
+             maintenanceWindowText(c.MaintenanceWindow)),
        field("FAReplicas", "farawayReplicas", "FAReplicas", replicasText(c.FarawayReplicaIds)),
-       field("Groups", "groups", "Groups", groupsText(c.Groups)),
-       field("Tags", "tags", "Tags", tagsText(c.Tags))}};
+       field("Groups", "groups", "Groups", groupsText(c.Groups)), field("Tags", "tags", "Tags", tagsText(c.Tags))}};
 }
 
 errors::Error PromptGetCluster::selectProvider() {
@@ -162,8 +161,10 @@ errors::Error PromptGetCluster::listClusters(std::vector<apiv3::ClusterDetail>& 
 errors::Error PromptGetCluster::CheckEmpty(const std::vector<apiv3::ClusterDetail>& candidates) const {
   if (!candidates.empty()) return {};
   std::string state = "active";
-  if (PromptClusterPhases && contains(*PromptClusterPhases, "Cluster has been paused")) state = "paused";
-  else if (FromDeleted) state = "deleted";
+  if (PromptClusterPhases && contains(*PromptClusterPhases, "Cluster has been paused"))
+    state = "paused";
+  else if (FromDeleted)
+    state = "deleted";
   std::string text = fmt::Sprintf("there is no Postgresql cluster %q", state);
   if (!Name.empty()) text += fmt::Sprintf(" with the name %q", Name);
   text += fmt::Sprintf(" in %v's %v region", Provider, Region);
@@ -174,12 +175,11 @@ errors::Error PromptGetCluster::selectCluster(const std::vector<apiv3::ClusterDe
   auto choice = std::make_shared<prompt::SelectPrompter>();
   choice->MainDisplayField = "ClusterName";
   choice->Items = candidates;
-  return prompt::Ask({{.Prompt = choice,
-                       .Label = ClusterNameLabel,
-                       .PostAnswerHook = [this](const apiv3::ClusterDetail& c) {
-                         Name = c.ClusterName;
-                         Cluster = c;
-                       }}});
+  return prompt::Ask(
+      {{.Prompt = choice, .Label = ClusterNameLabel, .PostAnswerHook = [this](const apiv3::ClusterDetail& c) {
+          Name = c.ClusterName;
+          Cluster = c;
+        }}});
 }
 
 errors::Error PromptGetCluster::GetCluster() {
@@ -222,4 +222,4 @@ errors::Error ClusterFetcher::Fetch(apiv3::ClusterDetail& out) {
   return {};
 }
 
-}  // namespace skyherd::prompt_get_cluster
+}  // namespace skyherd::cmd::cluster::common::prompt_get_cluster

@@ -2,8 +2,8 @@
 // Finding the one existing cluster a command acts on: by --id, by --name with --provider and
 // --region, or interactively (provider, region, deleted or not, then the cluster from a list).
 //
-//   prompt_get_cluster::PromptGetCluster search{.ctx = &ctx, .ProviderLabel = "Provider", ...};
-//   prompt_get_cluster::ClusterFetcher fetcher{.ctx = &ctx, .PromptGetCluster = &search};
+//   cluster::common::prompt_get_cluster::PromptGetCluster search{.ctx = &ctx, .ProviderLabel = "Provider", ...};
+//   cluster::common::prompt_get_cluster::ClusterFetcher fetcher{.ctx = &ctx, .PromptGetCluster = &search};
 //   cmd.Flags().StringVar(&fetcher.ClusterID, "id", "i", "", ...);
 //   cmd.Flags().StringVar(&search.Name, "name", "n", "", ...);   // and provider, region
 //   ...
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "generated/apiv3/models.hpp"
+#include "apiv3/models.hpp"
 #include "platform/cli/command.hpp"
 #include "platform/errors/error.hpp"
 #include "platform/value/value.hpp"
@@ -27,7 +27,7 @@ namespace skyherd::apiv3 {
 class APIClient;
 }
 
-namespace skyherd::prompt_get_cluster {
+namespace skyherd::cmd::cluster::common::prompt_get_cluster {
 
 // The search state of one command; its constructor binds flags to the fields.
 struct PromptGetCluster {
@@ -41,10 +41,10 @@ struct PromptGetCluster {
   std::string Name;      // --name, or the chosen cluster's name
   bool FromDeleted = false;
   apiv3::ClusterDetail Cluster;
-  std::vector<std::string> PromptClusterTypes;  // accepted cluster types ("" reads as "cluster")
-  std::vector<std::string> PromptClusterArchs;  // accepted architecture ids
-  bool HiddenCluster = false;                   // no preview of a cluster found by name
-  bool PromptDeletedCluster = false;            // ask whether the cluster is a deleted one
+  std::vector<std::string> PromptClusterTypes;                      // accepted cluster types ("" reads as "cluster")
+  std::vector<std::string> PromptClusterArchs;                      // accepted architecture ids
+  bool HiddenCluster = false;                                       // no preview of a cluster found by name
+  bool PromptDeletedCluster = false;                                // ask whether the cluster is a deleted one
   std::optional<std::vector<std::string>> PromptClusterPhases;      // only these phases
   std::optional<std::vector<std::string>> SkipPromptClusterPhases;  // not these phases
 
@@ -65,7 +65,7 @@ struct PromptGetCluster {
 struct ClusterFetcher {
   std::string ClusterID;  // --id
   context::Context* ctx = nullptr;
-  prompt_get_cluster::PromptGetCluster* PromptGetCluster = nullptr;
+  cluster::common::prompt_get_cluster::PromptGetCluster* PromptGetCluster = nullptr;
   cli::Flag* fromDeleted = nullptr;  // --from-deleted, where the command has it
 
   // Registers --from-deleted (-d) bound to FromDeleted.
@@ -77,4 +77,4 @@ struct ClusterFetcher {
 // The one-row table record of a cluster.
 value::Value NewViewCluster(const apiv3::ClusterDetail& cluster);
 
-}  // namespace skyherd::prompt_get_cluster
+}  // namespace skyherd::cmd::cluster::common::prompt_get_cluster

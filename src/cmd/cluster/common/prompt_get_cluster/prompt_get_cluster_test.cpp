@@ -2,7 +2,7 @@
 
 #include "cmd/common/testing.hpp"
 
-namespace skyherd::prompt_get_cluster {
+namespace skyherd::cmd::cluster::common::prompt_get_cluster {
 namespace {
 
 const std::string kClusters = "/projects/prj_1/clusters";
@@ -26,7 +26,7 @@ std::string list(const std::vector<std::string>& items) {
   return R"({"data": [)" + out + "]}";
 }
 
-class FinderTest : public common::testing::PromptTest {
+class FinderTest : public cmd::common::testing::PromptTest {
  protected:
   void SetUp() override {
     PromptTest::SetUp();
@@ -182,7 +182,8 @@ TEST(ViewCluster, ComputedColumns) {
   ASSERT_FALSE(apiv3::Decode(R"({"maintenanceWindow": {"isEnabled": true, "startDay": 0, "startTime": "02:00"},
       "farawayReplicaIds": ["a", "b"], "groups": [{"clusterType": "data_group", "groupId": "g1"},
       {"clusterType": "other", "groupId": "x"}, 7], "tags": [{"tagName": "t1"}, {"tagName": "t2"}],
-      "phase": "Cluster has been paused"})", c));
+      "phase": "Cluster has been paused"})",
+                             c));
   row = NewViewCluster(c);
   EXPECT_EQ(cell(row, "MaintenanceWindow"), "Enabled Sunday 02:00 \n");
   EXPECT_EQ(cell(row, "FAReplicas"), "a\nb");
@@ -198,4 +199,4 @@ TEST(ViewCluster, ComputedColumns) {
 }
 
 }  // namespace
-}  // namespace skyherd::prompt_get_cluster
+}  // namespace skyherd::cmd::cluster::common::prompt_get_cluster

@@ -1,0 +1,585 @@
+// The one encoder, decoder and converter of every wire model: it walks the visit lists that the
+// generated sources describe their records with.
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <unordered_map>
+
+#include "apiv3/runtime_codec.hpp"
+
+namespace skyherd::apiv3 {
+
+// ---- Encoding ----
+
+void writeElement(const Codec& c, const void* p, json::Writer& w) {
+  if (c.fill(p) == Fill::Set)
+    c.write(p, w);
+  else
+    w.null();
+}
+
+value::Value elementToValue(const Codec& c, const void* p) {
+  return c.fill(p) == Fill::Set ? c.toValue(p) : value::Value();
+}
+
+void writeRecord(const RecordInfo& r, const void* obj, json::Writer& w) {
+  w.beginObject();
+  void* rec = const_cast<void*>(obj);
+  for (std::size_t i = 0; i < r.count; ++i) {
+    const FieldInfo& f = r.fields[i];
+    const void* p = f.at(rec);
+    Fill fill = f.codec->fill(p);
+    if (fill == Fill::Unset && f.presence != Presence::Required) continue;
+    w.key(f.key);
+    if (fill == Fill::Set)
+      f.codec->write(p, w);
+    else
+      w.null();
+  }
+  w.endObject();
+}
+
+value::Value recordToValue(const RecordInfo& r, const void* obj) {
+  value::Record rec{std::string(r.name), {}};
+  rec.fields.reserve(r.count);
+  void* o = const_cast<void*>(obj);
+  for (std::size_t i = 0; i < r.count; ++i) {
+    const FieldInfo& f = r.fields[i];
+    const void* p = f.at(o);
+    Fill fill = f.codec->fill(p);
+    value::Field field{std::string(f.name), std::string(f.key), std::nullopt, false, {}};
+    if (fill == Fill::Set)
+      field.value = f.codec->toValue(p);
+    else
+      field.omitted = fill == Fill::Unset && f.presence != Presence::Required;
+    rec.fields.push_back(std::move(field));
+  }
+  return rec;
+}
+
+errors::Error encodeWith(const Codec& c, const void* p, const json::WriterOptions& opts, std::string& out) {
+  out.clear();
+  json::Writer w(out, opts);
+  writeElement(c, p, w);
+  if (w.failed()) {
+    out.clear();
+    return errors::New("json: unsupported value: a number that is not finite");
+  }
+  return {};
+}
+
+std::string stringWith(const Codec& c, const void* p) {
+  std::string out;
+  if (encodeWith(c, p, json::WriterOptions{"\t", true}, out)) return {};
+  return out;
+}
+
+// ---- Scalar and generic codecs ----
+
+namespace {
+
+using codec::alwaysSet;
+using codec::leave;
+using codec::refuseBool;
+using codec::refuseNumber;
+using codec::refuseString;
+
+template <class T>
+const T& as(const void* p) {
+  return *static_cast<const T*>(p);
+}
+template <class T>
+T& as(void* p) {
+  return *static_cast<T*>(p);
+}
+
+template <class T>
+Fill optionalFill(const void* p) {
+  return as<std::optional<T>>(p) ? Fill::Set : Fill::Unset;
+}
+template <class T>
+void optionalReset(void* p) {
+  as<std::optional<T>>(p).reset();
+}
+
+void writeString(const std::string& s, json::Writer& w) { w.string(s); }
+void writeNumber(double d, json::Writer& w) { w.number(d); }
+void writeBool(bool b, json::Writer& w) { w.boolean(b); }
+
+bool setString(std::string& to, std::string& s) {
+  to.assign(s);
+  return true;
+}
+
+}  // namespace
+
+const Codec CodecFor<std::string>::value = {"string",
+                                            alwaysSet,
+                                            [](const void* p, json::Writer& w) { writeString(as<std::string>(p), w); },
+                                            [](const void* p) { return value::Value(as<std::string>(p)); },
+                                            leave,
+                                            refuseBool,
+                                            refuseNumber,
+                                            [](void* p, std::string& s) { return setString(as<std::string>(p), s); },
+                                            Shape::None,
+                                            Shape::None,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr};
+
+const Codec CodecFor<double>::value = {"number",
+                                       alwaysSet,
+                                       [](const void* p, json::Writer& w) { writeNumber(as<double>(p), w); },
+                                       [](const void* p) { return value::Value(as<double>(p)); },
+                                       leave,
+                                       refuseBool,
+                                       [](void* p, double d) { return as<double>(p) = d, true; },
+                                       refuseString,
+                                       Shape::None,
+                                       Shape::None,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr};
+
+const Codec CodecFor<bool>::value = {"boolean",
+                                     alwaysSet,
+                                     [](const void* p, json::Writer& w) { writeBool(as<bool>(p), w); },
+                                     [](const void* p) { return value::Value(as<bool>(p)); },
+                                     leave,
+                                     [](void* p, bool b) { return as<bool>(p) = b, true; },
+                                     refuseNumber,
+                                     refuseString,
+                                     Shape::None,
+                                     Shape::None,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr};
+
+const Codec CodecFor<std::optional<std::string>>::value = {
+    "string",
+    optionalFill<std::string>,
+    [](const void* p, json::Writer& w) { writeString(*as<std::optional<std::string>>(p), w); },
+    [](const void* p) { return value::Value(*as<std::optional<std::string>>(p)); },
+    optionalReset<std::string>,
+    refuseBool,
+    refuseNumber,
+    [](void* p, std::string& s) { return setString(as<std::optional<std::string>>(p).emplace(), s); },
+    Shape::None,
+    Shape::None,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr};
+
+const Codec CodecFor<std::optional<double>>::value = {
+    "number",
+    optionalFill<double>,
+    [](const void* p, json::Writer& w) { writeNumber(*as<std::optional<double>>(p), w); },
+    [](const void* p) { return value::Value(*as<std::optional<double>>(p)); },
+    optionalReset<double>,
+    refuseBool,
+    [](void* p, double d) { return as<std::optional<double>>(p) = d, true; },
+    refuseString,
+    Shape::None,
+    Shape::None,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr};
+
+const Codec CodecFor<std::optional<bool>>::value = {
+    "boolean",
+    optionalFill<bool>,
+    [](const void* p, json::Writer& w) { writeBool(*as<std::optional<bool>>(p), w); },
+    [](const void* p) { return value::Value(*as<std::optional<bool>>(p)); },
+    optionalReset<bool>,
+    [](void* p, bool b) { return as<std::optional<bool>>(p) = b, true; },
+    refuseNumber,
+    refuseString,
+    Shape::None,
+    Shape::None,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr};
+
+const Codec CodecFor<value::Value>::value = {
+    "any",
+    [](const void* p) { return as<value::Value>(p).isNull() ? Fill::Unset : Fill::Set; },
+    [](const void* p, json::Writer& w) { json::write(w, as<value::Value>(p)); },
+    [](const void* p) { return as<value::Value>(p); },
+    [](void* p) { as<value::Value>(p) = value::Value(); },
+    [](void* p, bool b) { return as<value::Value>(p) = b, true; },
+    [](void* p, double d) { return as<value::Value>(p) = d, true; },
+    [](void* p, std::string& s) { return as<value::Value>(p) = std::move(s), true; },
+    Shape::Any,
+    Shape::Any,
+    [](void* p, bool) { return p; },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr};
+
+// ---- Decoding ----
+
+namespace {
+
+// Where the next JSON value goes: a field, list element or map member through its codec, or
+// nowhere (an unknown member) when codec is null.
+struct Target {
+  const Codec* codec = nullptr;
+  void* p = nullptr;
+};
+
+bool equalFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = a[i], y = b[i];
+    if (x != y && std::tolower(x) != std::tolower(y)) return false;
+  }
+  return true;
+}
+
+// Field of a member name: exact key first, then a key that differs only in letter case.
+// `hint` is tried first: members usually come in field order.
+const FieldInfo* findField(const RecordInfo& r, std::string_view key, std::size_t hint) {
+  if (hint < r.count && r.fields[hint].key == key) return &r.fields[hint];
+  for (std::size_t i = 0; i < r.count; ++i)
+    if (r.fields[i].key == key) return &r.fields[i];
+  for (std::size_t i = 0; i < r.count; ++i)
+    if (equalFold(r.fields[i].key, key)) return &r.fields[i];
+  return nullptr;
+}
+
+// Keeps one member per name (the last value, at the place of the first), as a JSON object
+// read into a map would.
+void dropDuplicateNames(value::Members& ms) {
+  if (ms.size() < 2) return;
+  std::unordered_map<std::string_view, std::size_t> first;
+  first.reserve(ms.size());
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < ms.size(); ++i) {
+    auto [it, fresh] = first.emplace(ms[i].first, out);
+    if (fresh) {
+      if (out != i) ms[out] = std::move(ms[i]);
+      it->second = out++;
+    } else {
+      ms[it->second].second = std::move(ms[i].second);
+    }
+  }
+  ms.resize(out);
+}
+
+// Iterator over the JSON text that keeps its position where the reader can see it. Only the
+// comparisons the parser makes (current against end) are supported.
+struct Cursor {
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  const char** pos;  // the shared position
+  const char* end;
+
+  char operator*() const { return **pos; }
+  Cursor& operator++() {
+    ++*pos;
+    return *this;
+  }
+  bool operator==(const Cursor& last) const { return *pos == last.end; }
+  bool operator!=(const Cursor& last) const { return *pos != last.end; }
+};
+
+// Number of objects in the array whose text starts at p (just after its '['), counted ahead
+// so that a list of records is allocated once.
+std::size_t countObjects(const char* p, const char* end) {
+  std::size_t n = 0;
+  int depth = 0;
+  for (; p < end; ++p) {
+    switch (*p) {
+      case '"':
+        for (++p; p < end && *p != '"'; ++p)
+          if (*p == '\\') ++p;
+        break;
+      case '{':
+        if (depth++ == 0) ++n;
+        break;
+      case '[':
+        ++depth;
+        break;
+      case '}':
+      case ']':
+        if (depth-- == 0) return n;
+        break;
+    }
+  }
+  return n;
+}
+
+std::string_view jsonKind(value::Value::Kind k) {
+  switch (k) {
+    case value::Value::Kind::Bool:
+      return "bool";
+    case value::Value::Kind::String:
+      return "string";
+    case value::Value::Kind::List:
+      return "array";
+    case value::Value::Kind::Map:
+      return "object";
+    default:
+      return "number";
+  }
+}
+
+// SAX handler that decodes straight into a model. A stack of frames mirrors the open objects
+// and arrays; generic values are built bottom-up and handed to their field when they close.
+class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  // Deeper nesting is refused: values that deep could not be freed or written without
+  // exhausting the stack.
+  static constexpr std::size_t kMaxDepth = 1000;
+
+  ModelReader(const Codec& c, void* p, std::string_view text) : pos_(text.data()), end_(text.data() + text.size()) {
+    stack_.push_back(Frame{Shape::None, &c, p});
+  }
+
+  bool parse() { return nlohmann::json::sax_parse(Cursor{&pos_, end_}, Cursor{&pos_, end_}, this); }
+
+  const errors::Error& mismatch() const { return mismatch_; }
+  const std::string& syntaxError() const { return syntaxError_; }
+
+  bool null() override {
+    return scalar(value::Value(), [](Target t) { return t.codec->null(t.p), true; });
+  }
+  bool boolean(bool b) override {
+    return scalar(value::Value(b), [b](Target t) { return t.codec->boolean(t.p, b); });
+  }
+  bool number_integer(number_integer_t i) override { return number(static_cast<double>(i)); }
+  bool number_unsigned(number_unsigned_t u) override { return number(static_cast<double>(u)); }
+  bool number_float(number_float_t d, const string_t&) override { return number(d); }
+  bool string(string_t& s) override {
+    if (skip_) return true;
+    if (top().shape == Shape::Any) return addAny(value::Value(s));
+    Target t = acquire();
+    if (t.codec && !t.codec->string(t.p, s)) refuse(t, value::Value::Kind::String);
+    return true;
+  }
+  bool binary(binary_t&) override { return true; }
+
+  bool start_object(std::size_t) override { return open(false); }
+  bool start_array(std::size_t) override { return open(true); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+
+  bool key(string_t& k) override {
+    if (skip_) return true;
+    Frame& f = top();
+    if (f.shape == Shape::Record) {
+      const FieldInfo* field = findField(*f.record, k, f.next);
+      f.field = field;
+      if (field) {
+        f.next = static_cast<std::size_t>(field - f.record->fields) + 1;
+        f.pending = Target{field->codec, field->at(f.obj)};
+      } else {
+        f.pending = Target{};
+      }
+    } else {
+      f.key = k;
+    }
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override {
+    std::string_view what = e.what();
+    auto pos = what.find("] ");
+    syntaxError_ = std::string(pos == std::string_view::npos ? what : what.substr(pos + 2));
+    return false;
+  }
+
+ private:
+  struct Frame {
+    Frame(Shape s, const Codec* c, void* o) : shape(s), codec(c), obj(o) {}
+    Shape shape;         // None: the top level
+    const Codec* codec;  // the codec of what this frame fills
+    void* obj;           // the record, vector or map being filled; the Value target
+    const RecordInfo* record = nullptr;
+    std::size_t next = 0;              // record: field expected next
+    const FieldInfo* field = nullptr;  // record: field of the last member name
+    Target pending;                    // record: target of the value after the member name
+    std::string key;                   // map and generic object: the last member name
+    bool array = false;                // generic: an array rather than an object
+    value::List list;                  // generic array being built
+    value::Members members;            // generic object being built
+  };
+
+  Frame& top() { return stack_.back(); }
+
+  bool number(double d) {
+    return scalar(value::Value(d), [d](Target t) { return t.codec->number(t.p, d); });
+  }
+
+  template <class Apply>
+  bool scalar(value::Value generic, Apply apply) {
+    if (skip_) return true;
+    if (top().shape == Shape::Any) return addAny(std::move(generic));
+    Target t = acquire();
+    if (t.codec && !apply(t)) refuse(t, generic.kind());
+    return true;
+  }
+
+  // The target of the next value in the innermost open object or array. Appends the list
+  // element or map member that takes it.
+  Target acquire() {
+    Frame& f = top();
+    switch (f.shape) {
+      case Shape::Record: {
+        Target t = f.pending;
+        f.pending = Target{};
+        return t;
+      }
+      case Shape::List:
+        return Target{f.codec->elem, f.codec->append(f.obj)};
+      case Shape::Map:
+        return Target{f.codec->elem, f.codec->slot(f.obj, f.key)};
+      default:
+        return Target{f.codec, f.obj};
+    }
+  }
+
+  // Takes back the list element or map member of a value of the wrong type and notes the error.
+  void refuse(Target t, value::Value::Kind got) {
+    Frame& f = top();
+    if (f.shape == Shape::List) f.codec->dropLast(f.obj);
+    if (f.shape == Shape::Map) f.codec->erase(f.obj, f.key);
+    if (mismatch_) return;
+    std::string where;
+    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
+      if (it->shape == Shape::Record && it->field) {
+        where = " into field " + std::string(it->record->name) + "." + std::string(it->field->key);
+        break;
+      }
+    if (where.empty()) where = " into value";
+    mismatch_ = errors::New("json: cannot unmarshal " + std::string(jsonKind(got)) + where + " of type " +
+                            std::string(t.codec->kind));
+  }
+
+  bool open(bool array) {
+    if (stack_.size() + static_cast<std::size_t>(skip_) > kMaxDepth) {
+      syntaxError_ = "exceeded max depth";
+      return false;
+    }
+    if (skip_) return ++skip_, true;
+    if (top().shape == Shape::Any) {
+      stack_.push_back(Frame{Shape::Any, nullptr, nullptr});
+      top().array = array;
+      return true;
+    }
+    Target t = acquire();
+    if (!t.codec) return ++skip_, true;
+    Shape shape = array ? t.codec->arrayShape : t.codec->objectShape;
+    if (shape == Shape::None) {
+      refuse(t, array ? value::Value::Kind::List : value::Value::Kind::Map);
+      return ++skip_, true;
+    }
+    stack_.push_back(Frame{shape, t.codec, t.codec->open(t.p, array)});
+    Frame& f = top();
+    if (shape == Shape::List && f.codec->elem->objectShape == Shape::Record)
+      f.codec->reserve(f.obj, countObjects(pos_, end_));
+    if (shape == Shape::Record) f.record = t.codec->record();
+    f.array = array;
+    return true;
+  }
+
+  bool close() {
+    if (skip_) return --skip_, true;
+    if (top().shape != Shape::Any) {
+      stack_.pop_back();
+      return true;
+    }
+    Frame& f = top();
+    value::Value v;
+    if (f.array) {
+      v = value::Value(std::move(f.list));
+    } else {
+      dropDuplicateNames(f.members);
+      v = value::Value(std::move(f.members));
+    }
+    auto* target = static_cast<value::Value*>(f.obj);
+    stack_.pop_back();
+    if (target) {
+      *target = std::move(v);
+      return true;
+    }
+    return addAny(std::move(v));
+  }
+
+  // Adds a value to the generic array or object being built.
+  bool addAny(value::Value v) {
+    Frame& f = top();
+    if (f.array)
+      f.list.push_back(std::move(v));
+    else
+      f.members.emplace_back(std::move(f.key), std::move(v));
+    return true;
+  }
+
+  const char* pos_;  // where the parser is in the text
+  const char* end_;
+  std::vector<Frame> stack_;
+  int skip_ = 0;  // depth inside a value that is skipped
+  errors::Error mismatch_;
+  std::string syntaxError_;
+};
+
+}  // namespace
+
+bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err) {
+  ModelReader reader(c, p, json);
+  if (!reader.parse()) {
+    err = errors::New(reader.syntaxError());
+    return false;
+  }
+  err = reader.mismatch();
+  return true;
+}
+
+errors::Error Encode(const value::Value& v, const json::WriterOptions& opts, std::string& out) {
+  return encodeWith(CodecFor<value::Value>::value, &v, opts, out);
+}
+
+errors::Error Decode(std::string_view json, value::Value& v) { return decodeModel(json, v); }
+
+value::Value ToValue(const value::Value& v) { return v; }
+
+}  // namespace skyherd::apiv3

@@ -1,0 +1,299 @@
+#pragma once
+// The machinery behind the model functions: one Codec per C++ field type, one RecordInfo (the
+// visit list) per record. The generated sources describe their records with these; the runtime
+// (runtime.cpp) walks the visit lists to encode, decode and convert every model.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apiv3/runtime.hpp"
+
+namespace skyherd::apiv3 {
+
+enum class Presence : std::uint8_t {
+  Required,  // always written; unset records, lists, maps and any values as null
+  Optional,  // written only when set
+  NonEmpty,  // a map written only when it has members
+};
+
+// State of a field for encoding.
+enum class Fill : std::uint8_t { Unset, Null, Set };
+
+// What a JSON object or array decodes into.
+enum class Shape : std::uint8_t { None, Record, List, Map, Any };
+
+struct Codec;
+
+struct FieldInfo {
+  std::string_view key;   // JSON key
+  std::string_view name;  // field name, e.g. "ClusterId"
+  Presence presence;
+  const Codec* codec;
+  void* (*at)(void* record);  // the field inside a record
+};
+
+struct RecordInfo {
+  std::string_view name;
+  const FieldInfo* fields;
+  std::size_t count;
+};
+
+// Type-erased operations on one C++ field type; `p` points at a field of that type.
+struct Codec {
+  std::string_view kind;  // "string", "number", "boolean", "list", "map", "object" or "any"
+  // Encoding. write and toValue are called for Fill::Set only.
+  Fill (*fill)(const void* p);
+  void (*write)(const void* p, json::Writer& w);
+  value::Value (*toValue)(const void* p);
+  // Decoding. The scalar functions return false for a value of the wrong type.
+  void (*null)(void* p);
+  bool (*boolean)(void* p, bool b);
+  bool (*number)(void* p, double d);
+  bool (*string)(void* p, std::string& s);
+  Shape objectShape;
+  Shape arrayShape;
+  // Prepares p to take an object or array and returns where its content goes: the record, the
+  // vector, the map or the value::Value.
+  void* (*open)(void* p, bool array);
+  const RecordInfo* (*record)();  // Shape::Record
+  const Codec* elem;              // Shape::List and Shape::Map
+  void* (*append)(void* list);
+  void (*dropLast)(void* list);
+  void (*reserve)(void* list, std::size_t n);
+  void* (*slot)(void* map, const std::string& key);
+  void (*erase)(void* map, const std::string& key);
+};
+
+// Codec of each C++ field type: scalars and generic values in runtime.cpp, containers and
+// records below.
+template <class T>
+struct CodecFor;
+
+#define SKYHERD_APIV3_SCALAR_CODEC(T) \
+  template <>                         \
+  struct CodecFor<T> {                \
+    static const Codec value;         \
+  }
+SKYHERD_APIV3_SCALAR_CODEC(std::string);
+SKYHERD_APIV3_SCALAR_CODEC(double);
+SKYHERD_APIV3_SCALAR_CODEC(bool);
+SKYHERD_APIV3_SCALAR_CODEC(std::optional<std::string>);
+SKYHERD_APIV3_SCALAR_CODEC(std::optional<double>);
+SKYHERD_APIV3_SCALAR_CODEC(std::optional<bool>);
+SKYHERD_APIV3_SCALAR_CODEC(value::Value);
+#undef SKYHERD_APIV3_SCALAR_CODEC
+
+// Runtime entry points shared by the codecs and the generated functions.
+void writeRecord(const RecordInfo& r, const void* obj, json::Writer& w);
+value::Value recordToValue(const RecordInfo& r, const void* obj);
+void writeElement(const Codec& c, const void* p, json::Writer& w);
+value::Value elementToValue(const Codec& c, const void* p);
+errors::Error encodeWith(const Codec& c, const void* p, const json::WriterOptions& opts, std::string& out);
+std::string stringWith(const Codec& c, const void* p);
+// Decodes into *p; false when the text is not well-formed JSON (then *p may be half filled).
+bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err);
+
+// Decodes into a copy first, so that text that is not JSON leaves the model untouched.
+template <class T>
+errors::Error decodeModel(std::string_view json, T& m) {
+  T work = m;
+  errors::Error err;
+  if (decodeWith(json, CodecFor<T>::value, &work, err)) m = std::move(work);
+  return err;
+}
+
+namespace codec {
+
+inline void leave(void*) {}
+inline bool refuseBool(void*, bool) { return false; }
+inline bool refuseNumber(void*, double) { return false; }
+inline bool refuseString(void*, std::string&) { return false; }
+inline Fill alwaysSet(const void*) { return Fill::Set; }
+
+// Common parts of every container and record codec; the caller fills in the rest.
+constexpr Codec containerBase(std::string_view kind) {
+  return Codec{kind,        nullptr, nullptr, nullptr, leave,   refuseBool, refuseNumber, refuseString, Shape::None,
+               Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr,    nullptr,      nullptr,      nullptr};
+}
+
+template <class M>
+const RecordInfo* recordOf() {
+  return &RecordOf(static_cast<const M*>(nullptr));
+}
+
+// A record held by value (list elements, map members, the top level).
+template <class M>
+constexpr Codec recordCodec() {
+  Codec c = containerBase("object");
+  c.fill = alwaysSet;
+  c.write = [](const void* p, json::Writer& w) { writeRecord(*recordOf<M>(), p, w); };
+  c.toValue = [](const void* p) { return recordToValue(*recordOf<M>(), p); };
+  c.objectShape = Shape::Record;
+  c.open = [](void* p, bool) { return p; };
+  c.record = recordOf<M>;
+  return c;
+}
+
+// A record field: unset is a null pointer. Decoding into a set pointer fills a copy of what it
+// points to, so a model copied before decoding keeps its own records.
+template <class M>
+constexpr Codec pointerCodec() {
+  using P = std::shared_ptr<M>;
+  Codec c = containerBase("object");
+  c.fill = [](const void* p) { return *static_cast<const P*>(p) ? Fill::Set : Fill::Unset; };
+  c.write = [](const void* p, json::Writer& w) { writeRecord(*recordOf<M>(), static_cast<const P*>(p)->get(), w); };
+  c.toValue = [](const void* p) { return recordToValue(*recordOf<M>(), static_cast<const P*>(p)->get()); };
+  c.null = [](void* p) { static_cast<P*>(p)->reset(); };
+  c.objectShape = Shape::Record;
+  c.open = [](void* p, bool) -> void* {
+    auto& ptr = *static_cast<P*>(p);
+    ptr = ptr ? std::make_shared<M>(*ptr) : std::make_shared<M>();
+    return ptr.get();
+  };
+  c.record = recordOf<M>;
+  return c;
+}
+
+template <class E>
+void writeList(const std::vector<E>& v, json::Writer& w) {
+  w.beginArray();
+  for (const auto& e : v) writeElement(CodecFor<E>::value, &e, w);
+  w.endArray();
+}
+
+template <class E>
+value::Value listToValue(const std::vector<E>& v) {
+  value::List l;
+  l.reserve(v.size());
+  for (const auto& e : v) l.push_back(elementToValue(CodecFor<E>::value, &e));
+  return l;
+}
+
+template <class E>
+void writeMap(const std::map<std::string, E>& m, json::Writer& w) {
+  w.beginObject();
+  for (const auto& [k, e] : m) {
+    w.key(k);
+    writeElement(CodecFor<E>::value, &e, w);
+  }
+  w.endObject();
+}
+
+template <class E>
+value::Value mapToValue(const std::map<std::string, E>& m) {
+  value::Members ms;
+  ms.reserve(m.size());
+  for (const auto& [k, e] : m) ms.emplace_back(k, elementToValue(CodecFor<E>::value, &e));
+  return ms;
+}
+
+// Reaches the container inside one of its holders: the plain container (a list element, or a
+// map that is left out when empty), std::optional of it, or Nullable of it.
+template <class C>
+struct Holder {
+  static Fill fill(const C& c) { return c.empty() ? Fill::Unset : Fill::Set; }
+  static const C& get(const C& c) { return c; }
+  static void unset(C& c) { c.clear(); }
+  static C& open(C& c) { return c; }
+};
+template <class E>
+struct Holder<std::vector<E>> {
+  static Fill fill(const std::vector<E>&) { return Fill::Set; }
+  static const std::vector<E>& get(const std::vector<E>& c) { return c; }
+  static void unset(std::vector<E>& c) { c.clear(); }
+  static std::vector<E>& open(std::vector<E>& c) { return c; }
+};
+template <class C>
+struct Holder<std::optional<C>> {
+  static Fill fill(const std::optional<C>& c) { return c ? Fill::Set : Fill::Null; }
+  static const C& get(const std::optional<C>& c) { return *c; }
+  static void unset(std::optional<C>& c) { c.reset(); }
+  static C& open(std::optional<C>& c) { return c ? *c : c.emplace(); }
+};
+template <class C>
+struct Holder<Nullable<C>> {
+  static Fill fill(const Nullable<C>& c) { return c ? Fill::Set : (c.isSet() ? Fill::Null : Fill::Unset); }
+  static const C& get(const Nullable<C>& c) { return *c; }
+  static void unset(Nullable<C>& c) { c.reset(); }
+  static C& open(Nullable<C>& c) { return c ? *c : c.emplace(); }
+};
+
+// A list field; decoding an array replaces the list.
+template <class H, class E>
+constexpr Codec listCodec() {
+  using V = std::vector<E>;
+  Codec c = containerBase("list");
+  c.fill = [](const void* p) { return Holder<H>::fill(*static_cast<const H*>(p)); };
+  c.write = [](const void* p, json::Writer& w) { writeList(Holder<H>::get(*static_cast<const H*>(p)), w); };
+  c.toValue = [](const void* p) { return listToValue(Holder<H>::get(*static_cast<const H*>(p))); };
+  c.null = [](void* p) { Holder<H>::unset(*static_cast<H*>(p)); };
+  c.arrayShape = Shape::List;
+  c.open = [](void* p, bool) -> void* {
+    V& v = Holder<H>::open(*static_cast<H*>(p));
+    v.clear();
+    return &v;
+  };
+  c.elem = &CodecFor<E>::value;
+  c.append = [](void* v) -> void* { return &static_cast<V*>(v)->emplace_back(); };
+  c.dropLast = [](void* v) { static_cast<V*>(v)->pop_back(); };
+  c.reserve = [](void* v, std::size_t n) { static_cast<V*>(v)->reserve(n); };
+  return c;
+}
+
+// A map field; decoding an object adds its members to those already there.
+template <class H, class E>
+constexpr Codec mapCodec() {
+  using M = std::map<std::string, E>;
+  Codec c = containerBase("map");
+  c.fill = [](const void* p) { return Holder<H>::fill(*static_cast<const H*>(p)); };
+  c.write = [](const void* p, json::Writer& w) { writeMap(Holder<H>::get(*static_cast<const H*>(p)), w); };
+  c.toValue = [](const void* p) { return mapToValue(Holder<H>::get(*static_cast<const H*>(p))); };
+  c.null = [](void* p) { Holder<H>::unset(*static_cast<H*>(p)); };
+  c.objectShape = Shape::Map;
+  c.open = [](void* p, bool) -> void* { return &Holder<H>::open(*static_cast<H*>(p)); };
+  c.elem = &CodecFor<E>::value;
+  c.slot = [](void* m, const std::string& k) -> void* { return &(*static_cast<M*>(m))[k]; };
+  c.erase = [](void* m, const std::string& k) { static_cast<M*>(m)->erase(k); };
+  return c;
+}
+
+}  // namespace codec
+
+template <class M>
+struct CodecFor {
+  static constexpr Codec value = codec::recordCodec<M>();
+};
+template <class M>
+struct CodecFor<std::shared_ptr<M>> {
+  static constexpr Codec value = codec::pointerCodec<M>();
+};
+template <class E>
+struct CodecFor<std::vector<E>> {
+  static constexpr Codec value = codec::listCodec<std::vector<E>, E>();
+};
+template <class E>
+struct CodecFor<std::optional<std::vector<E>>> {
+  static constexpr Codec value = codec::listCodec<std::optional<std::vector<E>>, E>();
+};
+template <class E>
+struct CodecFor<Nullable<std::vector<E>>> {
+  static constexpr Codec value = codec::listCodec<Nullable<std::vector<E>>, E>();
+};
+template <class E>
+struct CodecFor<std::map<std::string, E>> {
+  static constexpr Codec value = codec::mapCodec<std::map<std::string, E>, E>();
+};
+template <class E>
+struct CodecFor<std::optional<std::map<std::string, E>>> {
+  static constexpr Codec value = codec::mapCodec<std::optional<std::map<std::string, E>>, E>();
+};
+template <class E>
+struct CodecFor<Nullable<std::map<std::string, E>>> {
+  static constexpr Codec value = codec::mapCodec<Nullable<std::map<std::string, E>>, E>();
+};
+
+}  // namespace skyherd::apiv3

@@ -1,0 +1,319 @@
+// The runtime through a handful of representative models: presence states, member order,
+// numbers, escaping, maps, generic values, and the tolerant decoding of answers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "apiv3/models.hpp"
+
+namespace skyherd::apiv3 {
+namespace {
+
+template <class T>
+std::string compact(const T& m) {
+  std::string out;
+  errors::Error err = Encode(m, json::WriterOptions{}, out);
+  EXPECT_FALSE(err) << err.message();
+  return out;
+}
+
+struct EncodeCase {
+  const char* name;
+  std::function<std::string()> encode;
+  const char* want;
+};
+
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
+
+class EncodeTest : public testing::TestWithParam<EncodeCase> {};
+
+TEST_P(EncodeTest, WritesTheWireForm) { EXPECT_EQ(GetParam().encode(), GetParam().want); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Presence, EncodeTest,
+    testing::Values(
+        EncodeCase{"RequiredScalarsAlwaysOptionalOnlyWhenSet", [] { return compact(CloudProvider{}); },
+                   R"({"cloudProviderId":"","cloudProviderName":""})"},
+        EncodeCase{"SetOptionalFalseIsWritten",
+                   [] {
+                     CloudProvider p;
+                     p.Connected = false;
+                     return compact(p);
+                   },
+                   R"({"cloudProviderId":"","cloudProviderName":"","connected":false})"},
+        EncodeCase{"UnsetRequiredRecordAndListAreNull",
+                   [] { return compact(ClusterIdResponse{}) + compact(PatchRegionBody{}); },
+                   R"({"data":null}{"tags":null})"},
+        EncodeCase{"OptionalListUnsetEmptyOrNull",
+                   [] {
+                     ActivateRegionBody unset, empty, none;
+                     empty.Tags = std::vector<TagRequest>{};
+                     none.Tags = nullptr;
+                     return compact(unset) + compact(empty) + compact(none);
+                   },
+                   R"({}{"tags":[]}{"tags":null})"},
+        EncodeCase{"EmptyRecordAndUnsetOptionalRecord", [] { return compact(Empty{}) + compact(Model400{}); }, "{}{}"},
+        EncodeCase{
+            "MembersInTableOrder",
+            [] {
+              Model400Error e;
+              e.Status = 400;
+              e.Source = "s";
+              e.Errors = std::vector<Model400ErrorErrors>{{{}, "c", std::nullopt, "p"}};
+              return compact(e);
+            },
+            R"({"errors":[{"errorCode":"c","path":"p"}],"message":"","reference":"","source":"s","status":400})"},
+        EncodeCase{"SelfNamedMember",
+                   [] {
+                     return compact(UnitPrice{"USD", 0.25});
+                   },
+                   R"({"unit":"USD","unitPrice":0.25})"},
+        EncodeCase{"NumberForms",
+                   [] {
+                     MetricsRangeDimensions d;
+                     d.Levels.emplace();
+                     d.Value = std::vector<double>{2.5, 3, 1e21, 1e-7, -0.5};
+                     return compact(d);
+                   },
+                   R"({"levels":{},"value":[2.5,3,1e+21,1e-7,-0.5]})"},
+        EncodeCase{"MapsInByteOrderEmptyNonEmptyMapLeftOut",
+                   [] {
+                     MetricsLevelsValues v;
+                     MetricsRangeDimensions d;
+                     d.Levels = std::map<std::string, std::string>{{"b", "1"}, {"B", "2"}, {"a", "3"}};
+                     return compact(v) + compact(d);
+                   },
+                   R"({}{"levels":{"B":"2","a":"3","b":"1"},"value":null})"},
+        EncodeCase{"HtmlAndControlCharactersEscaped",
+                   [] {
+                     return compact(TagDraft{std::nullopt, "<a&b>\"\n\xff"});
+                   },
+                   R"({"tagName":"\u003ca\u0026b\u003e\"\n\ufffd"})"},
+        EncodeCase{"HolderWritesWhatItHolds",
+                   [] {
+                     TagRequest t = ToValue(TagDraft{"red", "prod"});
+                     ActivateRegionBody b;
+                     b.Tags = std::vector<TagRequest>{t, TagRequest()};
+                     return compact(b);
+                   },
+                   R"({"tags":[{"color":"red","tagName":"prod"},null]})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ModelString, IsTabIndentedJson) {
+  Model400 m;
+  EXPECT_EQ(String(m), "{}");
+  m.Error_ = std::make_shared<Model400Error>();
+  m.Error_->Message = "bad";
+  m.Error_->Reference = "r1";
+  m.Error_->Status = 400;
+  EXPECT_EQ(String(m),
+            "{\n\t\"error\": {\n\t\t\"message\": \"bad\",\n\t\t\"reference\": \"r1\",\n\t\t\"status\": 400\n\t}\n}");
+  EXPECT_EQ(String(Empty{}), "{}");
+}
+
+TEST(ModelEncode, NonFiniteNumberFailsAndGivesNoText) {
+  UnitPrice p{"USD", std::numeric_limits<double>::infinity()};
+  std::string out = "old";
+  EXPECT_TRUE(Encode(p, json::WriterOptions{}, out));
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(String(p), "");
+}
+
+TEST(ModelToValue, CarriesTypeNameFieldNamesKeysAndOmission) {
+  Model400Error e;
+  e.Errors = nullptr;
+  value::Value v = ToValue(e);
+  ASSERT_TRUE(v.isRecord());
+  const value::Record& r = v.asRecord();
+  EXPECT_EQ(r.type, "Model400Error");
+  ASSERT_EQ(r.fields.size(), 5u);
+  EXPECT_EQ(r.fields[0].name, "Errors");
+  EXPECT_FALSE(r.fields[0].omitted);  // set to no list: written as null
+  EXPECT_TRUE(r.fields[0].value.isNull());
+  EXPECT_EQ(r.fields[3].key, "source");
+  EXPECT_TRUE(r.fields[3].omitted);
+  EXPECT_EQ(r.fields[4].value.asNumber(), 0);
+
+  Model400 m;
+  m.Error_ = std::make_shared<Model400Error>(e);
+  EXPECT_EQ(ToValue(m).asRecord().fields[0].name, "Error_");
+  // The dynamic form writes the same JSON as the model.
+  std::string viaValue;
+  ASSERT_FALSE(Encode(ToValue(m), json::WriterOptions{}, viaValue));
+  EXPECT_EQ(viaValue, compact(m));
+}
+
+// ---- Decoding ----
+
+TEST(ModelDecode, MatchesKeysExactlyThenIgnoringCase) {
+  ClusterIdResponseData d;
+  EXPECT_FALSE(Decode(R"({"ClusterID":"a"})", d));
+  EXPECT_EQ(d.ClusterId, "a");
+  UnitPrice p;
+  EXPECT_FALSE(Decode(R"({"UNITPRICE":2,"Unit":"EUR","unknown":{"x":[1,{"y":2}]}})", p));
+  EXPECT_EQ(p.UnitPrice, 2);
+  EXPECT_EQ(p.Unit, "EUR");
+}
+
+TEST(ModelDecode, AbsentLeavesNullUnsetsScalarsKeep) {
+  CloudProvider p;
+  p.CloudProviderId = "keep";
+  p.CloudProviderName = "old";
+  p.Connected = true;
+  EXPECT_FALSE(Decode(R"({"cloudProviderName":null,"connected":null})", p));
+  EXPECT_EQ(p.CloudProviderId, "keep");
+  EXPECT_EQ(p.CloudProviderName, "old");
+  EXPECT_FALSE(p.Connected.has_value());
+
+  ActivateRegionBody b;
+  b.Tags = std::vector<TagRequest>{};
+  EXPECT_FALSE(Decode(R"({"tags":null})", b));
+  EXPECT_FALSE(b.Tags.isSet());
+}
+
+TEST(ModelDecode, WrongTypedMembersAreSkippedAndReported) {
+  struct Case {
+    const char* json;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"nextPage":"2","previousPage":1,"totalItems":3})",
+       "json: cannot unmarshal string into field Paging.nextPage of type number"},
+      {R"({"nextPage":{"a":[1]},"previousPage":1,"totalItems":3})",
+       "json: cannot unmarshal object into field Paging.nextPage of type number"},
+      {R"({"previousPage":1,"nextPage":[true],"totalItems":3})",
+       "json: cannot unmarshal array into field Paging.nextPage of type number"},
+  };
+  for (const auto& c : cases) {
+    Paging p;
+    p.NextPage = 9;
+    errors::Error err = Decode(c.json, p);
+    EXPECT_EQ(err.message(), c.error) << c.json;
+    EXPECT_EQ(p.NextPage, 9) << c.json;
+    EXPECT_EQ(p.PreviousPage, 1) << c.json;
+    EXPECT_EQ(p.TotalItems, 3) << c.json;
+  }
+}
+
+TEST(ModelDecode, WrongTypedElementsAndMembersAreLeftOut) {
+  MetricsRangeDimensions d;
+  errors::Error err = Decode(R"({"value":[1,"x",2,{}],"levels":{"a":"1","b":2,"c":"3"}})", d);
+  EXPECT_EQ(err.message(), "json: cannot unmarshal string into field MetricsRangeDimensions.value of type number");
+  ASSERT_TRUE(d.Value);
+  EXPECT_EQ(*d.Value, (std::vector<double>{1, 2}));
+  ASSERT_TRUE(d.Levels);
+  EXPECT_EQ(*d.Levels, (std::map<std::string, std::string>{{"a", "1"}, {"c", "3"}}));
+}
+
+TEST(ModelDecode, TextThatIsNotJsonChangesNothing) {
+  for (const char* text : {"", "{", R"({"data":{"clusterId":"x"}} x)", R"({"data":{"clusterId":"x")", "nul"}) {
+    ClusterIdResponse r;
+    EXPECT_TRUE(Decode(text, r)) << text;
+    EXPECT_FALSE(r.Data) << text;
+  }
+  ClusterIdResponse r;
+  EXPECT_TRUE(Decode("[]", r));  // an array is not a record
+  EXPECT_FALSE(Decode("null", r));
+}
+
+TEST(ModelDecode, NestingDeeperThanAThousandIsRefused) {
+  auto nested = [](int depth) {
+    return R"({"data":[{"groups":)" + std::string(depth, '[') + std::string(depth, ']') + "}]}";
+  };
+  Clusters c;
+  EXPECT_FALSE(Decode(nested(990), c));
+  errors::Error err = Decode(nested(1000), c);
+  EXPECT_EQ(err.message(), "exceeded max depth");
+  Empty e;
+  EXPECT_TRUE(Decode(std::string(20000, '[') + std::string(20000, ']'), e));
+}
+
+TEST(ModelDecode, FieldlessRecordAcceptsAnyObject) {
+  Empty e;
+  EXPECT_FALSE(Decode(R"({"a":1,"b":[{"c":null}]})", e));
+  EXPECT_EQ(String(e), "{}");
+}
+
+TEST(ModelDecode, NestedRecordsListsAndGenericValues) {
+  const char* text = R"({"data":[{"clusterId":"c1","clusterType":"cluster",
+    "groups":[{"clusterType":"data_group","n":1,"n":2,"list":[1.5,"s",true,null,{}]},7],
+    "lbPeProps":{"z":1,"a":{"k":[]}},
+    "createdAt":{"seconds":1700000000,"nanos":5},
+    "tags":[{"tagId":"t","tagName":"n"}],"privateNetworking":true,"resizingPvc":[]}],
+    "paging":{"nextPage":2,"previousPage":0,"totalItems":12}})";
+  Clusters c;
+  ASSERT_FALSE(Decode(text, c));
+  ASSERT_TRUE(c.Data);
+  ASSERT_EQ(c.Data->size(), 1u);
+  const ClusterDetail& d = (*c.Data)[0];
+  EXPECT_EQ(d.ClusterId, "c1");
+  EXPECT_TRUE(d.PrivateNetworking);
+  ASSERT_TRUE(d.CreatedAt);
+  EXPECT_EQ(d.CreatedAt->Seconds, 1700000000);
+  ASSERT_TRUE(d.Tags);
+  EXPECT_EQ((*d.Tags)[0].TagName, "n");
+  ASSERT_TRUE(d.Groups);
+  ASSERT_EQ(d.Groups->size(), 2u);
+  const value::Value& g = (*d.Groups)[0];
+  ASSERT_TRUE(g.isMap());
+  ASSERT_EQ(g.asMap().size(), 3u);  // one member per name, the last value
+  EXPECT_EQ(g.find("n")->asNumber(), 2);
+  EXPECT_EQ(g.find("list")->asList().size(), 5u);
+  EXPECT_TRUE((*d.Groups)[1].isNumber());
+  EXPECT_EQ(d.LbPeProps.size(), 2u);
+  EXPECT_EQ(c.Paging->TotalItems, 12);
+
+  // Written back: table order, maps sorted, unset optional members left out.
+  std::string out = compact(d);
+  std::string head =
+      R"({"clusterId":"c1","clusterType":"cluster","groups":[{"clusterType":"data_group","list":[1.5,"s",true,null,{}],"n":2},7],"tags":[{"tagId":"t","tagName":"n"}],"allowedIpRanges":null,)";
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  EXPECT_NE(out.find(R"("lbPeProps":{"a":{"k":[]},"z":1})"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("evaluatedPgConfig":null)"), std::string::npos) << out;
+  EXPECT_EQ(out.find("pausedAt"), std::string::npos) << out;
+}
+
+TEST(ModelDecode, ListsOfRecordsWithBracesAndQuotesInTheirTexts) {
+  EstimateClusterPriceResponse r;
+  ASSERT_FALSE(Decode(R"({"data":[{"timeDimension":"a}\"]{"},{},{"timeDimension":"\\"}],"x":[{}]})", r));
+  ASSERT_TRUE(r.Data);
+  ASSERT_EQ(r.Data->size(), 3u);
+  EXPECT_EQ((*r.Data)[0].TimeDimension, "a}\"]{");
+  EXPECT_EQ((*r.Data)[2].TimeDimension, "\\");
+}
+
+TEST(ModelDecode, FieldlessRecordInAFieldIsSetButKeepsNothing) {
+  MigrationSource m;
+  ASSERT_FALSE(Decode(R"({"database":{"host":"h","port":5432},"connectorStatus":"RUNNING"})", m));
+  ASSERT_TRUE(m.Database);
+  ASSERT_TRUE(m.ConnectorStatus);
+  EXPECT_EQ(*m.ConnectorStatus, "RUNNING");
+  EXPECT_EQ(compact(m), R"({"connectorStatus":"RUNNING","database":{},"isAlive":false,"readerId":"","status":""})");
+}
+
+TEST(ModelDecode, DecodingIntoACopyLeavesTheOriginalsRecords) {
+  ClusterIdResponse a;
+  a.Data = std::make_shared<ClusterIdResponseData>(ClusterIdResponseData{"first"});
+  ClusterIdResponse b = a;  // shares the record
+  EXPECT_FALSE(Decode(R"({"data":{"clusterId":"second"}})", b));
+  EXPECT_EQ(a.Data->ClusterId, "first");
+  EXPECT_EQ(b.Data->ClusterId, "second");
+}
+
+TEST(HolderDecode, YieldsGenericValues) {
+  ProjectIdClustersBody v;
+  ASSERT_FALSE(Decode(R"({"b":[1,{"c":"d"}],"a":-0.5})", v));
+  ASSERT_TRUE(v.isMap());
+  EXPECT_EQ(v.asMap()[0].first, "b");
+  EXPECT_EQ(v.find("a")->asNumber(), -0.5);
+  std::string out;
+  ASSERT_FALSE(Encode(v, json::WriterOptions{}, out));
+  EXPECT_EQ(out, R"({"a":-0.5,"b":[1,{"c":"d"}]})");
+  EXPECT_TRUE(Decode("{", v));
+  EXPECT_TRUE(v.isMap());
+}
+
+}  // namespace
+}  // namespace skyherd::apiv3

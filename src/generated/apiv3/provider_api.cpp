@@ -1,9 +1,0 @@
-#include "generated/apiv3/provider_api.hpp"
-
-namespace skyherd::apiv3 {
-
-Result<AuthProvider> ProviderApiService::GetProvider(const RequestContext& ctx) {
-  return client_.Call<AuthProvider>(ctx, {.method = "GET", .path = "/auth/provider"});
-}
-
-}  // namespace skyherd::apiv3
