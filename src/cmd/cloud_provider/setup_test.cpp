@@ -49,7 +49,7 @@ class SetupCmd : public testing::OnboardingTest {
  protected:
   void SetUp() override {
     OnboardingTest::SetUp();
-    answer("/projects", R"({"data": [
+    on("GET", "/projects", R"({"data": [
       {"projectId": "prj_abc", "projectName": "My Project", "cloudProviders": [{"cloudProviderId": "gcp"}]},
       {"projectId": "plain", "projectName": "Other", "cloudProviders": []}]})");
     ::setenv("SKHD_AWS_ACCOUNT", "999", 1);
@@ -176,10 +176,10 @@ TEST_F(SetupCmd, AFailedSetupRemovesThePassport) {
 
 TEST_F(SetupCmd, CatalogueSelectionsFillThePreflightParameters) {
   setInteractive(true);
-  answer("/projects/plain/cluster-architectures",
+  on("GET", "/projects/plain/cluster-architectures",
          R"({"data": [{"clusterArchitectureId": "vxdm", "clusterArchitectureName": "distributed", "enabled": true}]})");
-  answer("/projects/plain/cloud-providers/aws/regions", R"({"data": [{"regionId": "eu-west-1", "regionName": "EU"}]})");
-  answer("/projects/plain/cloud-providers/aws/regions/eu-west-1/instance-types",
+  on("GET", "/projects/plain/cloud-providers/aws/regions", R"({"data": [{"regionId": "eu-west-1", "regionName": "EU"}]})");
+  on("GET", "/projects/plain/cloud-providers/aws/regions/eu-west-1/instance-types",
          R"({"data": [{"instanceTypeId": "i", "instanceTypeName": "m5.large", "cpu": 2, "ram": 8}]})");
   serveScript("aws", "skyherd-csp-preflight");
   serveScript("aws", "skyherd-csp-setup");

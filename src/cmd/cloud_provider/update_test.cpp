@@ -86,13 +86,13 @@ class UpdateCmd : public testing::OnboardingTest {
  protected:
   void SetUp() override {
     OnboardingTest::SetUp();
-    answer("/projects", R"({"data": [{"projectId": "prj_1", "projectName": "Alpha", "cloudProviders": []},
+    on("GET", "/projects", R"({"data": [{"projectId": "prj_1", "projectName": "Alpha", "cloudProviders": []},
                                      {"projectId": "prj_2", "projectName": "Beta", "cloudProviders": []}]})");
-    answer("/projects/prj_2/cloud-providers", R"({"data": [
+    on("GET", "/projects/prj_2/cloud-providers", R"({"data": [
       {"cloudProviderId": "aws", "cloudProviderName": "AWS", "connected": true},
       {"cloudProviderId": "azure", "cloudProviderName": "Azure", "connected": false},
       {"cloudProviderId": "hsky:aws", "cloudProviderName": "Hosted", "connected": true}]})");
-    answer("/projects/prj_2/cloud-providers/aws/register",
+    on("GET", "/projects/prj_2/cloud-providers/aws/register",
            R"({"externalId": "ext", "roleArn": "arn:aws:iam::123:role/skyherd-r1"})");
   }
 };
@@ -120,7 +120,7 @@ TEST_F(UpdateCmd, RunsTheScript) {
 }
 
 TEST_F(UpdateCmd, Refusals) {
-  answer("/projects/prj_2/cloud-providers/hsky:aws/register", "{}");
+  on("GET", "/projects/prj_2/cloud-providers/hsky:aws/register", "{}");
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -146,7 +146,7 @@ TEST_F(UpdateCmd, Refusals) {
 }
 
 TEST_F(UpdateCmd, ABadRegistrationWritesNothing) {
-  answer("/projects/prj_2/cloud-providers/aws/register", R"({"roleArn": "arn:aws:iam::123:role/r"})");
+  on("GET", "/projects/prj_2/cloud-providers/aws/register", R"({"roleArn": "arn:aws:iam::123:role/r"})");
   serveScript("aws", "skyherd-csp-setup");
   EXPECT_EQ(run({"update", "--project", "Beta", "-p", "aws"}).message(),
             "bad response, 'roleArn' and 'externalId' cannot be empty");

@@ -29,14 +29,11 @@ class ControllersTest : public ::testing::Test {
   void SetUp() override {
     setProperties("{}");
     store.SetConfigFile(dir / "nrvl.json");
-    saved = config::Store();
-    config::Store() = config::StoreAccessFor(store);
   }
-  void TearDown() override { config::Store() = saved; }
   void setProperties(const std::string& json) { writeFile(dir / "nrvl.json", R"({"properties": )" + json + "}"); }
 
   std::unique_ptr<Context> make() {
-    auto ctx = NewContext({WithStreams({&in, &out, &err, false, false}),
+    auto ctx = NewContext({WithStreams({&in, &out, &err, false, false}), WithSettingsStore(config::StoreAccessFor(store)),
                            WithContextKeyValue(CtxAccessKeyEnv, std::string("SKHD_ACCESS_KEY")),
                            WithAPIV3Client([this](const Credential& c) {
                              built.push_back(c);
@@ -74,7 +71,6 @@ class ControllersTest : public ::testing::Test {
 
   TempDir dir;
   core::ConfigStore store;
-  config::StoreAccess saved;
   std::istringstream in;
   std::ostringstream out, err;
   std::map<std::string, std::string> env;
