@@ -49,8 +49,9 @@ class ConnectCmd : public testing::OnboardingTest {
   void SetUp() override {
     OnboardingTest::SetUp();
     on("GET", "/projects", R"({"data": [{"projectId": "prj_1", "projectName": "Alpha", "cloudProviders": []},
-                                     {"projectId": "prj_2", "projectName": "Beta", "cloudProviders": []}]})");
-    on("POST", "/projects/prj_2/cloud-providers/aws/register", R"({"status": "ok"})");
+                                     {"projectId": "prj_2", "projectName": "Beta", "cloudProviders": []}]})")
+        .optional();
+    on("POST", "/projects/prj_2/cloud-providers/aws/register", R"({"status": "ok"})").optional();
     core::testing::writeFile(dir + "/skhd-passport.json",
                              R"({"externalID": "ext-1", "roleArn": "arn:aws:iam::1:role/r"})");
   }

@@ -87,13 +87,16 @@ class UpdateCmd : public testing::OnboardingTest {
   void SetUp() override {
     OnboardingTest::SetUp();
     on("GET", "/projects", R"({"data": [{"projectId": "prj_1", "projectName": "Alpha", "cloudProviders": []},
-                                     {"projectId": "prj_2", "projectName": "Beta", "cloudProviders": []}]})");
+                                     {"projectId": "prj_2", "projectName": "Beta", "cloudProviders": []}]})")
+        .optional();
     on("GET", "/projects/prj_2/cloud-providers", R"({"data": [
       {"cloudProviderId": "aws", "cloudProviderName": "AWS", "connected": true},
       {"cloudProviderId": "azure", "cloudProviderName": "Azure", "connected": false},
-      {"cloudProviderId": "hsky:aws", "cloudProviderName": "Hosted", "connected": true}]})");
+      {"cloudProviderId": "hsky:aws", "cloudProviderName": "Hosted", "connected": true}]})")
+        .optional();
     on("GET", "/projects/prj_2/cloud-providers/aws/register",
-           R"({"externalId": "ext", "roleArn": "arn:aws:iam::123:role/skyherd-r1"})");
+       R"({"externalId": "ext", "roleArn": "arn:aws:iam::123:role/skyherd-r1"})")
+        .optional();
   }
 };
 
@@ -120,7 +123,6 @@ TEST_F(UpdateCmd, RunsTheScript) {
 }
 
 TEST_F(UpdateCmd, Refusals) {
-  on("GET", "/projects/prj_2/cloud-providers/hsky:aws/register", "{}");
   struct Case {
     std::vector<std::string> args;
     std::string error;

@@ -17,14 +17,17 @@ class SelectionsTest : public skyherd::testing::CommandTest {
     on("GET", kArchPath, R"({"data": [
       {"clusterArchitectureId": "single", "clusterArchitectureName": "single-node", "enabled": true},
       {"clusterArchitectureId": "ha", "clusterArchitectureName": "high-availability", "enabled": false},
-      {"clusterArchitectureId": "vxdm", "clusterArchitectureName": "distributed", "enabled": true}]})");
+      {"clusterArchitectureId": "vxdm", "clusterArchitectureName": "distributed", "enabled": true}]})")
+        .optional();
     on("GET", kRegionPath, R"({"data": [{"regionId": "us-east-1", "regionName": "US East"},
-                                     {"regionId": "eu-west-1", "regionName": "EU West"}]})");
+                                     {"regionId": "eu-west-1", "regionName": "EU West"}]})")
+        .optional();
     on("GET", kTypesPath, R"({"data": [
       {"instanceTypeId": "c", "instanceTypeName": "c.large", "cpu": 4, "ram": 16},
       {"instanceTypeId": "m", "instanceTypeName": "m5.large", "cpu": 2, "ram": 8},
       {"instanceTypeId": "t", "instanceTypeName": "t.small", "cpu": 2, "ram": 4},
-      {"instanceTypeId": "n", "instanceTypeName": "nano", "cpu": 0.5, "ram": 0.5}]})");
+      {"instanceTypeId": "n", "instanceTypeName": "nano", "cpu": 0.5, "ram": 0.5}]})")
+        .optional();
   }
 };
 

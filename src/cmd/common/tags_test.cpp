@@ -1,7 +1,7 @@
 #include "cmd/common/tags.hpp"
 
-#include "support/command_fixture.hpp"
 #include "platform/json/writer.hpp"
+#include "support/command_fixture.hpp"
 
 namespace skyherd::cmd::common {
 namespace {
@@ -11,8 +11,10 @@ class TagsTest : public skyherd::testing::CommandTest {
   void SetUp() override {
     CommandTest::SetUp();
     setInteractive(true);
-    on("GET", "/tags", R"({"data": [{"tagId": "1", "tagName": "zeta"}, {"tagId": "2", "tagName": "alpha", "color": "red"},
-                                 {"tagId": "3", "tagName": "mid"}]})");
+    on("GET", "/tags",
+       R"({"data": [{"tagId": "1", "tagName": "zeta"}, {"tagId": "2", "tagName": "alpha", "color": "red"},
+                                 {"tagId": "3", "tagName": "mid"}]})")
+        .optional();
   }
   // The request bodies of the tags, one compact JSON text each.
   static std::vector<std::string> bodies(const std::vector<apiv3::TagRequest>& tags) {

@@ -103,11 +103,12 @@ class VolumeInfoTest : public StepsTest {
         {"volumeTypeId": "gp3", "volumeTypeName": "GP3", "supportedInstanceFamilyNames": ["m5"]},
         {"volumeTypeId": "pd-ssd", "volumeTypeName": "PD", "supportedInstanceFamilyNames": ["m5"]},
         {"volumeTypeId": "none", "volumeTypeName": "None", "supportedInstanceFamilyNames": []},
-        {"volumeTypeId": "azurepremiumstorage", "volumeTypeName": "Premium", "supportedInstanceFamilyNames": ["m5"]}]})");
+        {"volumeTypeId": "azurepremiumstorage", "volumeTypeName": "Premium", "supportedInstanceFamilyNames": ["m5"]}]})")
+        .optional();
     const std::string props = R"J({"data": [{"volumePropertiesId": "P1", "volumePropertiesName": "P1 (4Gi)",
         "minDiskSize": "1Gi", "maxDiskSize": "16Ti", "minIops": "100", "maxIops": "200", "defaultIops": "150"}]})J";
     for (const char* t : {"gp3", "pd-ssd", "azurepremiumstorage"})
-      on("GET", kRegion + "/volume-types/" + t + "/volume-properties", props);
+      on("GET", kRegion + "/volume-types/" + t + "/volume-properties", props).optional();
   }
 };
 
@@ -404,13 +405,16 @@ class RestoreStorageTest : public StepsTest {
     on("GET", kRegion + "/instance-types?clusterType=cluster", R"({"data": [
         {"instanceTypeId": "big", "instanceTypeName": "big", "cpu": 4, "ram": 16, "familyName": "m5"},
         {"instanceTypeId": "small", "instanceTypeName": "small", "cpu": 2, "ram": 8, "familyName": "t3"},
-        {"instanceTypeId": "mid", "instanceTypeName": "mid", "cpu": 2, "ram": 12, "familyName": "m5"}]})");
+        {"instanceTypeId": "mid", "instanceTypeName": "mid", "cpu": 2, "ram": 12, "familyName": "m5"}]})")
+        .optional();
     on("GET", kRegion + "/volume-types", R"({"data": [
         {"volumeTypeId": "gp3", "volumeTypeName": "GP3", "supportedInstanceFamilyNames": ["m5", "t3"]},
-        {"volumeTypeId": "io2", "volumeTypeName": "IO2", "supportedInstanceFamilyNames": ["m5"]}]})");
+        {"volumeTypeId": "io2", "volumeTypeName": "IO2", "supportedInstanceFamilyNames": ["m5"]}]})")
+        .optional();
     on("GET", kRegion + "/volume-types/io2/volume-properties",
-           R"({"data": [{"minDiskSize": "1Gi", "maxDiskSize": "2Ti", "minIops": "100", "maxIops": "64000",
-                         "defaultIops": "3000"}]})");
+       R"({"data": [{"minDiskSize": "1Gi", "maxDiskSize": "2Ti", "minIops": "100", "maxIops": "64000",
+                         "defaultIops": "3000"}]})")
+        .optional();
   }
   OverideParams over{.RegionID = &o().Region, .ClusterType = "cluster"};
   const std::vector<std::string> typeLabels{"Region", "Instance type"};

@@ -35,8 +35,9 @@ class FinderTest : public skyherd::testing::CommandTest {
     ctx->SetProjectName("p1");
     on("GET", kProviders, R"({"data": [{"cloudProviderId": "aws", "cloudProviderName": "AWS"},
                                     {"cloudProviderId": "hsky:aws", "cloudProviderName": "AWS"},
-                                    {"cloudProviderId": "All", "cloudProviderName": "All"}]})");
-    on("GET", kRegions, R"({"data": [{"regionId": "us-east-1", "regionName": "US East"}]})");
+                                    {"cloudProviderId": "All", "cloudProviderName": "All"}]})")
+        .optional();
+    on("GET", kRegions, R"({"data": [{"regionId": "us-east-1", "regionName": "US East"}]})").optional();
     search.ctx = ctx.get();
     search.ProviderLabel = "Provider";
     search.RegionLabel = "Region";
