@@ -132,8 +132,6 @@ class Converter {
   json::Writer w_;
 };
 
-YAMLReader g_reader = ReadYAMLFile;
-
 }  // namespace
 
 errors::Error YAMLToJSON(std::string_view yaml, const apiv3::Codec* target, std::string& json) {
@@ -159,7 +157,5 @@ errors::Error ReadYAMLFile(const std::string& path, const apiv3::Codec& target, 
   return {};
 }
 
-YAMLReader SetYAMLReader(YAMLReader reader) { return std::exchange(g_reader, reader); }
-YAMLReader CurrentYAMLReader() { return g_reader; }
 
 }  // namespace skyherd::file
