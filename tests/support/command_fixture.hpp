@@ -56,19 +56,22 @@ class CommandTest : public ::testing::Test {
         context::WithSettingsStore(settingsStore()),
     });
     c->credentials = {
-        .names = [](std::vector<std::string>& names) {
-          names = {"test"};
-          return errors::Error();
-        },
-        .exists = [](std::string_view name, bool& found) {
-          found = name == "test";
-          return errors::Error();
-        },
-        .all = [](std::map<std::string, credential::Credential>& all) {
-          all.clear();
-          all["test"].Name = "test";
-          return errors::Error();
-        },
+        .names =
+            [](std::vector<std::string>& names) {
+              names = {"test"};
+              return errors::Error();
+            },
+        .exists =
+            [](std::string_view name, bool& found) {
+              found = name == "test";
+              return errors::Error();
+            },
+        .all =
+            [](std::map<std::string, credential::Credential>& all) {
+              all.clear();
+              all["test"].Name = "test";
+              return errors::Error();
+            },
     };
     c->SetCredential(credential::Credential{.Name = "test"});
     c->scripts = [this] { return scripts; };
@@ -167,8 +170,8 @@ class CommandTest : public ::testing::Test {
   // to "<name>.args" in the working directory, runs `extra` and ends with `status`.
   std::string serveScript(const std::string& provider, const std::string& name, int status = 0,
                           const std::string& extra = "") {
-    std::string body = "printf '%s\\n' \"$@\" > '" + dir + "/" + name + ".args'\n" + extra + "exit " +
-                       std::to_string(status) + "\n";
+    std::string body =
+        "printf '%s\\n' \"$@\" > '" + dir + "/" + name + ".args'\n" + extra + "exit " + std::to_string(status) + "\n";
     repo->On("GET", "/utilities/main/" + provider + "/" + name, fake::Text(200, "text/plain", body));
     scripts.Digests[provider + "/" + name] = upgrade::Sha256Hex(body);
     return body;
@@ -217,19 +220,22 @@ class CommandTest : public ::testing::Test {
   };
   config::StoreAccess settingsStore() {
     return {
-        .set = [this](std::string_view key, std::string_view value) {
-          if (!setError) props[std::string(key)] = std::string(value);
-          return setError;
-        },
-        .get = [this](std::string_view key, std::string& value) {
-          auto it = props.find(std::string(key));
-          value = it == props.end() ? "" : it->second;
-          return errors::Error();
-        },
-        .list = [this](std::map<std::string, std::string>& all) {
-          all = props;
-          return errors::Error();
-        },
+        .set =
+            [this](std::string_view key, std::string_view value) {
+              if (!setError) props[std::string(key)] = std::string(value);
+              return setError;
+            },
+        .get =
+            [this](std::string_view key, std::string& value) {
+              auto it = props.find(std::string(key));
+              value = it == props.end() ? "" : it->second;
+              return errors::Error();
+            },
+        .list =
+            [this](std::map<std::string, std::string>& all) {
+              all = props;
+              return errors::Error();
+            },
     };
   }
   size_t firstRequest_ = 0;

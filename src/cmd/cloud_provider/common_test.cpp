@@ -9,8 +9,8 @@
 #include <optional>
 #include <sstream>
 
-#include "support/command_fixture.hpp"
 #include "pkg/upgrade/replace.hpp"
+#include "support/command_fixture.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
@@ -110,9 +110,8 @@ TEST_F(CommonTest, ProviderQuestionLabelsTheProvidersAndRegionFollows) {
                                  {"cloudProviderId":"hsky:aws","cloudProviderName":"AWS"},
                                  {"cloudProviderId":"aws","cloudProviderName":"AWS"},
                                  {"cloudProviderId":"hsky:other","cloudProviderName":"Other"}]})");
-  on("GET", 
-      kRegions,
-      R"({"data":[{"regionId":"us-east-1","regionName":"US East"},{"regionId":"eu-west-1","regionName":"EU West"}]})");
+  on("GET", kRegions,
+     R"({"data":[{"regionId":"us-east-1","regionName":"US East"},{"regionId":"eu-west-1","regionName":"EU West"}]})");
   feed("3\n2\n");
   ASSERT_FALSE(prompter().GetRegion());
   EXPECT_EQ(prompter().Provider, "aws");
@@ -125,7 +124,7 @@ TEST_F(CommonTest, ProviderQuestionLabelsTheProvidersAndRegionFollows) {
 
 TEST_F(CommonTest, GivenFieldsAreNotAskedFor) {
   on("GET", kVolumeTypes,
-         R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3"},{"volumeTypeId":"io2","volumeTypeName":"IO2"}]})");
+     R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3"},{"volumeTypeId":"io2","volumeTypeName":"IO2"}]})");
   setInteractive(false);  // the questions do not depend on interactive mode
   prompter().Provider = "aws";
   prompter().Region = "eu-west-1";

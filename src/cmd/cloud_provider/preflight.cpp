@@ -160,9 +160,9 @@ std::string_view onboardLabel(std::string_view provider) {
 errors::Error promptUserInputs(cli::Command& cmd, preflightCSPOption& o) {
   auto given = [&cmd](const Flag& f) { return cmd.Flags().Changed(f.Long); };
   if (auto err = o.ctx.prompts.Ask({{.Prompt = prompt::NewSimpleSelect(AvailableProviders(o.region, o.instanceType)),
-                               .Label = std::string(messages::SETUP_CSP_PROMPT_PROVIDER),
-                               .Skip = given(fc.Provider),
-                               .PostAnswerHookE = prompt::BindStr(o.provider)}}))
+                                     .Label = std::string(messages::SETUP_CSP_PROMPT_PROVIDER),
+                                     .Skip = given(fc.Provider),
+                                     .PostAnswerHookE = prompt::BindStr(o.provider)}}))
     return err;
   bool idGiven = given(fc.AccountID) || given(fc.SubscriptionID) || given(fc.GCPProjectID);
   return o.ctx.prompts.Ask({
@@ -201,7 +201,9 @@ errors::Error runPreflight(cli::Command& cmd, preflightCSPOption& o) {
   if (auto err = promptUserInputs(cmd, o)) return err;
 
   std::string script;
-  if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, kPreflightScript, script)) return err;
+  if (auto err =
+          DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, kPreflightScript, script))
+    return err;
   PreflightInputs in{o.customerID, o.region,         o.instanceType, o.clusterArchitecture,
                      o.endpoint,   o.activateRegion, o.onboard};
   auto args = PreflightArgs(in);

@@ -133,9 +133,9 @@ errors::Error complete(cli::Command& cmd, setupCSPOption& o) {
   if (!o.skipPreflight)
     if (auto err = completePreflight(cmd, o, *client)) return err;
   return o.ctx.prompts.Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
-                       .Label = std::string(messages::SETUP_CSP_PROMPT_RUN),
-                       .Skip = cmd.Flags().Changed(fc.Run.Long),
-                       .PostAnswerHookE = prompt::BindBool(o.Run)}});
+                             .Label = std::string(messages::SETUP_CSP_PROMPT_RUN),
+                             .Skip = cmd.Flags().Changed(fc.Run.Long),
+                             .PostAnswerHookE = prompt::BindBool(o.Run)}});
 }
 
 errors::Error validate(cli::Command& cmd, setupCSPOption& o) {
@@ -208,8 +208,8 @@ errors::Error doRun(cli::Command& cmd, setupCSPOption& o) {
   }
   if (o.quotaLimited && o.provider == "aws") {
     if (auto err = o.ctx.prompts.Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
-                                 .Label = std::string(messages::SETUP_CSP_PROMPT_INCREASE_QUOTA),
-                                 .PostAnswerHookE = prompt::BindBool(in.increaseQuotas)}}))
+                                       .Label = std::string(messages::SETUP_CSP_PROMPT_INCREASE_QUOTA),
+                                       .PostAnswerHookE = prompt::BindBool(in.increaseQuotas)}}))
       return err;
   }
   o.setupScriptArgument = SetupScriptArgs(in);
@@ -230,7 +230,8 @@ errors::Error run(cli::Command& cmd, setupCSPOption& o) {
   names.push_back(kSetupScript);
   for (auto name : names) {
     std::string script;
-    if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, name, script)) return err;
+    if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, name, script))
+      return err;
     o.scripts[std::string(name)] = std::move(script);
   }
   if (auto err = WorkingDir(o.workDir)) return err;

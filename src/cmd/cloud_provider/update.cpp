@@ -145,7 +145,8 @@ errors::Error run(cli::Command& cmd, updateCSPOption& o) {
   auto registered = o.ctx.ClientV3()->CloudProvidersApi->GetRegisteredCloudProvider(reqCtx, o.provider);
   if (registered.err) return registered.err;
   std::string script;
-  if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, kSetupScript, script)) return err;
+  if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, kSetupScript, script))
+    return err;
   std::vector<std::string> args;
   if (auto err = UpdateArgs(o.provider, registered.value, SkyherdAwsAccount(o.ctx.Getenv),
                             static_cast<std::int64_t>(std::time(nullptr)), args))

@@ -1,7 +1,7 @@
 #include "cmd/common/monitoring.hpp"
 
-#include "support/command_fixture.hpp"
 #include "messages/messages.hpp"
+#include "support/command_fixture.hpp"
 
 namespace skyherd::cmd::common {
 namespace {

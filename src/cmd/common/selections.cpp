@@ -21,8 +21,8 @@ std::string labelOf(std::string_view defaultLabel, Options opts) {
 // Asks one single choice and stores the chosen item into `out` (left empty when nothing is asked
 // or the question fails).
 template <class T>
-errors::Error askChoice(const prompt::Prompts& prompts, std::string label, std::shared_ptr<prompt::SelectPrompter> widget,
-                        T& out) {
+errors::Error askChoice(const prompt::Prompts& prompts, std::string label,
+                        std::shared_ptr<prompt::SelectPrompter> widget, T& out) {
   out = T{};
   T chosen{};
   prompt::Question q;
@@ -44,8 +44,8 @@ errors::Error dataOf(const apiv3::Result<R>& res, std::vector<E>& items) {
 
 }  // namespace
 
-errors::Error SelectArchitecture(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx, const apiv3::APIClient& client,
-                                 apiv3::ClusterArchitecture& out, Options opts) {
+errors::Error SelectArchitecture(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx,
+                                 const apiv3::APIClient& client, apiv3::ClusterArchitecture& out, Options opts) {
   auto widget = std::make_shared<prompt::SelectPrompter>();
   widget->MainDisplayField = "ClusterArchitectureName";
   widget->ItemsFunc = [&client, ctx](prompt::ItemList& list) {
@@ -58,8 +58,9 @@ errors::Error SelectArchitecture(const prompt::Prompts& prompts, const apiv3::Re
   return askChoice(prompts, labelOf(messages::PROMPT_CLUSTER_ARCH, opts), std::move(widget), out);
 }
 
-errors::Error SelectRegion(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx, const apiv3::APIClient& client,
-                           const std::string& providerId, apiv3::CloudProviderRegion& out, Options opts) {
+errors::Error SelectRegion(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx,
+                           const apiv3::APIClient& client, const std::string& providerId,
+                           apiv3::CloudProviderRegion& out, Options opts) {
   auto widget = std::make_shared<prompt::SelectPrompter>();
   widget->MainDisplayField = "RegionName";
   widget->ItemsFunc = [&client, ctx, providerId](prompt::ItemList& list) {
@@ -71,9 +72,10 @@ errors::Error SelectRegion(const prompt::Prompts& prompts, const apiv3::RequestC
   return askChoice(prompts, labelOf(messages::SETUP_CSP_PROMPT_REGION, opts), std::move(widget), out);
 }
 
-errors::Error SelectInstanceType(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx, const apiv3::APIClient& client,
-                                 const std::string& providerId, const std::string& regionId,
-                                 apiv3::CloudProviderRegionInstanceType& out, Options opts) {
+errors::Error SelectInstanceType(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx,
+                                 const apiv3::APIClient& client, const std::string& providerId,
+                                 const std::string& regionId, apiv3::CloudProviderRegionInstanceType& out,
+                                 Options opts) {
   auto widget = std::make_shared<prompt::SelectPrompter>();
   widget->DisplayTemplate = "{{ .InstanceTypeName }}({{ .Cpu }}vCPU, {{ .Ram }}GB RAM)";
   widget->ItemsFunc = [&client, ctx, providerId, regionId](prompt::ItemList& list) {
@@ -89,8 +91,8 @@ errors::Error SelectInstanceType(const prompt::Prompts& prompts, const apiv3::Re
 }
 
 errors::Error SelectNetwork(const prompt::Prompts& prompts, std::string& out, Options opts) {
-  return askChoice(prompts, labelOf(messages::SETUP_CSP_PROMPT_NETWOKRING, opts), prompt::NewSimpleSelect({"Public", "Private"}),
-                   out);
+  return askChoice(prompts, labelOf(messages::SETUP_CSP_PROMPT_NETWOKRING, opts),
+                   prompt::NewSimpleSelect({"Public", "Private"}), out);
 }
 
 }  // namespace skyherd::cmd::common

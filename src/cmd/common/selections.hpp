@@ -25,16 +25,18 @@ using OptionFunc = std::function<void(PromptOption&)>;
 using Options = std::initializer_list<OptionFunc>;
 
 // The enabled cluster architectures of the project in `ctx`, in answer order, shown by name.
-errors::Error SelectArchitecture(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx, const apiv3::APIClient& client,
-                                 apiv3::ClusterArchitecture& out, Options opts = {});
+errors::Error SelectArchitecture(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx,
+                                 const apiv3::APIClient& client, apiv3::ClusterArchitecture& out, Options opts = {});
 // The regions of a cloud provider, in answer order, shown by name.
-errors::Error SelectRegion(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx, const apiv3::APIClient& client,
-                           const std::string& providerId, apiv3::CloudProviderRegion& out, Options opts = {});
+errors::Error SelectRegion(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx,
+                           const apiv3::APIClient& client, const std::string& providerId,
+                           apiv3::CloudProviderRegion& out, Options opts = {});
 // The instance types of a region, ordered by vCPU count and then RAM, shown as
 // "m5.large(2vCPU, 8GB RAM)".
-errors::Error SelectInstanceType(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx, const apiv3::APIClient& client,
-                                 const std::string& providerId, const std::string& regionId,
-                                 apiv3::CloudProviderRegionInstanceType& out, Options opts = {});
+errors::Error SelectInstanceType(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx,
+                                 const apiv3::APIClient& client, const std::string& providerId,
+                                 const std::string& regionId, apiv3::CloudProviderRegionInstanceType& out,
+                                 Options opts = {});
 // "Public" or "Private".
 errors::Error SelectNetwork(const prompt::Prompts& prompts, std::string& out, Options opts = {});
 

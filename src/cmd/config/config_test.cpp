@@ -126,7 +126,9 @@ TEST_F(ConfigCmdTest, SubCommandHelpShowsItsOwnTexts) {
 }
 
 TEST_F(ConfigCmdTest, CredentialSourceFailureOnlyDropsItsList) {
-  ctx->settings.GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>&) { return errors::New("no store"); };
+  ctx->settings.GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>&) {
+    return errors::New("no store");
+  };
   auto details = configOptionDetails(ctx->settings);
   EXPECT_NE(details.find("  context_credential       Set the default credential used to run following commands.\n"),
             std::string::npos)

@@ -56,7 +56,8 @@ struct showOption {
   context::Context& ctx;
 };
 
-value::Value row(const skyherd::credential::Credential& cred, bool accessKeyFromEnv, const std::string& contextCredential) {
+value::Value row(const skyherd::credential::Credential& cred, bool accessKeyFromEnv,
+                 const std::string& contextCredential) {
   auto field = [](std::string name, std::string key, std::string table, std::string v) {
     return value::Field{std::move(name), std::move(key), std::move(table), false, std::move(v)};
   };

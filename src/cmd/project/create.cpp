@@ -21,9 +21,9 @@ struct createOption {
 errors::Error runCreate(createOption& o, context::Context& ctx, std::ostream& out) {
   auto err =
       ctx.prompts.Ask({{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
-                    .Label = std::string(messages::PROJECT_PROMPT_NAME),
-                    .Skip = !o.name.empty(),
-                    .PostAnswerHookE = prompt::BindStr(o.name)}});
+                        .Label = std::string(messages::PROJECT_PROMPT_NAME),
+                        .Skip = !o.name.empty(),
+                        .PostAnswerHookE = prompt::BindStr(o.name)}});
   if (err) return err;
   apiv3::CreateProject body;
   body.ProjectName = o.name;

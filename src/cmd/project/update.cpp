@@ -23,9 +23,9 @@ errors::Error runUpdate(updateOption& o, context::Context& ctx, std::ostream& ou
   if (auto err = o.fetch.Fetch(project)) return err;
   auto err =
       ctx.prompts.Ask({{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
-                    .Label = "New project name",
-                    .Skip = !o.newName.empty(),
-                    .PostAnswerHookE = prompt::BindStr(o.newName)}});
+                        .Label = "New project name",
+                        .Skip = !o.newName.empty(),
+                        .PostAnswerHookE = prompt::BindStr(o.newName)}});
   if (err) return err;
   apiv3::UpdateProject body;
   if (auto err = GatherTags(ctx, o.tags, body.Tags)) return err;

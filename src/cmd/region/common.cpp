@@ -54,10 +54,11 @@ errors::Error PromptLocateRegion::LocateRegion(std::string_view action) {
     out = std::move(items);
     return errors::Error();
   };
-  auto err = Ctx.prompts.Ask({{.Prompt = providers,
-                           .Label = std::string(messages::PROMPT_PROVIDER),
-                           .Skip = !Provider.empty(),
-                           .PostAnswerHook = [this](const apiv3::CloudProvider& p) { Provider = p.CloudProviderId; }}});
+  auto err =
+      Ctx.prompts.Ask({{.Prompt = providers,
+                        .Label = std::string(messages::PROMPT_PROVIDER),
+                        .Skip = !Provider.empty(),
+                        .PostAnswerHook = [this](const apiv3::CloudProvider& p) { Provider = p.CloudProviderId; }}});
   if (err) return err;
 
   // Asked only once the provider is known: its regions are fetched then.
@@ -76,9 +77,9 @@ errors::Error PromptLocateRegion::LocateRegion(std::string_view action) {
     return errors::Error();
   };
   return Ctx.prompts.Ask({{.Prompt = regions,
-                       .Label = regionLabel(action),
-                       .Skip = !Region.empty(),
-                       .PostAnswerHook = [this](const apiv3::CloudProviderRegion& r) { Region = r.RegionId; }}});
+                           .Label = regionLabel(action),
+                           .Skip = !Region.empty(),
+                           .PostAnswerHook = [this](const apiv3::CloudProviderRegion& r) { Region = r.RegionId; }}});
 }
 
 std::unique_ptr<cli::Command> NewStateChangeCmd(context::Context& ctx, const CommandText& text,

@@ -26,9 +26,9 @@ errors::Error runDelete(deleteOption& o, context::Context& ctx, std::ostream& ou
     return {};
   };
   auto err = ctx.prompts.Ask({{.Prompt = choice,
-                           .Label = std::string(messages::PROMPT_TAG_DELETE),
-                           .Skip = !o.tagID.empty(),
-                           .PostAnswerHook = [&o](const apiv3::Tag& tag) { o.tagID = tag.TagId; }}});
+                               .Label = std::string(messages::PROMPT_TAG_DELETE),
+                               .Skip = !o.tagID.empty(),
+                               .PostAnswerHook = [&o](const apiv3::Tag& tag) { o.tagID = tag.TagId; }}});
   if (err) return err;
   return ConfirmAndRun(ctx, out, "delete tag", o.tagID,
                        [&] { return ctx.ClientV3()->TagsApi->DeleteTag(ctx.Ctx(), o.tagID).err; });

@@ -54,8 +54,8 @@ std::unique_ptr<cli::Command> TagUpdateCmd(context::Context& ctx) {
   cmdhelper::StringFlag(*cmd, FlagConsts.Name, opt->tagName, "Updated Tag Name");
   cmdhelper::StringFlag(*cmd, FlagConsts.Color, opt->tagColor,
                         "Updated Tag color hex code or name (e.g. #FF0000 or red)");
-  cmd->PreRunE = cmdutil::PrecheckRequiredFlag(ctx, 
-      {std::string(FlagConsts.ID.Long), std::string(FlagConsts.Name.Long), std::string(FlagConsts.Color.Long)});
+  cmd->PreRunE = cmdutil::PrecheckRequiredFlag(
+      ctx, {std::string(FlagConsts.ID.Long), std::string(FlagConsts.Name.Long), std::string(FlagConsts.Color.Long)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::Credential,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
   cmd->RunE = [opt, &ctx](cli::Command& self, const cli::Args&) { return runUpdate(*opt, ctx, self.ErrOrStderr()); };

@@ -40,8 +40,8 @@ class UpgradeCmdTest : public ::testing::Test {
 
   errors::Error run(std::vector<std::string> args, std::string answer = "") {
     in.str(answer);
-    auto ctx = context::NewContext(
-        {context::WithStreams({&in, &out, &err, false, false}), context::WithSettingsStore(config::StoreAccessFor(store))});
+    auto ctx = context::NewContext({context::WithStreams({&in, &out, &err, false, false}),
+                                    context::WithSettingsStore(config::StoreAccessFor(store))});
     auto cmd = UpgradeCmd(*ctx, deps());
     cmd->SetOut(out);
     cmd->SetErr(err);

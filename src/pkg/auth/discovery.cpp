@@ -122,8 +122,9 @@ std::shared_ptr<http::Client> DiscoveryClient() {
   return s.client;
 }
 
-errors::Error DoRequestWithCred(const http::Client& client, const credential::Credential& cred, std::string_view scheme, std::string_view resource,
-                                std::string_view method, const std::optional<std::string>& payload,
+errors::Error DoRequestWithCred(const http::Client& client, const credential::Credential& cred, std::string_view scheme,
+                                std::string_view resource, std::string_view method,
+                                const std::optional<std::string>& payload,
                                 const std::map<std::string, std::string>& query, std::string& out) {
   http::Request req;
   req.method = std::string(method);

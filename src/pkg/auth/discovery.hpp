@@ -46,8 +46,9 @@ std::shared_ptr<http::Client> DiscoveryClient();
 // Sends one request to the service at the credential's address and port with the header
 // "Authorization: <token type> <service token>", and gives the answer's body. A status outside
 // 200..299 is the error "HTTP status: <code>, Message: <status line>".
-errors::Error DoRequestWithCred(const http::Client& client, const credential::Credential& cred, std::string_view scheme, std::string_view resource,
-                                std::string_view method, const std::optional<std::string>& payload,
+errors::Error DoRequestWithCred(const http::Client& client, const credential::Credential& cred, std::string_view scheme,
+                                std::string_view resource, std::string_view method,
+                                const std::optional<std::string>& payload,
                                 const std::map<std::string, std::string>& query, std::string& out);
 
 using AuthConfigObtainer = std::function<errors::Error(const std::vector<AuthOption>& opts, AuthConfig& out)>;

@@ -95,8 +95,7 @@ std::vector<std::string> CheckRequired(const Synopsis& synopsis, Command& cmd, b
   return messages;
 }
 
-std::vector<std::string> CheckMutuallyExclusive(const Synopsis& synopsis, const cli::FlagSet& flags,
-                                                bool interactive) {
+std::vector<std::string> CheckMutuallyExclusive(const Synopsis& synopsis, const cli::FlagSet& flags, bool interactive) {
   std::vector<std::string> messages;
   bool relaxed = interactive;
   for (const auto& group : synopsis.MutuallyExclusives) {

@@ -58,8 +58,8 @@ RunFuncE CombineRunFuncE(std::vector<RunFuncE> fns);
 RunFuncE WarpFlagErr(RunFuncE fn);
 RunFuncE PrecheckRequiredFlag(const context::Context& ctx, std::vector<std::string> names);
 RunFuncE PrecheckMandatoryFlags(std::vector<std::string> names);
-RunFuncE PrcheckMutuallyExclusive(const context::Context& ctx, std::vector<std::string> first, std::vector<std::string> second,
-                                  std::vector<bool> atLeastOne = {});
+RunFuncE PrcheckMutuallyExclusive(const context::Context& ctx, std::vector<std::string> first,
+                                  std::vector<std::string> second, std::vector<bool> atLeastOne = {});
 RunFuncE PrecheckLeastOneFlag(std::vector<std::string> names);
 RunFuncE RunFuncEWithCondition(Condition condition, RunFuncE fn);
 RunFuncE RunFuncEWithConditionWithError(Condition condition, std::string message, RunFuncE fn);

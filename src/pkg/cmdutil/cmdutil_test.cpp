@@ -107,7 +107,7 @@ TEST_F(CmdutilTest, InputCheck) {
 
 TEST_F(CmdutilTest, InputCheckDefectsThrow) {
   try {
-    InputCheck(*ctx)(command("delete {--id|--name} --force", {"id", "name"}, {}), {});
+    InputCheck (*ctx)(command("delete {--id|--name} --force", {"id", "name"}, {}), {});
     FAIL();
   } catch (const std::logic_error& e) {
     EXPECT_STREQ(e.what(), "The flags [force] in the usage message for the \"delete\" command are not defined.");

@@ -85,7 +85,7 @@ TEST_F(ConfigTest, ReadersDifferOnValuesOutsideTheList) {
   EXPECT_EQ(cfg.GetContextProject(), "");
   EXPECT_FALSE(cfg.ConfirmModeEnabled());
   EXPECT_FALSE(cfg.CheckUpdateModeEnabled());  // a JSON true reads as the text true
-  cfg.FlagInteractive.Changed = true;        // -I given, whatever its value
+  cfg.FlagInteractive.Changed = true;          // -I given, whatever its value
   EXPECT_TRUE(cfg.InteractiveModeEnabled());
   std::string out;
   EXPECT_TRUE(cfg.Get("debug", out).is<InvalidKeyError>());

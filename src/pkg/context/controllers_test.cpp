@@ -33,15 +33,16 @@ class ControllersTest : public ::testing::Test {
   void setProperties(const std::string& json) { writeFile(dir / "nrvl.json", R"({"properties": )" + json + "}"); }
 
   std::unique_ptr<Context> make() {
-    auto ctx = NewContext({WithStreams({&in, &out, &err, false, false}), WithSettingsStore(config::StoreAccessFor(store)),
-                           WithContextKeyValue(CtxAccessKeyEnv, std::string("SKHD_ACCESS_KEY")),
-                           WithAPIV3Client([this](const Credential& c) {
-                             built.push_back(c);
-                             auto cfg = apiv3::NewConfiguration();
-                             cfg->BasePath = "https://svc.test/api/v3";
-                             cfg->HTTPClient = std::make_shared<http::Client>(transport);
-                             return apiv3::NewAPIClient(cfg);
-                           })});
+    auto ctx =
+        NewContext({WithStreams({&in, &out, &err, false, false}), WithSettingsStore(config::StoreAccessFor(store)),
+                    WithContextKeyValue(CtxAccessKeyEnv, std::string("SKHD_ACCESS_KEY")),
+                    WithAPIV3Client([this](const Credential& c) {
+                      built.push_back(c);
+                      auto cfg = apiv3::NewConfiguration();
+                      cfg->BasePath = "https://svc.test/api/v3";
+                      cfg->HTTPClient = std::make_shared<http::Client>(transport);
+                      return apiv3::NewAPIClient(cfg);
+                    })});
     ctx->Getenv = [this](const char* name) { return env.count(name) ? env.at(name) : std::string(); };
     ctx->credentials = {
         .names =

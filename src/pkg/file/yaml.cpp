@@ -157,5 +157,4 @@ errors::Error ReadYAMLFile(const std::string& path, const apiv3::Codec& target, 
   return {};
 }
 
-
 }  // namespace skyherd::file

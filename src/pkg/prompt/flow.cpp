@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <thread>
 
-
 namespace skyherd::prompt {
 
 void Flow::AddQuestions(std::vector<Question> questions) {

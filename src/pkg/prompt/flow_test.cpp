@@ -287,16 +287,17 @@ TEST(Ask, RunsOnlyInInteractiveMode) {
   auto flower = std::make_shared<CountingFlower>();
   bool interactive = false;
   Prompts prompts{.interactive = [&] { return interactive; },
-                  .flowers = [flower](const term::Console&) {
-                    struct Shared : Flower {
-                      std::shared_ptr<CountingFlower> f;
-                      void AddQuestions(std::vector<Question> qs) override { f->AddQuestions(std::move(qs)); }
-                      errors::Error Run() override { return f->Run(); }
-                    };
-                    auto s = std::make_unique<Shared>();
-                    s->f = flower;
-                    return s;
-                  }};
+                  .flowers =
+                      [flower](const term::Console&) {
+                        struct Shared : Flower {
+                          std::shared_ptr<CountingFlower> f;
+                          void AddQuestions(std::vector<Question> qs) override { f->AddQuestions(std::move(qs)); }
+                          errors::Error Run() override { return f->Run(); }
+                        };
+                        auto s = std::make_unique<Shared>();
+                        s->f = flower;
+                        return s;
+                      }};
 
   Question q;
   q.Label = "A";

@@ -1,6 +1,5 @@
 #include "pkg/prompt/prompters.hpp"
 
-
 #include "platform/fmt/fmt.hpp"
 #include "platform/term/option_template.hpp"
 

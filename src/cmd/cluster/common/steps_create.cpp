@@ -68,11 +68,11 @@ errors::Error PromptInstanceTypeCreate(ClusterServ& serv, const Labels&, const O
     return errors::Error{};
   });
   return prompts(serv).Ask({{.Prompt = types,
-                       .Label = std::string(messages::PROMPT_INSTANCE_TYPE),
-                       .PostAnswerHook = [&serv, &o](const apiv3::CloudProviderRegionInstanceType& t) {
-                         serv.SetInstanceTypePtr(std::make_shared<apiv3::CloudProviderRegionInstanceType>(t));
-                         o.InstanceType = t.InstanceTypeId;
-                       }}});
+                             .Label = std::string(messages::PROMPT_INSTANCE_TYPE),
+                             .PostAnswerHook = [&serv, &o](const apiv3::CloudProviderRegionInstanceType& t) {
+                               serv.SetInstanceTypePtr(std::make_shared<apiv3::CloudProviderRegionInstanceType>(t));
+                               o.InstanceType = t.InstanceTypeId;
+                             }}});
 }
 
 namespace detail {
@@ -140,19 +140,19 @@ errors::Error PromptVolumeInfo(ClusterServ& serv, const Labels&, const OveridePa
   }
   if (!In(PropertyConfigurableVolumeType, o.VolumeType)) return {};
   if (sets.empty()) return noPropertySet(o.VolumeType);
-  return prompts(serv).Ask(sizeAndIopsQuestions(o, sets.front(), messages::PROMPT_VOLUME_SiZE, messages::PROMPT_VOLUME_IOPS,
-                                          std::nullopt, false, false));
+  return prompts(serv).Ask(sizeAndIopsQuestions(o, sets.front(), messages::PROMPT_VOLUME_SiZE,
+                                                messages::PROMPT_VOLUME_IOPS, std::nullopt, false, false));
 }
 
 errors::Error PromptNetworkingInfo(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
   if (auto err = prompts(serv).Ask({{.Prompt = prompt::NewSimpleSelect({"Public", "Private"}),
-                               .Label = std::string(messages::PROMPT_NETWORK),
-                               .PostAnswerHookE = prompt::BindStr(o.Networking)}}))
+                                     .Label = std::string(messages::PROMPT_NETWORK),
+                                     .PostAnswerHookE = prompt::BindStr(o.Networking)}}))
     return err;
   bool addRanges = false;
-  if (auto err =
-          prompts(serv).Ask({yesNo(messages::RESTORE_CLUSTER_PROMPT_CONFIRM_CIDR, addRanges, o.Networking != "Public")}))
+  if (auto err = prompts(serv).Ask(
+          {yesNo(messages::RESTORE_CLUSTER_PROMPT_CONFIRM_CIDR, addRanges, o.Networking != "Public")}))
     return err;
   if (!addRanges) return {};
   std::vector<std::string> answers;
@@ -176,8 +176,8 @@ errors::Error PromptCSPSubscriptionID(ClusterServ& serv, const Labels&, const Ov
     return {};
   }
   return prompts(serv).Ask({{.PromptFactory = subscriptionIdsInput(o),
-                       .Label = std::string(messages::PROMPT_CSP_SUBSCRIPTION_ID),
-                       .PostAnswerHook = [&o](const std::string& a) { o.CspSubscriptionIDs = splitIds(a); }}});
+                             .Label = std::string(messages::PROMPT_CSP_SUBSCRIPTION_ID),
+                             .PostAnswerHook = [&o](const std::string& a) { o.CspSubscriptionIDs = splitIds(a); }}});
 }
 
 errors::Error PromptServiceAccountIds(ClusterServ& serv, const Labels&, const OverideParams*) {
@@ -198,15 +198,16 @@ errors::Error PromptServiceAccountIds(ClusterServ& serv, const Labels&, const Ov
 
 errors::Error PromptPGConfigCreate(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
-  return prompts(serv).Ask({textInput(messages::PROMPT_PG_CONFIG, ValidatePgConfig, std::nullopt, [&o](const std::string& a) {
-    for (auto& p : ParseSettingsAnswer(a)) o.PgConfigMap.Data.push_back(std::move(p));
-  })});
+  return prompts(serv).Ask(
+      {textInput(messages::PROMPT_PG_CONFIG, ValidatePgConfig, std::nullopt, [&o](const std::string& a) {
+        for (auto& p : ParseSettingsAnswer(a)) o.PgConfigMap.Data.push_back(std::move(p));
+      })});
 }
 
 errors::Error PromptBackupRetentionPeriodCreate(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
-  return prompts(serv).Ask({textInput(messages::PROMPT_BACKUP_RETENTION_PERIOD, ValidateBackupRetentionPeriod, std::nullopt,
-                                [&o](const std::string& a) { o.BackupRetentionPeriod = a; })});
+  return prompts(serv).Ask({textInput(messages::PROMPT_BACKUP_RETENTION_PERIOD, ValidateBackupRetentionPeriod,
+                                      std::nullopt, [&o](const std::string& a) { o.BackupRetentionPeriod = a; })});
 }
 
 errors::Error PromptSuperuserAccessCreate(ClusterServ& serv, const Labels&, const OverideParams*) {
@@ -246,7 +247,8 @@ errors::Error PromptCustomMaintenanceWindow(ClusterServ& serv, const Labels&, co
   bool windowGiven = flagGiven(serv, FlagConsts.CustomMaintenanceWindow.Long);
   bool dayGiven = flagGiven(serv, FlagConsts.CustomMaintenanceWindowStartDay.Long);
   bool timeGiven = flagGiven(serv, FlagConsts.CustomMaintenanceWindowStartTime.Long);
-  if (auto err = prompts(serv).Ask({yesNo(messages::PROMPT_CUSTOM_MAINTENANCE_WINDOW, w.IsEnabled, windowGiven)})) return err;
+  if (auto err = prompts(serv).Ask({yesNo(messages::PROMPT_CUSTOM_MAINTENANCE_WINDOW, w.IsEnabled, windowGiven)}))
+    return err;
   if (!w.IsEnabled) return {};
   return prompts(serv).Ask({
       {.Prompt = prompt::NewSimpleSelect(std::vector<std::string>(Weekdays.begin(), Weekdays.end())),

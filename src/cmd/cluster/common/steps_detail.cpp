@@ -80,11 +80,12 @@ std::shared_ptr<prompt::SelectPrompter> instanceTypeChoice(
   return choice;
 }
 
-errors::Error askRepeatedly(ClusterServ& serv, std::string_view label, prompt::Validator validator, std::vector<std::string>& answers) {
+errors::Error askRepeatedly(ClusterServ& serv, std::string_view label, prompt::Validator validator,
+                            std::vector<std::string>& answers) {
   for (;;) {
     std::string answer;
-    if (auto err =
-            prompts(serv).Ask({textInput(label, validator, std::nullopt, [&answer](const std::string& a) { answer = a; })}))
+    if (auto err = prompts(serv).Ask(
+            {textInput(label, validator, std::nullopt, [&answer](const std::string& a) { answer = a; })}))
       return err;
     if (answer.empty()) return {};
     answers.push_back(answer);

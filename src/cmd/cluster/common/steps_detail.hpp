@@ -37,7 +37,8 @@ prompt::Question textInput(std::string_view label, prompt::Validator validator, 
 std::shared_ptr<prompt::SelectPrompter> instanceTypeChoice(
     std::function<errors::Error(std::vector<apiv3::CloudProviderRegionInstanceType>&)> fetch, std::string firstId = "");
 // Asks text inputs until an empty answer; gives the non-empty answers.
-errors::Error askRepeatedly(ClusterServ& serv, std::string_view label, prompt::Validator validator, std::vector<std::string>& answers);
+errors::Error askRepeatedly(ClusterServ& serv, std::string_view label, prompt::Validator validator,
+                            std::vector<std::string>& answers);
 // Reads a whole number; its error is the number parser's.
 errors::Error parseWhole(const std::string& text, long long& out);
 // Refuses what is not a whole number within min..max.

@@ -52,18 +52,18 @@ errors::Error PromptArchitecture(ClusterServ& serv, const Labels& labels, const 
   bool sourceHa = s.ClusterArchitecture && s.ClusterArchitecture->ClusterArchitectureId == "ha";
   auto& o = serv.GetClusterOptions();
   return prompts(serv).Ask({{.Prompt = prompt::NewSimpleSelect(sourceHa ? std::vector<std::string>{kHa, kSingle}
-                                                                  : std::vector<std::string>{kSingle, kHa}),
-                       .Label = labels[0],
-                       .Skip = flagGiven(serv, FlagConsts.ClusterArch.Long),
-                       .PostAnswerHook = [&o](const std::string& a) {
-                         if (a == kHa) {
-                           o.ClusterArchitecture = "ha";
-                           return;
-                         }
-                         o.ClusterArchitecture = "single";
-                         o.ClusterNodes = 1;
-                         o.ReadOnlyConnections = false;
-                       }}});
+                                                                        : std::vector<std::string>{kSingle, kHa}),
+                             .Label = labels[0],
+                             .Skip = flagGiven(serv, FlagConsts.ClusterArch.Long),
+                             .PostAnswerHook = [&o](const std::string& a) {
+                               if (a == kHa) {
+                                 o.ClusterArchitecture = "ha";
+                                 return;
+                               }
+                               o.ClusterArchitecture = "single";
+                               o.ClusterNodes = 1;
+                               o.ReadOnlyConnections = false;
+                             }}});
 }
 
 errors::Error PromptHaReplicas(ClusterServ& serv, const Labels& labels, const OverideParams*) {
@@ -86,10 +86,10 @@ errors::Error PromptPassword(ClusterServ& serv, const Labels& labels, const Over
   if (auto err = checkLabels(labels, 1, "password")) return err;
   auto& o = serv.GetClusterOptions();
   return prompts(serv).Ask({{.PromptFactory = prompt::NewInputPrompterFactory(
-                           {prompt::WithPassword(), prompt::WithValidate(prompt::ValidatePassword)}),
-                       .Label = labels[0],
-                       .Skip = flagGiven(serv, FlagConsts.Password.Long),
-                       .PostAnswerHookE = prompt::BindStr(o.Password)}});
+                                 {prompt::WithPassword(), prompt::WithValidate(prompt::ValidatePassword)}),
+                             .Label = labels[0],
+                             .Skip = flagGiven(serv, FlagConsts.Password.Long),
+                             .PostAnswerHookE = prompt::BindStr(o.Password)}});
 }
 
 errors::Error PromptIAMInfo(ClusterServ& serv, const Labels& labels, const OverideParams*) {
@@ -97,9 +97,9 @@ errors::Error PromptIAMInfo(ClusterServ& serv, const Labels& labels, const Overi
   if (sourceProvider(serv) != "aws") return {};
   auto& o = serv.GetClusterOptions();
   return prompts(serv).Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
-                       .Label = labels[0],
-                       .Skip = flagGiven(serv, FlagConsts.IamAuth.Long),
-                       .PostAnswerHook = [&o](const std::string& a) { o.CspAuth = a == "Yes" || a == "yes"; }}});
+                             .Label = labels[0],
+                             .Skip = flagGiven(serv, FlagConsts.IamAuth.Long),
+                             .PostAnswerHook = [&o](const std::string& a) { o.CspAuth = a == "Yes" || a == "yes"; }}});
 }
 
 errors::Error PromptRegion(ClusterServ& serv, const Labels& labels, const OverideParams*) {
@@ -122,9 +122,9 @@ errors::Error PromptRegion(ClusterServ& serv, const Labels& labels, const Overid
     return {};
   };
   return prompts(serv).Ask({{.Prompt = choice,
-                       .Label = labels[0],
-                       .Skip = flagGiven(serv, FlagConsts.NewRegion.Long),
-                       .PostAnswerHook = [&o](const apiv3::CloudProviderRegion& r) { o.Region = r.RegionId; }}});
+                             .Label = labels[0],
+                             .Skip = flagGiven(serv, FlagConsts.NewRegion.Long),
+                             .PostAnswerHook = [&o](const apiv3::CloudProviderRegion& r) { o.Region = r.RegionId; }}});
 }
 
 errors::Error PromptInstanceType(ClusterServ& serv, const Labels& labels, const OverideParams* over) {
@@ -144,13 +144,13 @@ errors::Error PromptInstanceType(ClusterServ& serv, const Labels& labels, const 
       },
       s.InstanceType ? s.InstanceType->InstanceTypeId : "");
   return prompts(serv).Ask({{.Prompt = choice,
-                       .Label = labels[1],
-                       .Skip = flagGiven(serv, FlagConsts.InstanceType.Long),
-                       .InitDependSteps = {labels[0]},
-                       .PostAnswerHook = [&serv, &o](const apiv3::CloudProviderRegionInstanceType& t) {
-                         serv.SetInstanceTypePtr(std::make_shared<apiv3::CloudProviderRegionInstanceType>(t));
-                         o.InstanceType = t.InstanceTypeId;
-                       }}});
+                             .Label = labels[1],
+                             .Skip = flagGiven(serv, FlagConsts.InstanceType.Long),
+                             .InitDependSteps = {labels[0]},
+                             .PostAnswerHook = [&serv, &o](const apiv3::CloudProviderRegionInstanceType& t) {
+                               serv.SetInstanceTypePtr(std::make_shared<apiv3::CloudProviderRegionInstanceType>(t));
+                               o.InstanceType = t.InstanceTypeId;
+                             }}});
 }
 
 errors::Error PromptVolumeType(ClusterServ& serv, const Labels& labels, const OverideParams* over) {
@@ -184,13 +184,14 @@ errors::Error PromptVolumeType(ClusterServ& serv, const Labels& labels, const Ov
     return {};
   };
   return prompts(serv).Ask({{.Prompt = choice,
-                       .Label = labels[1],
-                       .Skip = flagGiven(serv, FlagConsts.VolumeType.Long),
-                       .InitDependSteps = {labels[0]},
-                       .PostAnswerHook = [&o](const apiv3::CloudProviderRegionVolumeType& v) {
-                         o.VolumeType = v.VolumeTypeId;
-                         if (In(PropertyConfigurableVolumeType, v.VolumeTypeId)) o.VolumeProperties = v.VolumeTypeId;
-                       }}});
+                             .Label = labels[1],
+                             .Skip = flagGiven(serv, FlagConsts.VolumeType.Long),
+                             .InitDependSteps = {labels[0]},
+                             .PostAnswerHook = [&o](const apiv3::CloudProviderRegionVolumeType& v) {
+                               o.VolumeType = v.VolumeTypeId;
+                               if (In(PropertyConfigurableVolumeType, v.VolumeTypeId))
+                                 o.VolumeProperties = v.VolumeTypeId;
+                             }}});
 }
 
 errors::Error PromptVolumeProperties(ClusterServ& serv, const Labels& labels, const OverideParams* over) {
@@ -209,13 +210,13 @@ errors::Error PromptVolumeProperties(ClusterServ& serv, const Labels& labels, co
     choice->MainDisplayField = "VolumePropertiesName";
     choice->Items = sets;
     return prompts(serv).Ask({{.Prompt = choice,
-                         .Label = labels[0],
-                         .Skip = flagGiven(serv, FlagConsts.VolumeProperties.Long),
-                         .PostAnswerHook = [&o](const apiv3::VolumeProperties& p) {
-                           o.VolumeProperties = p.VolumePropertiesId;
-                           o.VolumePropertySize.reset();
-                           o.VolumePropertyIOPS.reset();
-                         }}});
+                               .Label = labels[0],
+                               .Skip = flagGiven(serv, FlagConsts.VolumeProperties.Long),
+                               .PostAnswerHook = [&o](const apiv3::VolumeProperties& p) {
+                                 o.VolumeProperties = p.VolumePropertiesId;
+                                 o.VolumePropertySize.reset();
+                                 o.VolumePropertyIOPS.reset();
+                               }}});
   }
   if (!In(PropertyConfigurableVolumeType, o.VolumeType)) return {};
   if (sets.empty()) return noPropertySet(o.VolumeType);
@@ -229,11 +230,12 @@ errors::Error PromptNetworking(ClusterServ& serv, const Labels& labels, const Ov
   if (auto err = checkLabels(labels, 1, "networking")) return err;
   auto& o = serv.GetClusterOptions();
   bool privateFirst = source(serv).PrivateNetworking;
-  return prompts(serv).Ask({{.Prompt = prompt::NewSimpleSelect(privateFirst ? std::vector<std::string>{"Private", "Public"}
-                                                                      : std::vector<std::string>{"Public", "Private"}),
-                       .Label = labels[0],
-                       .Skip = flagGiven(serv, FlagConsts.Networking.Long),
-                       .PostAnswerHook = [&o](const std::string& a) { o.PrivateNetworking = a != "Public"; }}});
+  return prompts(serv).Ask(
+      {{.Prompt = prompt::NewSimpleSelect(privateFirst ? std::vector<std::string>{"Private", "Public"}
+                                                       : std::vector<std::string>{"Public", "Private"}),
+        .Label = labels[0],
+        .Skip = flagGiven(serv, FlagConsts.Networking.Long),
+        .PostAnswerHook = [&o](const std::string& a) { o.PrivateNetworking = a != "Public"; }}});
 }
 
 errors::Error PromptIPRanges(ClusterServ& serv, const Labels& labels, const OverideParams* over) {
@@ -243,8 +245,8 @@ errors::Error PromptIPRanges(ClusterServ& serv, const Labels& labels, const Over
   std::string useSource = "Use source cluster's setting: " + getClusterAllowedIPList(serv);
   std::string choice;
   if (auto err = prompts(serv).Ask({{.Prompt = prompt::NewSimpleSelect({useSource, "Yes", "No"}),
-                               .Label = labels[0],
-                               .PostAnswerHookE = prompt::BindStr(choice)}}))
+                                     .Label = labels[0],
+                                     .PostAnswerHookE = prompt::BindStr(choice)}}))
     return err;
   if (choice.empty()) return {};  // nothing was asked
   std::vector<apiv3::AllowedIpRange> ranges;
@@ -303,9 +305,9 @@ errors::Error PromptCSPSubscriptionIDRestore(ClusterServ& serv, const Labels&, c
     return {};
   }
   return prompts(serv).Ask({{.PromptFactory = subscriptionIdsInput(o),
-                       .Label = std::string(messages::PROMPT_CSP_SUBSCRIPTION_ID),
-                       .Skip = flagGiven(serv, FlagConsts.CspSubscriptionIDs.Long),
-                       .PostAnswerHook = [&o](const std::string& a) { o.CspSubscriptionIDs = splitIds(a); }}});
+                             .Label = std::string(messages::PROMPT_CSP_SUBSCRIPTION_ID),
+                             .Skip = flagGiven(serv, FlagConsts.CspSubscriptionIDs.Long),
+                             .PostAnswerHook = [&o](const std::string& a) { o.CspSubscriptionIDs = splitIds(a); }}});
 }
 
 errors::Error PromptServiceAccountIdsRestore(ClusterServ& serv, const Labels&, const OverideParams*) {
@@ -359,7 +361,8 @@ errors::Error PromptPgBouncerSettingsRestore(ClusterServ& serv, const Labels& la
 }
 
 errors::Error PromptPostGIS(ClusterServ& serv, const Labels&, const OverideParams*) {
-  return prompts(serv).Ask({yesNoFlag(messages::PROMPT_POSTGIS, serv.GetClusterOptions().PostGIS, serv, FlagConsts.PostGIS)});
+  return prompts(serv).Ask(
+      {yesNoFlag(messages::PROMPT_POSTGIS, serv.GetClusterOptions().PostGIS, serv, FlagConsts.PostGIS)});
 }
 
 }  // namespace skyherd::cmd::cluster::common

@@ -98,10 +98,11 @@ errors::Error PromptGetCluster::selectProvider() {
     out = providers;
     return {};
   };
-  return ctx->prompts.Ask({{.Prompt = choice,
-                       .Label = ProviderLabel,
-                       .Skip = !Provider.empty(),
-                       .PostAnswerHook = [this](const apiv3::CloudProvider& p) { Provider = p.CloudProviderId; }}});
+  return ctx->prompts.Ask(
+      {{.Prompt = choice,
+        .Label = ProviderLabel,
+        .Skip = !Provider.empty(),
+        .PostAnswerHook = [this](const apiv3::CloudProvider& p) { Provider = p.CloudProviderId; }}});
 }
 
 errors::Error PromptGetCluster::selectRegion() {
@@ -120,16 +121,16 @@ errors::Error PromptGetCluster::selectRegion() {
     return {};
   };
   return ctx->prompts.Ask({{.Prompt = choice,
-                       .Label = RegionLabel,
-                       .Skip = !Region.empty(),
-                       .PostAnswerHook = [this](const apiv3::CloudProviderRegion& r) { Region = r.RegionId; }}});
+                            .Label = RegionLabel,
+                            .Skip = !Region.empty(),
+                            .PostAnswerHook = [this](const apiv3::CloudProviderRegion& r) { Region = r.RegionId; }}});
 }
 
 errors::Error PromptGetCluster::selectDeletedOption() {
   return ctx->prompts.Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
-                       .Label = "Deleted Cluster",
-                       .Skip = !PromptDeletedCluster,
-                       .PostAnswerHookE = prompt::BindBool(FromDeleted)}});
+                            .Label = "Deleted Cluster",
+                            .Skip = !PromptDeletedCluster,
+                            .PostAnswerHookE = prompt::BindBool(FromDeleted)}});
 }
 
 errors::Error PromptGetCluster::listClusters(std::vector<apiv3::ClusterDetail>& out) {
