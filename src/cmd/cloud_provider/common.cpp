@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cmd/cluster/common/options.hpp"
 #include "core/appdir.hpp"
 #include "messages/messages.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "pkg/upgrade/replace.hpp"
 #include "platform/fmt/fmt.hpp"
@@ -41,15 +41,6 @@ errors::Error IsConnected(context::Context& ctx, const apiv3::CloudProvider& pro
   for (const auto& p : res.value.Data.value_or(std::vector<apiv3::CloudProvider>{}))
     if (p.CloudProviderId == provider.CloudProviderId && p.Connected.value_or(false)) connected = true;
   return {};
-}
-
-void LabelProviders(std::vector<apiv3::CloudProvider>& providers) {
-  for (auto& p : providers) {
-    if (p.CloudProviderId == "All") continue;
-    const auto& hosted_ids = cluster::common::HskyProviders;
-    bool hosted = std::find(hosted_ids.begin(), hosted_ids.end(), p.CloudProviderId) != hosted_ids.end();
-    p.CloudProviderName += hosted ? " (Skyherd)" : " (Your Cloud Account)";
-  }
 }
 
 // ---- cloud scripts ----------------------------------------------------------------------------
@@ -190,7 +181,7 @@ errors::Error PromptProvider::getProvider() {
       [this](std::vector<apiv3::CloudProvider>& items) {
         if (auto e = dataOf(ProviderApi->GetCloudProviders(Ctx.Ctx(), nullptr), items)) return e;
         if (items.empty()) return errors::New("None of providers");
-        LabelProviders(items);
+        cmdutil::LabelProviders(items);
         return errors::Error();
       },
       chosen);

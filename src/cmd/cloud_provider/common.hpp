@@ -14,6 +14,7 @@
 #include "apiv3/cloud_providers_api.hpp"
 #include "apiv3/models_common.hpp"
 #include "apiv3/models_providers.hpp"
+#include "pkg/cmdutil/flag.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/errors/error.hpp"
 #include "platform/http/http.hpp"
@@ -23,10 +24,7 @@ namespace skyherd::cmd::cloud_provider {
 // Provider ids of a customer's own cloud account.
 inline constexpr std::array<std::string_view, 3> SupportProviders{"aws", "azure", "gcp"};
 
-struct Flag {
-  std::string_view Long;
-  std::string_view Short;  // empty: no short form
-};
+using cmdutil::Flag;
 
 struct flagConsts {
   Flag Provider{"provider", "p"};
@@ -63,10 +61,6 @@ apiv3::RequestContext WithProjectID(const Projects& projects, const apiv3::Reque
 
 // Whether the current project lists the provider of that id as connected.
 errors::Error IsConnected(context::Context& ctx, const apiv3::CloudProvider& provider, bool& connected);
-
-// Appends " (Skyherd)" to the name of a service-hosted provider and " (Your Cloud Account)" to
-// every other one; the entry "All" keeps its name.
-void LabelProviders(std::vector<apiv3::CloudProvider>& providers);
 
 // Where the cloud scripts come from: the repository's base address (a setting of this build) and
 // the SHA-256 digest that each script, keyed "<provider>/<name>", must have. Tests replace it.

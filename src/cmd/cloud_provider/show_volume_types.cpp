@@ -4,6 +4,7 @@
 
 #include "cmd/cloud_provider/cloud_provider.hpp"
 #include "cmd/cloud_provider/listing.hpp"
+#include "pkg/cmdutil/listing.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
@@ -18,11 +19,12 @@ struct volumeTypesOption {
 value::Value volumeTypeRow(const apiv3::CloudProviderRegionVolumeType& t) {
   std::string families;
   for (const auto& name : t.SupportedInstanceFamilyNames.value_or(std::vector<std::string>{})) families += name + "\n";
-  return value::Record{
-      "VolumeTypesDetails",
-      {Column("DisplayName", std::nullopt, t.VolumeTypeName), Column("Id", std::nullopt, t.VolumeTypeId),
-       Column("StorageClass", std::nullopt, t.StorageClass), Column("ConfigFieldsList", std::nullopt, value::Value()),
-       Column("SupportedInstanceFamilyList", std::nullopt, families)}};
+  return value::Record{"VolumeTypesDetails",
+                       {cmdutil::Column("DisplayName", std::nullopt, t.VolumeTypeName),
+                        cmdutil::Column("Id", std::nullopt, t.VolumeTypeId),
+                        cmdutil::Column("StorageClass", std::nullopt, t.StorageClass),
+                        cmdutil::Column("ConfigFieldsList", std::nullopt, value::Value()),
+                        cmdutil::Column("SupportedInstanceFamilyList", std::nullopt, families)}};
 }
 
 // Keeps the volume types that support at least one of the families; none left gives no list.
@@ -50,7 +52,7 @@ errors::Error runShowVolumeTypes(volumeTypesOption& o, cli::Command& cmd, contex
   value::List rows;
   for (const auto& t : res.value.Data.value_or(std::vector<apiv3::CloudProviderRegionVolumeType>{}))
     rows.push_back(volumeTypeRow(t));
-  return PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Volume Types");
+  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Volume Types");
 }
 
 }  // namespace
