@@ -1,8 +1,7 @@
 #pragma once
 // What the cloud-provider commands share: the provider ids of a customer's own account, the
-// table of the group's flag names, the project list checks, the connection test, the download
-// and run of the cloud scripts, and the provider, region and volume-type questions of the
-// catalogue listings.
+// table of the group's flag names, the project list checks, the connection test, and the
+// provider, region and volume-type questions of the catalogue listings.
 #include <array>
 #include <functional>
 #include <map>
@@ -17,7 +16,6 @@
 #include "pkg/cmdutil/flag.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/errors/error.hpp"
-#include "platform/http/http.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 
@@ -61,27 +59,6 @@ apiv3::RequestContext WithProjectID(const Projects& projects, const apiv3::Reque
 
 // Whether the current project lists the provider of that id as connected.
 errors::Error IsConnected(context::Context& ctx, const apiv3::CloudProvider& provider, bool& connected);
-
-// Where the cloud scripts come from: the repository's base address (a setting of this build) and
-// the SHA-256 digest that each script, keyed "<provider>/<name>", must have. Tests replace it.
-struct ScriptRepository {
-  std::string BaseURL;
-  std::map<std::string, std::string, std::less<>> Digests;
-};
-ScriptRepository& Scripts();
-// The digests of the published scripts (script_digests.cpp).
-std::map<std::string, std::string, std::less<>> PublishedScriptDigests();
-
-// Fetches a cloud script from the script repository (branch from SKHD_CLOUD_UTILITIES_BRANCH,
-// "main" when unset or empty) and verifies it against its published digest. A 404 answer fails
-// with its body as the error text.
-errors::Error DownloadScriptFromRemote(const http::Client& client, std::string_view provider, std::string_view name,
-                                       std::string& script);
-
-// Runs a script with `bash -s -- args...`, the script on its standard input and its output on
-// ours, and waits for it. A non-zero exit gives the status and "exit status N"; a shell that
-// cannot be started gives status 0 and the start error.
-errors::Error RunScript(std::string_view script, const std::vector<std::string>& args, int& status);
 
 // The provider, region and volume type of a catalogue listing, from flags or asked for: each
 // question is asked when its field is empty, whatever the interactive mode.

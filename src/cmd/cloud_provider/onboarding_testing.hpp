@@ -13,10 +13,11 @@
 
 #include "cmd/cloud_provider/onboarding.hpp"
 #include "cmd/common/testing.hpp"
+#include "core/digest.hpp"
 #include "core/testing.hpp"
 #include "fake/fake_service.hpp"
 #include "pkg/config/config.hpp"
-#include "pkg/upgrade/replace.hpp"
+#include "pkg/scripts/scripts.hpp"
 
 namespace skyherd::cmd::cloud_provider::testing {
 
@@ -31,8 +32,8 @@ class OnboardingTest : public common::testing::PromptTest {
       value = it == props.end() ? "" : it->second;
       return errors::Error();
     };
-    savedRepo_ = Scripts();
-    Scripts() = {repo.BaseURL() + "/utilities", {}};
+    savedRepo_ = scripts::Scripts();
+    scripts::Scripts() = {repo.BaseURL() + "/utilities", {}};
     for (const char* name : {"SKHD_CLOUD_UTILITIES_BRANCH", "SKHD_AWS_ACCOUNT"}) ::unsetenv(name);
     savedCwd_ = std::filesystem::current_path();
     std::filesystem::current_path(work.path());
@@ -55,7 +56,7 @@ class OnboardingTest : public common::testing::PromptTest {
   }
   void TearDown() override {
     std::filesystem::current_path(savedCwd_);
-    Scripts() = savedRepo_;
+    scripts::Scripts() = savedRepo_;
     config::Store() = savedStore_;
     PromptTest::TearDown();
   }
@@ -75,7 +76,7 @@ class OnboardingTest : public common::testing::PromptTest {
     std::string body =
         "printf '%s\\n' \"$@\" > '" + dir + "/" + name + ".args'\n" + extra + "exit " + std::to_string(status) + "\n";
     repo.On("GET", "/utilities/main/" + provider + "/" + name, fake::Text(200, "text/plain", body));
-    Scripts().Digests[provider + "/" + name] = upgrade::Sha256Hex(body);
+    scripts::Scripts().Digests[provider + "/" + name] = core::Sha256Hex(body);
     return body;
   }
   // The arguments a served script was run with, one per line; empty when it did not run.
@@ -103,7 +104,7 @@ class OnboardingTest : public common::testing::PromptTest {
 
  private:
   config::StoreAccess savedStore_;
-  ScriptRepository savedRepo_;
+  scripts::ScriptRepository savedRepo_;
   std::filesystem::path savedCwd_;
 };
 

@@ -8,6 +8,7 @@
 #include "cmd/cloud_provider/onboarding.hpp"
 #include "messages/messages.hpp"
 #include "pkg/prompt/prompt.hpp"
+#include "pkg/scripts/scripts.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/http/http.hpp"
 #include "platform/json/writer.hpp"
@@ -145,14 +146,15 @@ errors::Error run(cli::Command& cmd, updateCSPOption& o) {
   auto registered = o.ctx.ClientV3()->CloudProvidersApi->GetRegisteredCloudProvider(reqCtx, o.provider);
   if (registered.err) return registered.err;
   std::string script;
-  if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.provider, kSetupScript, script)) return err;
+  if (auto err = scripts::DownloadScriptFromRemote(*http::DefaultClient(), o.provider, kSetupScript, script))
+    return err;
   std::vector<std::string> args;
   if (auto err = UpdateArgs(o.provider, registered.value, SkyherdAwsAccount(o.ctx.Getenv),
                             static_cast<std::int64_t>(std::time(nullptr)), args))
     return err;
   if (o.Run) {
     int status = 0;
-    return RunScript(script, args, status);
+    return scripts::RunScript(script, args, status);
   }
   std::string dir;
   if (auto err = WorkingDir(dir)) return err;
