@@ -5,6 +5,7 @@
 #include "apiv3/cloud_providers_api.hpp"
 #include "apiv3/clusters_api.hpp"
 #include "cmd/cluster/common/options.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "pkg/context/context.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
@@ -18,7 +19,7 @@ bool contains(const std::vector<std::string>& list, const std::string& s) {
 
 std::string providerSuffix(const std::string& id) {
   if (id == "All") return "";
-  return cluster::common::In(cluster::common::HskyProviders, id) ? " (Skyherd)" : " (Your Cloud Account)";
+  return std::string(cmdutil::ProviderLabel(id));
 }
 
 const value::Value* member(const value::Value& v, std::string_view name) {
