@@ -123,6 +123,14 @@ json clusterOf(const std::string& id, const json& body) {
                                       {"clusterArchitectureName", architecture},
                                       {"nodes", given(body["clusterArchitecture"], "nodes", 1)}};
   }
+  if (auto tags = body.find("tags"); tags != body.end() && tags->is_array()) {
+    cluster["tags"] = json::array();
+    for (const auto& tag : *tags) {
+      std::string name = tag.is_object() ? text(tag, "tagName") : "";
+      if (!name.empty())
+        cluster["tags"].push_back({{"tagId", "tag_" + name}, {"tagName", name}, {"color", text(tag, "color")}});
+    }
+  }
   for (const char* key : {"maintenanceWindow", "readOnlyConnections", "superuserAccess", "cspAuth"})
     if (body.contains(key)) cluster[key] = body[key];
   return cluster;
