@@ -1,0 +1,355 @@
+#include "cmd/cluster/cluster.hpp"
+
+#include <cstdio>
+
+#include "platform/json/parse.hpp"
+#include "support/command_fixture.hpp"
+
+namespace skyherd::cmd::cluster {
+namespace {
+
+// JSON text with object members in name order, for comparing bodies whatever their member order.
+std::string canonicalOf(const value::Value& v) {
+  switch (v.kind()) {
+    case value::Value::Kind::Null:
+      return "null";
+    case value::Value::Kind::Bool:
+      return v.asBool() ? "true" : "false";
+    case value::Value::Kind::Int:
+      return std::to_string(v.asInt());
+    case value::Value::Kind::Number: {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%g", v.asNumber());
+      return buf;
+    }
+    case value::Value::Kind::String:
+      return "\"" + v.asString() + "\"";
+    case value::Value::Kind::List: {
+      std::string out = "[";
+      for (const auto& e : v.asList()) out += (out.size() > 1 ? "," : "") + canonicalOf(e);
+      return out + "]";
+    }
+    default: {
+      std::string out = "{";
+      for (const auto* m : value::sortedMembers(v.asMap()))
+        out += (out.size() > 1 ? "," : "") + ("\"" + m->first + "\":") + canonicalOf(m->second);
+      return out + "}";
+    }
+  }
+}
+std::string canonical(std::string_view json) {
+  value::Value v;
+  if (auto err = json::parse(json, v)) return "not JSON: " + err.message() + ": " + std::string(json);
+  return canonicalOf(v);
+}
+// `base` with the members of `changes` set (null removes one).
+std::string patched(std::string_view base, std::string_view changes) {
+  value::Value b, c;
+  if (json::parse(base, b) || json::parse(changes, c)) return "bad test JSON";
+  auto& members = b.asMap();
+  for (const auto& [key, val] : c.asMap()) {
+    auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
+    if (it != members.end()) members.erase(it);
+    if (!val.isNull()) members.emplace_back(key, val);
+  }
+  return canonicalOf(b);
+}
+
+const std::string kPrj = "/projects/prj1";
+
+// A single-node AWS source with public networking, settings, PgBouncer, postgis, a window on
+// Tuesday, two tags and an encryption key.
+const std::string kSource = R"({"data":{
+  "clusterId":"c1","clusterName":"src","clusterType":"cluster","phase":"Cluster in healthy state",
+  "privateNetworking":false,
+  "provider":{"cloudProviderId":"aws","cloudProviderName":"AWS"},
+  "region":{"regionId":"us-east-1","regionName":"US East"},
+  "instanceType":{"instanceTypeId":"aws:m5.large","instanceTypeName":"m5.large","cpu":2,"ram":8,"familyName":"m5"},
+  "storage":{"volumeTypeId":"gp3","volumePropertiesId":"gp3","size":"10Gi","iops":"","throughput":""},
+  "clusterArchitecture":{"clusterArchitectureId":"single","clusterArchitectureName":"Single Node","nodes":1},
+  "allowedIpRanges":[{"cidrBlock":"10.0.0.0/8","description":"office"}],
+  "pgConfig":[{"name":"work_mem","value":"4MB"},{"name":"application_name","value":"app"}],
+  "backupRetentionPeriod":"30d",
+  "pgBouncer":{"isEnabled":true,"settings":[{"name":"max_client_conn","operation":"read-write","value":"100"},
+                                            {"name":"odd","operation":"other","value":"1"}]},
+  "extensions":[{"enabled":true,"extensionId":"postgis"},{"enabled":false,"extensionId":"pgvector"}],
+  "maintenanceWindow":{"isEnabled":true,"startDay":2,"startTime":"03:00"},
+  "tags":[{"tagId":"t1","tagName":"env","color":"red"},{"tagId":"t2","tagName":"plain"}],
+  "encryptionKey":{"keyId":"k1","keyName":"key one","status":"ok"},
+  "pgType":{"pgTypeId":"marrowfern","pgTypeName":"Marrowfern"},"pgVersion":{"pgVersionId":"16","pgVersionName":"16"}}})";
+
+// The body of a restore of kSource with only --id and --password.
+const std::string kBody = R"({
+  "clusterName":"src","password":"twelve-chars","allowedIpRanges":[{"cidrBlock":"10.0.0.0/8","description":"office"}],
+  "clusterArchitecture":{"clusterArchitectureId":"single","nodes":1},
+  "instanceType":{"instanceTypeId":"aws:m5.large"},"region":{"regionId":"us-east-1"},
+  "storage":{"volumeTypeId":"gp3","volumePropertiesId":"gp3","size":"10Gi"},
+  "pgConfig":[{"name":"application_name","value":"app"},{"name":"work_mem","value":"4MB"}],
+  "backupRetentionPeriod":"30d","readOnlyConnections":false,"superuserAccess":false,
+  "extensions":[{"enabled":true,"extensionId":"postgis"}],
+  "pgBouncer":{"isEnabled":true,"settings":[{"name":"max_client_conn","operation":"read-write","value":"100"}]},
+  "maintenanceWindow":{"isEnabled":true,"startDay":2,"startTime":"03:00"},
+  "tags":[{"tagName":"env","color":"red"},{"tagName":"plain","color":""}]})";
+
+class RestoreTest : public skyherd::testing::CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    props["context_project"] = "P1";
+    on("GET", "/projects",
+       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":1,"userCount":1}]})");
+    on("GET", kPrj + "/clusters/c1", kSource);
+    on("GET", kPrj + "/deleted-clusters/c1", kSource);
+    on("POST", kPrj + "/clusters/c1/restore", R"({"data":{"clusterId":"new-1"}})");
+    on("POST", kPrj + "/deleted-clusters/c1/restore", R"({"data":{"clusterId":"new-1"}})");
+  }
+  void interactiveMode(bool on) { props["interactive_mode"] = on ? "on" : "off"; }
+  std::vector<std::string> restore(std::vector<std::string> extra, std::string group = "cluster") {
+    std::vector<std::string> args{group, "restore", "--id", "c1", "--password", "twelve-chars", "--yes"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+  void buildGroup(const std::string& group) {
+    if (group == "cluster")
+      build(ClusterCmd);
+    else
+      build(AnalyticalClusterCmd);
+  }
+  template <class MakeGroup>
+  void runOk(MakeGroup group, const std::vector<std::string>& args) {
+    build(group);
+    auto err = run(args);
+    ASSERT_FALSE(err) << err.message();
+  }
+};
+
+const std::string kStarted =
+    "Restore Cluster operation has started\nCluster ID is \"new-1\"\nTo check current state, run: skyherd %s show --id "
+    "new-1\n";
+std::string started(const std::string& group) {
+  std::string s = kStarted;
+  return s.replace(s.find("%s"), 2, group);
+}
+
+TEST_F(RestoreTest, ClusterBodyRepeatsTheSourceExceptWhatFlagsChange) {
+  struct Case {
+    std::vector<std::string> flags;
+    std::string changes;  // members of the expected body that differ from kBody (null: absent)
+  } cases[] = {
+      {{}, "{}"},
+      {{"--new-name", "copy", "--new-region", "eu-west-1", "--instance-type", "aws:m5.xlarge"},
+       R"({"clusterName":"copy","region":{"regionId":"eu-west-1"},"instanceType":{"instanceTypeId":"aws:m5.xlarge"}})"},
+      {{"--cluster-architecture", "ha", "--ha-replicas", "1", "--read-only-workloads"},
+       R"({"clusterArchitecture":{"clusterArchitectureId":"ha","nodes":2},"readOnlyConnections":true})"},
+      {{"--ha-replicas", "1"}, "{}"},  // not given architecture: the default replica count changes nothing
+      {{"--volume-iops", "3000", "--volume-size", "20Gi"},
+       R"({"storage":{"volumeTypeId":"gp3","volumePropertiesId":"gp3","size":"20Gi","iops":"3000"}})"},
+      {{"--pgvector", "--postgis"},
+       R"({"extensions":[{"enabled":true,"extensionId":"pgvector"},{"enabled":true,"extensionId":"postgis"}]})"},
+      {{"--postgis=false"}, R"({"extensions":[]})"},
+      {{"--pg-config", "b=2,a=1"}, R"({"pgConfig":[{"name":"a","value":"1"},{"name":"b","value":"2"}]})"},
+      {{"--cidr-blocks", "192.168.0.0/16=home, 10.1.0.0/16"},
+       R"({"allowedIpRanges":[{"cidrBlock":"192.168.0.0/16","description":"home"},{"cidrBlock":"10.1.0.0/16","description":""}]})"},
+      {{"--cidr-blocks", ""}, R"({"allowedIpRanges":[]})"},
+      {{"--backup-retention-period", "4W", "--restore-point", "2021-01-26T5:04:05+0530"},
+       R"({"backupRetentionPeriod":"4w","selectedRestorePointInTime":"2021-01-26T5:04:05+0530"})"},
+      {{"--iam-authentication", "--superuser-access", "--csp-subscription-ids", "111,222", "--service-account-ids",
+        "sa"},
+       R"({"cspAuth":true,"superuserAccess":true,"peAllowedPrincipalIds":["111","222"],"serviceAccountIds":["sa"]})"},
+      {{"--pgbouncer-rw-settings", "b=2,a=1", "--pgbouncer-ro-settings", "c=3"},
+       R"({"pgBouncer":{"isEnabled":true,"settings":[{"name":"a","operation":"read-write","value":"1"},
+           {"name":"b","operation":"read-write","value":"2"},{"name":"c","operation":"read-only","value":"3"}]}})"},
+      {{"--pgbouncer=false"}, R"({"pgBouncer":{"isEnabled":false}})"},
+      {{"--maintenance-window-start-time", "05:30"},
+       R"({"maintenanceWindow":{"isEnabled":true,"startDay":2,"startTime":"05:30"}})"},
+      {{"--maintenance-window-start-day", "FRIDAY"},
+       R"({"maintenanceWindow":{"isEnabled":true,"startDay":5,"startTime":"03:00"}})"},
+      {{"--maintenance-window=false"}, R"({"maintenanceWindow":null})"},
+      {{"--tags", "a=blue", "--tags", "b"}, R"({"tags":[{"tagName":"a","color":"blue"},{"tagName":"b","color":""}]})"},
+  };
+  for (const auto& c : cases) {
+    std::string label = ::testing::PrintToString(c.flags);
+    runOk(ClusterCmd, restore(c.flags));
+    auto sent = changes();
+    ASSERT_EQ(sent.size(), 1u) << label;
+    EXPECT_EQ(sent[0].path, kPrj + "/clusters/c1/restore") << label;
+    EXPECT_EQ(canonical(sent[0].body), patched(kBody, c.changes)) << label;
+    EXPECT_EQ(err.str(), started("cluster")) << label;
+    EXPECT_EQ(out.str(), "") << label;
+  }
+}
+
+TEST_F(RestoreTest, SourceWithoutOptionalSettingsGivesEmptyListsAndADisabledPgBouncer) {
+  on("GET", kPrj + "/clusters/c1", R"({"data":{"clusterId":"c1","clusterName":"bare","privateNetworking":true,
+      "clusterArchitecture":{"clusterArchitectureId":"ha","nodes":3},"allowedIpRanges":[],"backupRetentionPeriod":""}})");
+  runOk(ClusterCmd, restore({"--maintenance-window", "--pgbouncer-rw-settings", "a=1"}));
+  ASSERT_EQ(changes().size(), 1u);
+  EXPECT_EQ(canonical(changes()[0].body),
+            canonical(R"({"clusterName":"bare","password":"twelve-chars","allowedIpRanges":[],
+              "clusterArchitecture":{"clusterArchitectureId":"ha","nodes":3},"instanceType":{"instanceTypeId":""},
+              "region":{"regionId":""},"storage":{"volumeTypeId":"","volumePropertiesId":""},"pgConfig":[],
+              "readOnlyConnections":false,"superuserAccess":false,"extensions":[],"pgBouncer":{"isEnabled":false},
+              "maintenanceWindow":{"isEnabled":true,"startDay":0,"startTime":""}})"));
+}
+
+TEST_F(RestoreTest, FromDeletedUsesTheDeletedClusterPaths) {
+  runOk(ClusterCmd, restore({"--from-deleted"}));
+  std::vector<std::string> paths;
+  for (const auto& s : sent()) paths.push_back(s.method + " " + s.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"GET /projects", "GET " + kPrj + "/deleted-clusters/c1",
+                                             "POST " + kPrj + "/deleted-clusters/c1/restore"}));
+}
+
+TEST_F(RestoreTest, AnalyticsBodyCarriesOnlyItsSettings) {
+  const std::string base = R"({"clusterName":"src","clusterType":"analytical","password":"twelve-chars",
+      "instanceType":{"instanceTypeId":"aws:m5.large"},"region":{"regionId":"us-east-1"},
+      "allowedIpRanges":[{"cidrBlock":"10.0.0.0/8","description":"office"}],"backupRetentionPeriod":"30d",
+      "maintenanceWindow":{"isEnabled":true,"startDay":2,"startTime":"03:00"},
+      "tags":[{"tagName":"env","color":"red"},{"tagName":"plain","color":""}]})";
+  struct Case {
+    std::vector<std::string> flags;
+    std::string changes;
+  } cases[] = {
+      {{}, "{}"},
+      {{"--new-name", "copy", "--iam-authentication=true", "--csp-subscription-ids", "1,2"},
+       R"({"clusterName":"copy","cspAuth":true,"peAllowedPrincipalIds":["1","2"]})"},
+      {{"--maintenance-window-start-time", "04:00"},
+       R"({"maintenanceWindow":{"isEnabled":true,"startDay":2,"startTime":"04:00"}})"},
+      {{"--tags", "x=blue"}, R"({"tags":[{"tagName":"x","color":"blue"}]})"},
+  };
+  for (const auto& c : cases) {
+    std::string label = ::testing::PrintToString(c.flags);
+    runOk(AnalyticalClusterCmd, restore(c.flags, "analytics"));
+    auto sent = changes();
+    ASSERT_EQ(sent.size(), 1u) << label;
+    EXPECT_EQ(canonical(sent[0].body), patched(base, c.changes)) << label;
+    EXPECT_EQ(err.str(), started("analytics")) << label;
+  }
+}
+
+TEST_F(RestoreTest, RefusalsComeBeforeAnyChange) {
+  struct Case {
+    std::string group;
+    std::vector<std::string> args;
+    bool interactive;
+    std::string message;
+  } cases[] = {
+      {"cluster",
+       {"--id", "c1"},
+       false,
+       "required flag(s) \"password\" needs to be specified, if you want to use \"restore\" interactively, please use "
+       "\"skyherd config set interactive_mode on\""},
+      {"analytics",
+       {"--name", "db"},
+       false,
+       "required flag(s) \"password\" needs to be specified, if you want to use \"restore\" interactively, please use "
+       "\"skyherd config set interactive_mode on\""},
+      {"cluster",
+       {"--password", "twelve-chars", "--name", "db"},
+       false,
+       "required flag(s) \"id\", \"provider\", \"region\" needs to be specified, if you want to use \"restore\" "
+       "interactively, please use \"skyherd config set interactive_mode on\""},
+      {"cluster",
+       {
+           "--password",
+           "twelve-chars",
+           "--id",
+           "",
+       },
+       false,
+       "required flag(s) \"id\", \"name\", \"provider\", \"region\" needs to be specified, if you want to use "
+       "\"restore\" "
+       "interactively, please use \"skyherd config set interactive_mode on\""},
+      {"cluster",
+       {"--password", "twelve-chars", "--id", "c1", "--name", "db"},
+       true,
+       "[id] and  [name provider region] are mutually exclusive flag set, they can not be set at the same time"},
+      {"cluster",
+       {"--password", "twelve-chars", "--id", "c1", "--volume-properties", "P1", "--volume-iops", "3"},
+       false,
+       "[volume-properties] and  [volume-size volume-iops] are mutually exclusive flag set, they can not be set at the "
+       "same time"},
+      {"cluster", {"--password", "short", "--id", "c1"}, false, "Password must be 12 characters or more"},
+      {"cluster",
+       {"--password", "twelve-chars", "--id", "c1", "--cluster-architecture", "HA"},
+       false,
+       "Invalid value for cluster architecture \"HA\" is not supported, you can only restore to a cluster with "
+       "identical "
+       "architecture as the source cluster, or restore from a 'single' cluster to 'ha' cluster, or from 'ha' to "
+       "'single'"},
+      {"cluster",
+       {"--password", "twelve-chars", "--id", "c1", "--cidr-blocks", "10.0.0.0/33"},
+       false,
+       "Invalid CIDR Block: 10.0.0.0/33"},
+      {"cluster",
+       {"--password", "twelve-chars", "--id", "c1", "--restore-point", "2021-01-26T15:04:05"},
+       false,
+       "cannot parse \"2021-01-26T15:04:05\", expected format is: 'yyyy-mm-ddTHH:MM:SS-0Z00', Expected Format: "
+       "YYYY-MM-DDTHH:MM:SS+ZZZZ"},
+      {"cluster", {"--password", "twelve-chars", "--id", "c1", "--backup-retention-period", "0d"}, false, ""},
+      {"cluster",
+       {"--password", "twelve-chars", "--id", "c1", "--pgbouncer=false", "--pgbouncer-ro-settings", "a=1"},
+       false,
+       "Invalid value for PgBouncer config, note: PgBouncer should be enabled to configure PgBouncer settings"},
+      {"cluster",
+       {"--password", "twelve-chars", "--id", "c1", "--maintenance-window-start-day", "Mon"},
+       false,
+       "invalid start day for custom maintenance window: Mon"},
+      {"analytics",
+       {"--password", "twelve-chars", "--id", "c1", "--maintenance-window-start-day", "fryday"},
+       false,
+       "invalid start day for custom maintenance window: fryday"},
+      {"analytics", {"--password", "twelve-chars", "--id", "c1", "--pgbouncer"}, false, "unknown flag: --pgbouncer"},
+      {"cluster", {"--password", "twelve-chars", "--id", "gone"}, false, ""},
+  };
+  on("GET", kPrj + "/clusters/gone", R"({"message":"not found"})", 404);
+  for (const auto& c : cases) {
+    std::string label = c.group + " " + ::testing::PrintToString(c.args);
+    interactiveMode(c.interactive);
+    buildGroup(c.group);
+    std::vector<std::string> args{c.group, "restore", "--yes"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto e = run(args);
+    ASSERT_TRUE(e) << label;
+    if (!c.message.empty()) EXPECT_EQ(e.message(), c.message) << label;
+    EXPECT_TRUE(changes().empty()) << label;
+    EXPECT_EQ(err.str().find("twelve-chars"), std::string::npos) << label;
+  }
+}
+
+TEST_F(RestoreTest, DeclineSendsNothingAndAliasesPickRestore) {
+  struct Case {
+    std::string group, word;
+  } cases[] = {{"cluster", "restore"}, {"cluster", "rc"}, {"analytics", "rac"}};
+  for (const auto& c : cases) {
+    props["confirm_mode"] = "on";
+    buildGroup(c.group);
+    feed("n\n");
+    ASSERT_FALSE(run({c.group, c.word, "--id", "c1", "--password", "twelve-chars"})) << c.word;
+    EXPECT_EQ(out.str(), "Are you sure you want to Restore Cluster ? [y/N]: ") << c.word;
+    EXPECT_EQ(err.str(), "Restore Cluster operation is canceled\n") << c.word;
+    EXPECT_TRUE(changes().empty()) << c.word;
+  }
+}
+
+TEST_F(RestoreTest, AnAnswerWithoutIdIsAnError) {
+  on("POST", kPrj + "/clusters/c1/restore", R"({"data":{}})", 202);
+  build(ClusterCmd);
+  auto e = run(restore({}));
+  EXPECT_EQ(e.message(), "the service's answer carries no usable id of the new cluster: \"\"");
+  EXPECT_EQ(err.str(), "Restore Cluster operation has started\n");
+}
+
+TEST_F(RestoreTest, HelpShowsTheGroupsExamples) {
+  build(ClusterCmd);
+  ASSERT_FALSE(run({"cluster", "restore", "--help"}));
+  EXPECT_NE(out.str().find("skyherd cluster restore --id \"cluster-id\" --password"), std::string::npos) << out.str();
+  build(AnalyticalClusterCmd);
+  ASSERT_FALSE(run({"analytics", "restore", "--help"}));
+  EXPECT_NE(out.str().find("skyherd analytics restore -i \"cluster_id\" --password \"sunflowers@907\" --tags"),
+            std::string::npos);
+  EXPECT_EQ(out.str().find("--volume-size"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace skyherd::cmd::cluster
