@@ -351,5 +351,177 @@ TEST_F(RestoreTest, HelpShowsTheGroupsExamples) {
   EXPECT_EQ(out.str().find("--volume-size"), std::string::npos);
 }
 
+// Each label appears in `text` after the one before it.
+void expectInOrder(const std::string& text, const std::vector<std::string>& labels) {
+  size_t at = 0;
+  for (const auto& label : labels) {
+    auto found = text.find(label, at);
+    ASSERT_NE(found, std::string::npos) << "missing after offset " << at << ": " << label << "\n" << text;
+    at = found + label.size();
+  }
+}
+
+TEST_F(RestoreTest, InteractiveClusterRestoreAsksEveryStepInOrderAndSendsTheChosenKey) {
+  interactiveMode(true);
+  const std::string aws = kPrj + "/cloud-providers/aws/regions";
+  on("GET", aws, R"({"data":[{"regionId":"us-east-1","regionName":"US East","status":"ACTIVE"},
+                             {"regionId":"eu-west-1","regionName":"EU West","status":"ACTIVE"}]})");
+  on("GET", aws + "/eu-west-1/instance-types",
+     R"({"data":[{"instanceTypeId":"aws:m5.large","instanceTypeName":"m5.large","cpu":2,"ram":8,"familyName":"m5"}]})");
+  on("GET", aws + "/eu-west-1/volume-types",
+     R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3","supportedInstanceFamilyNames":["m5"]}]})");
+  on("GET", aws + "/eu-west-1/volume-types/gp3/volume-properties",
+     R"({"data":[{"minDiskSize":"1Gi","maxDiskSize":"16Ti","minIops":"3000","maxIops":"16000","defaultIops":"3000"}]})");
+  on("GET", kPrj + "/encryption-keys",
+     R"({"data":[{"keyId":"k1","keyName":"key one"},{"keyId":"k2","keyName":"key two"}]})");
+  on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env","color":"red"}]})");
+  build(ClusterCmd);
+  feed(
+      "restored\n"              // name
+      "2\n2\n1\n"               // high availability, 2 replicas, read-only workloads
+      "short\ntwelve-chars!\n"  // password: refused, then accepted
+      "1\n"                     // IAM
+      "2\n1\n1\n\n\n"           // region EU West, instance type, volume type, size and IOPS defaults
+      "3\n"                     // no allow-list
+      "\n\n7D\n"                // settings kept, latest restore point, retention
+      "1\n3\n\n"                // window on Wednesday at the source's time
+      "1\n1\n2\n"               // superuser, pgvector, no PostGIS
+      "1\n2\n"                  // encryption with key two
+      "1\n\na=1\n"              // PgBouncer with the source's read-write settings and a read-only one
+      "env\nnew=green\n\n");    // tags
+  auto e = run({"cluster", "restore", "--id", "c1", "--yes"});
+  ASSERT_FALSE(e) << e.message() << "\n" << out.str();
+  expectInOrder(out.str(), {"Restored cluster name: (src)",
+                            "Restored cluster architecture:",
+                            "Number of standby replicas:",
+                            "Enable read-only workloads for restored cluster:",
+                            "Restored cluster password:",
+                            "Invalid input: Password must be 12 characters or more",
+                            "Enable Identity and Access Management (IAM) Authentication for restored cluster:",
+                            "Region restore to:",
+                            "Instance type:",
+                            "Volume type:",
+                            "Volume size (range: 1Gi - 16Ti): (10Gi)",
+                            "Volume IOPS (Range: 3000 - 16000): (3000)",
+                            "Use source cluster's setting: [10.0.0.0/8=office]",
+                            "Add database config in format",
+                            "The time point to restore to",
+                            "Backup Retention Period",
+                            "Enable superuser access to the \"nrvl_admin\" role",
+                            "Enable pgvector extension",
+                            "Enable PostGIS extension",
+                            "Select the key to use for Transparent Data Encryption (TDE)",
+                            "Enable PgBouncer",
+                            "Add PgBouncer read-write config",
+                            "Add PgBouncer read-only config",
+                            "Select existing tags to assign",
+                            "Create new tags to assign"});
+  EXPECT_EQ(out.str().find("twelve-chars"), std::string::npos);  // the password is never shown
+  ASSERT_EQ(changes().size(), 1u);
+  EXPECT_EQ(canonical(changes()[0].body), canonical(R"({
+      "clusterName":"restored","password":"twelve-chars!","cspAuth":true,
+      "clusterArchitecture":{"clusterArchitectureId":"ha","nodes":3},
+      "instanceType":{"instanceTypeId":"aws:m5.large"},"region":{"regionId":"eu-west-1"},"allowedIpRanges":[],
+      "storage":{"volumeTypeId":"gp3","volumePropertiesId":"gp3","size":"10Gi","iops":"3000"},
+      "pgConfig":[{"name":"application_name","value":"app"},{"name":"work_mem","value":"4MB"}],
+      "backupRetentionPeriod":"7d","readOnlyConnections":true,"superuserAccess":true,
+      "extensions":[{"enabled":true,"extensionId":"pgvector"}],
+      "pgBouncer":{"isEnabled":true,"settings":[{"name":"max_client_conn","operation":"read-write","value":"100"},
+                                                {"name":"a","operation":"read-only","value":"1"}]},
+      "maintenanceWindow":{"isEnabled":true,"startDay":3,"startTime":"03:00"},"keyId":"k2",
+      "tags":[{"tagName":"env","color":""},{"tagName":"new","color":"green"}]})"));
+  EXPECT_EQ(err.str(), started("cluster"));
+}
+
+TEST_F(RestoreTest, InteractiveAnswersKeepTheSourceKeyUnsentAndFlagsSkipTheirQuestions) {
+  interactiveMode(true);
+  on("GET", kPrj + "/cloud-providers/aws/regions",
+     R"({"data":[{"regionId":"us-east-1","regionName":"US East","status":"ACTIVE"}]})");
+  on("GET", kPrj + "/cloud-providers/aws/regions/us-east-1/instance-types",
+     R"({"data":[{"instanceTypeId":"aws:m5.large","instanceTypeName":"m5.large","cpu":2,"ram":8,"familyName":"m5"}]})");
+  on("GET", kPrj + "/cloud-providers/aws/regions/us-east-1/volume-types",
+     R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3","supportedInstanceFamilyNames":["m5"]}]})");
+  on("GET", kPrj + "/cloud-providers/aws/regions/us-east-1/volume-types/gp3/volume-properties",
+     R"({"data":[{"minDiskSize":"1Gi","maxDiskSize":"16Ti","minIops":"3000","maxIops":"16000","defaultIops":"3000"}]})");
+  on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env"}]})");
+  build(ClusterCmd);
+  // Given: name, architecture, password, IAM, region, instance and volume type, size and IOPS,
+  // allow-list, settings, restore point, retention, window, extensions, superuser, PgBouncer.
+  feed(
+      "2\n"     // no encryption key
+      "\n\n");  // no tag chosen or typed
+  auto e = run(restore({"--new-name",
+                        "n",
+                        "--cluster-architecture",
+                        "single",
+                        "--iam-authentication=false",
+                        "--new-region",
+                        "us-east-1",
+                        "--instance-type",
+                        "aws:m5.large",
+                        "--volume-type",
+                        "gp3",
+                        "--volume-size",
+                        "10Gi",
+                        "--volume-iops",
+                        "3000",
+                        "--cidr-blocks",
+                        "10.0.0.0/8",
+                        "--pg-config",
+                        "a=1",
+                        "--restore-point",
+                        "",
+                        "--backup-retention-period",
+                        "7d",
+                        "--maintenance-window=false",
+                        "--superuser-access=false",
+                        "--pgvector=false",
+                        "--postgis=false",
+                        "--pgbouncer=false"}));
+  ASSERT_FALSE(e) << e.message() << "\n" << out.str();
+  EXPECT_EQ(out.str().find("Restored cluster"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Enable Transparent Data Encryption"), std::string::npos) << out.str();
+  ASSERT_EQ(changes().size(), 1u);
+  EXPECT_EQ(changes()[0].body.find("keyId"), std::string::npos) << changes()[0].body;
+}
+
+TEST_F(RestoreTest, InteractiveAnalyticsRestoreOfAHostedSourceAsksForAccountIds) {
+  interactiveMode(true);
+  const std::string gcp = kPrj + "/cloud-providers/hsky:gcp/regions";
+  on("GET", kPrj + "/clusters/a1", R"({"data":{"clusterId":"a1","clusterName":"lake","clusterType":"analytical",
+      "privateNetworking":true,"provider":{"cloudProviderId":"hsky:gcp"},"region":{"regionId":"eu"},
+      "instanceType":{"instanceTypeId":"gcp:n2"},"clusterArchitecture":{"clusterArchitectureId":"single","nodes":1},
+      "backupRetentionPeriod":"30d","allowedIpRanges":[]}})");
+  on("POST", kPrj + "/clusters/a1/restore", R"({"data":{"clusterId":"new-1"}})");
+  on("GET", gcp, R"({"data":[{"regionId":"eu","regionName":"EU","status":"ACTIVE"}]})");
+  on("GET", gcp + "/eu/instance-types",
+     R"({"data":[{"instanceTypeId":"gcp:n2","instanceTypeName":"n2","cpu":4,"ram":16,"familyName":"n2"}]})");
+  on("GET", gcp + "/eu/pe-allowed-principal-ids", R"({"data":[]})");
+  on("GET", gcp + "/eu/service-account-ids", R"({"data":[]})");
+  on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env"}]})");
+  build(AnalyticalClusterCmd);
+  feed(
+      "\ntwelve-chars!\n"             // name kept, password
+      "1\n1\n"                        // region, instance type
+      "my-project-1, my-project-2\n"  // subscription ids
+      "sa@x.iam\n\n"                  // service accounts
+      "\n30d\n"                       // latest restore point, retention
+      "2\n"                           // no maintenance window
+      "\n\n");                        // no tag chosen or typed
+  auto e = run({"analytics", "restore", "--id", "a1", "--yes"});
+  ASSERT_FALSE(e) << e.message() << "\n" << out.str();
+  expectInOrder(out.str(), {"Restored cluster name: (lake)", "Restored cluster password:", "Region restore to:",
+                            "Instance type:", "Cloud Provider Subscription ID", "Service Account IDs",
+                            "The time point to restore to", "Backup Retention Period"});
+  EXPECT_EQ(out.str().find("IAM"), std::string::npos);                             // asked on aws only
+  EXPECT_EQ(out.str().find("By default your cluster allows"), std::string::npos);  // private networking
+  ASSERT_EQ(changes().size(), 1u);
+  EXPECT_EQ(canonical(changes()[0].body), canonical(R"({"clusterName":"lake","clusterType":"analytical",
+      "password":"twelve-chars!","instanceType":{"instanceTypeId":"gcp:n2"},"region":{"regionId":"eu"},
+      "allowedIpRanges":[],"backupRetentionPeriod":"30d","peAllowedPrincipalIds":["my-project-1","my-project-2"],
+      "serviceAccountIds":["sa@x.iam"]})"));
+  EXPECT_EQ(err.str(), started("analytics"));
+}
+
 }  // namespace
 }  // namespace skyherd::cmd::cluster

@@ -296,16 +296,7 @@ errors::Error PromptRestoreTags(context::Context& ctx, ClusterOptions& o) {
   std::vector<apiv3::TagRequest> picked;
   if (auto err = cmd::common::PromptSelectAssignTags(ctx, picked)) return err;
   if (auto err = cmd::common::PromptCreateAssignTags(ctx, picked)) return err;
-  if (picked.empty()) return {};
-  Tags tags;
-  for (const auto& request : picked) {
-    std::string json;
-    apiv3::TagDraft draft;
-    if (auto err = apiv3::Encode(request, {}, json)) return err;
-    if (auto err = apiv3::Decode(json, draft)) return err;
-    tags.push_back({.Name = draft.TagName, .Color = draft.Color.value_or("")});
-  }
-  o.Tags = std::move(tags);
+  if (!picked.empty()) o.Tags = TagsFromRequests(picked);
   return {};
 }
 
