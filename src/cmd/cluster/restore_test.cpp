@@ -109,6 +109,7 @@ class RestoreTest : public skyherd::testing::CommandTest {
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
+  void awsRegions(const std::string& region);
   void buildGroup(const std::string& group) {
     if (group == "cluster")
       build(ClusterCmd);
@@ -361,17 +362,22 @@ void expectInOrder(const std::string& text, const std::vector<std::string>& labe
   }
 }
 
-TEST_F(RestoreTest, InteractiveClusterRestoreAsksEveryStepInOrderAndSendsTheChosenKey) {
-  interactiveMode(true);
+// The AWS regions US East and EU West, with one instance type, volume type and property set in `region`.
+void RestoreTest::awsRegions(const std::string& region) {
   const std::string aws = kPrj + "/cloud-providers/aws/regions";
   on("GET", aws, R"({"data":[{"regionId":"us-east-1","regionName":"US East","status":"ACTIVE"},
                              {"regionId":"eu-west-1","regionName":"EU West","status":"ACTIVE"}]})");
-  on("GET", aws + "/eu-west-1/instance-types",
+  on("GET", aws + "/" + region + "/instance-types",
      R"({"data":[{"instanceTypeId":"aws:m5.large","instanceTypeName":"m5.large","cpu":2,"ram":8,"familyName":"m5"}]})");
-  on("GET", aws + "/eu-west-1/volume-types",
+  on("GET", aws + "/" + region + "/volume-types",
      R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3","supportedInstanceFamilyNames":["m5"]}]})");
-  on("GET", aws + "/eu-west-1/volume-types/gp3/volume-properties",
+  on("GET", aws + "/" + region + "/volume-types/gp3/volume-properties",
      R"({"data":[{"minDiskSize":"1Gi","maxDiskSize":"16Ti","minIops":"3000","maxIops":"16000","defaultIops":"3000"}]})");
+}
+
+TEST_F(RestoreTest, InteractiveClusterRestoreAsksEveryStepInOrderAndSendsTheChosenKey) {
+  interactiveMode(true);
+  awsRegions("eu-west-1");
   on("GET", kPrj + "/encryption-keys",
      R"({"data":[{"keyId":"k1","keyName":"key one"},{"keyId":"k2","keyName":"key two"}]})");
   on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env","color":"red"}]})");
@@ -435,14 +441,7 @@ TEST_F(RestoreTest, InteractiveClusterRestoreAsksEveryStepInOrderAndSendsTheChos
 
 TEST_F(RestoreTest, InteractiveAnswersKeepTheSourceKeyUnsentAndFlagsSkipTheirQuestions) {
   interactiveMode(true);
-  on("GET", kPrj + "/cloud-providers/aws/regions",
-     R"({"data":[{"regionId":"us-east-1","regionName":"US East","status":"ACTIVE"}]})");
-  on("GET", kPrj + "/cloud-providers/aws/regions/us-east-1/instance-types",
-     R"({"data":[{"instanceTypeId":"aws:m5.large","instanceTypeName":"m5.large","cpu":2,"ram":8,"familyName":"m5"}]})");
-  on("GET", kPrj + "/cloud-providers/aws/regions/us-east-1/volume-types",
-     R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3","supportedInstanceFamilyNames":["m5"]}]})");
-  on("GET", kPrj + "/cloud-providers/aws/regions/us-east-1/volume-types/gp3/volume-properties",
-     R"({"data":[{"minDiskSize":"1Gi","maxDiskSize":"16Ti","minIops":"3000","maxIops":"16000","defaultIops":"3000"}]})");
+  awsRegions("us-east-1");
   on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env"}]})");
   build(ClusterCmd);
   // Given: name, architecture, password, IAM, region, instance and volume type, size and IOPS,
