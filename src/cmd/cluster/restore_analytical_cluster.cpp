@@ -15,7 +15,10 @@ namespace {
 
 namespace cc = common;
 constexpr const auto& fc = cc::FlagConsts;
-const std::vector<std::string> kAnalytical{"analytical"};
+
+std::vector<std::string> analyticalTypes() {
+  return cc::prompt_get_cluster::ClusterTypesOf(definitions::SubCommandAnalyticalCluster);
+}
 
 struct restoreOption {
   cc::RestoreFlags flags;
@@ -69,7 +72,7 @@ errors::Error buildBody(const cc::ClusterOptions& o, apiv3::RestoreAnalyticalClu
 
 errors::Error runRestore(restoreOption& opt, context::Context& ctx, cli::Command& cmd) {
   cc::ClusterDetails state;
-  if (auto err = opt.source.Fetch(ctx, cmd, kAnalytical, state)) return err;
+  if (auto err = opt.source.Fetch(ctx, cmd, analyticalTypes(), state)) return err;
   auto& o = state.GetClusterOptions();
   cc::SeedAnalyticsFromSource(*state.SourceCluster, o);
   if (auto err = cc::ApplyRestoreFlags(state, cmd, defaultsOf(opt.flags, o))) return err;
@@ -99,7 +102,7 @@ const char* const kExamples[] = {
 
 std::unique_ptr<cli::Command> RestoreAnalyticalClusterCmd(context::Context& ctx) {
   auto opt = std::make_shared<restoreOption>();
-  opt->source.Search.PromptClusterTypes = kAnalytical;
+  opt->source.Search.PromptClusterTypes = analyticalTypes();
   auto& f = opt->flags;
   auto cmd = std::make_unique<cli::Command>("restore", "Restore a analytics cluster");
   cmd->Aliases = {"rac"};
@@ -124,8 +127,8 @@ std::unique_ptr<cli::Command> RestoreAnalyticalClusterCmd(context::Context& ctx)
   add.Text(fc.CustomMaintenanceWindowStartDay, &f.CustomMaintenanceWindowStartDay);
   add.Text(fc.CustomMaintenanceWindowStartTime, &f.CustomMaintenanceWindowStartTime);
   add.List(fc.Tags, &f.Tags, "Assign tags to the analytical cluster in the format name=color (color is optional)");
-  cmd->PreRunE =
-      cmdutil::CombineRunFuncE({cmdutil::PrecheckRequiredFlag({std::string(fc.Password.Long)}), cc::CheckGetClusterFlag});
+  cmd->PreRunE = cmdutil::CombineRunFuncE(
+      {cmdutil::PrecheckRequiredFlag({std::string(fc.Password.Long)}), cc::CheckGetClusterFlag});
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
   cmd->RunE = [opt, &ctx](cli::Command& self, const cli::Args&) { return runRestore(*opt, ctx, self); };

@@ -112,7 +112,9 @@ errors::Error buildBody(cli::Command& cmd, cc::ClusterOptions& o, bool sendKey, 
 
 errors::Error runRestore(restoreOption& opt, context::Context& ctx, cli::Command& cmd) {
   cc::ClusterDetails state;
-  if (auto err = opt.source.Fetch(ctx, cmd, {"cluster", "faraway_replica"}, state)) return err;
+  if (auto err =
+          opt.source.Fetch(ctx, cmd, cc::prompt_get_cluster::ClusterTypesOf(definitions::SubCommandCluster), state))
+    return err;
   auto& o = state.GetClusterOptions();
   cc::SeedFromSource(*state.SourceCluster, o);
   if (auto err = cc::ApplyRestoreFlags(state, cmd, cc::RestoreDefaults(opt.flags, o))) return err;
