@@ -1,59 +1,13 @@
 #include "cmd/cluster/cluster.hpp"
 
-#include <cstdio>
-
-#include "platform/json/parse.hpp"
 #include "support/command_fixture.hpp"
+#include "support/json_text.hpp"
 
 namespace skyherd::cmd::cluster {
 namespace {
 
-// JSON text with object members in name order, for comparing bodies whatever their member order.
-std::string canonicalOf(const value::Value& v) {
-  switch (v.kind()) {
-    case value::Value::Kind::Null:
-      return "null";
-    case value::Value::Kind::Bool:
-      return v.asBool() ? "true" : "false";
-    case value::Value::Kind::Int:
-      return std::to_string(v.asInt());
-    case value::Value::Kind::Number: {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%g", v.asNumber());
-      return buf;
-    }
-    case value::Value::Kind::String:
-      return "\"" + v.asString() + "\"";
-    case value::Value::Kind::List: {
-      std::string out = "[";
-      for (const auto& e : v.asList()) out += (out.size() > 1 ? "," : "") + canonicalOf(e);
-      return out + "]";
-    }
-    default: {
-      std::string out = "{";
-      for (const auto* m : value::sortedMembers(v.asMap()))
-        out += (out.size() > 1 ? "," : "") + ("\"" + m->first + "\":") + canonicalOf(m->second);
-      return out + "}";
-    }
-  }
-}
-std::string canonical(std::string_view json) {
-  value::Value v;
-  if (auto err = json::parse(json, v)) return "not JSON: " + err.message() + ": " + std::string(json);
-  return canonicalOf(v);
-}
-// `base` with the members of `changes` set (null removes one).
-std::string patched(std::string_view base, std::string_view changes) {
-  value::Value b, c;
-  if (json::parse(base, b) || json::parse(changes, c)) return "bad test JSON";
-  auto& members = b.asMap();
-  for (const auto& [key, val] : c.asMap()) {
-    auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
-    if (it != members.end()) members.erase(it);
-    if (!val.isNull()) members.emplace_back(key, val);
-  }
-  return canonicalOf(b);
-}
+using skyherd::testing::CanonicalJson;
+using skyherd::testing::PatchedJson;
 
 const std::string kPrj = "/projects/prj1";
 
@@ -174,7 +128,7 @@ TEST_F(RestoreTest, ClusterBodyRepeatsTheSourceExceptWhatFlagsChange) {
     auto sent = changes();
     ASSERT_EQ(sent.size(), 1u) << label;
     EXPECT_EQ(sent[0].path, kPrj + "/clusters/c1/restore") << label;
-    EXPECT_EQ(canonical(sent[0].body), patched(kBody, c.changes)) << label;
+    EXPECT_EQ(CanonicalJson(sent[0].body), PatchedJson(kBody, c.changes)) << label;
     EXPECT_EQ(err.str(), started("cluster")) << label;
     EXPECT_EQ(out.str(), "") << label;
   }
@@ -185,8 +139,8 @@ TEST_F(RestoreTest, SourceWithoutOptionalSettingsGivesEmptyListsAndADisabledPgBo
       "clusterArchitecture":{"clusterArchitectureId":"ha","nodes":3},"allowedIpRanges":[],"backupRetentionPeriod":""}})");
   runOk(ClusterCmd, restore({"--maintenance-window", "--pgbouncer-rw-settings", "a=1"}));
   ASSERT_EQ(changes().size(), 1u);
-  EXPECT_EQ(canonical(changes()[0].body),
-            canonical(R"({"clusterName":"bare","password":"twelve-chars","allowedIpRanges":[],
+  EXPECT_EQ(CanonicalJson(changes()[0].body),
+            CanonicalJson(R"({"clusterName":"bare","password":"twelve-chars","allowedIpRanges":[],
               "clusterArchitecture":{"clusterArchitectureId":"ha","nodes":3},"instanceType":{"instanceTypeId":""},
               "region":{"regionId":""},"storage":{"volumeTypeId":"","volumePropertiesId":""},"pgConfig":[],
               "readOnlyConnections":false,"superuserAccess":false,"extensions":[],"pgBouncer":{"isEnabled":false},
@@ -223,7 +177,7 @@ TEST_F(RestoreTest, AnalyticsBodyCarriesOnlyItsSettings) {
     runOk(AnalyticalClusterCmd, restore(c.flags, "analytics"));
     auto sent = changes();
     ASSERT_EQ(sent.size(), 1u) << label;
-    EXPECT_EQ(canonical(sent[0].body), patched(base, c.changes)) << label;
+    EXPECT_EQ(CanonicalJson(sent[0].body), PatchedJson(base, c.changes)) << label;
     EXPECT_EQ(err.str(), started("analytics")) << label;
   }
 }
@@ -424,7 +378,7 @@ TEST_F(RestoreTest, InteractiveClusterRestoreAsksEveryStepInOrderAndSendsTheChos
                             "Create new tags to assign"});
   EXPECT_EQ(out.str().find("twelve-chars"), std::string::npos);  // the password is never shown
   ASSERT_EQ(changes().size(), 1u);
-  EXPECT_EQ(canonical(changes()[0].body), canonical(R"({
+  EXPECT_EQ(CanonicalJson(changes()[0].body), CanonicalJson(R"({
       "clusterName":"restored","password":"twelve-chars!","cspAuth":true,
       "clusterArchitecture":{"clusterArchitectureId":"ha","nodes":3},
       "instanceType":{"instanceTypeId":"aws:m5.large"},"region":{"regionId":"eu-west-1"},"allowedIpRanges":[],
@@ -515,7 +469,7 @@ TEST_F(RestoreTest, InteractiveAnalyticsRestoreOfAHostedSourceAsksForAccountIds)
   EXPECT_EQ(out.str().find("IAM"), std::string::npos);                             // asked on aws only
   EXPECT_EQ(out.str().find("By default your cluster allows"), std::string::npos);  // private networking
   ASSERT_EQ(changes().size(), 1u);
-  EXPECT_EQ(canonical(changes()[0].body), canonical(R"({"clusterName":"lake","clusterType":"analytical",
+  EXPECT_EQ(CanonicalJson(changes()[0].body), CanonicalJson(R"({"clusterName":"lake","clusterType":"analytical",
       "password":"twelve-chars!","instanceType":{"instanceTypeId":"gcp:n2"},"region":{"regionId":"eu"},
       "allowedIpRanges":[],"backupRetentionPeriod":"30d","peAllowedPrincipalIds":["my-project-1","my-project-2"],
       "serviceAccountIds":["sa@x.iam"]})"));
