@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "apiv3/clusters_api.hpp"
+#include "cmd/cluster/common/report.hpp"
 #include "cmd/cluster/common/validate.hpp"
 #include "cmd/common/tags.hpp"
-#include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/context/context.hpp"
 #include "pkg/prompt/prompt.hpp"
@@ -304,11 +304,7 @@ errors::Error MaintenanceWindowBody(const CustomMaintenanceWindow& w, std::share
   out.reset();
   if (!w.IsEnabled) return {};
   double day = 0;
-  if (!w.StartDay.empty()) {
-    auto number = WeekdaysNumber(Lower(w.StartDay));
-    if (!number) return fmt::Errorf(messages::INVALID_START_DAY_FOR_CMW, w.StartDay);
-    day = *number;
-  }
+  if (auto err = ParseStartDay(w.StartDay, 0, day)) return err;
   out = std::make_shared<apiv3::MaintenanceWindow>(
       apiv3::MaintenanceWindow{.IsEnabled = true, .StartDay = day, .StartTime = w.StartTime});
   return {};
@@ -329,16 +325,8 @@ errors::Error ConfirmAndRestore(context::Context& ctx, std::ostream& out, bool f
     out << messages::STARTED_RESTORE_CLUSTER << '\n';
     return fmt::Errorf("the service's answer carries no usable id of the new cluster: %q", id);
   }
-  ReportClusterStarted(out, ctx.streams.outIsTerminal, messages::STARTED_RESTORE_CLUSTER, messages::SHOW_CLUSTER_ID,
-                       group, id);
+  PrintStarted(ctx, out, messages::STARTED_RESTORE_CLUSTER, messages::SHOW_CLUSTER_ID, group, id);
   return {};
-}
-
-void ReportClusterStarted(std::ostream& out, bool bold, std::string_view started, std::string_view idFormat,
-                          std::string_view group, std::string_view id) {
-  std::string hint =
-      fmt::Sprintf(messages::CHECK_CLUSTER_STATUS, std::string(definitions::ModuleName) + " " + std::string(group), id);
-  out << started << '\n' << fmt::Sprintf(idFormat, id) << '\n' << (bold ? "\x1b[1m" + hint + "\x1b[0m" : hint) << '\n';
 }
 
 }  // namespace skyherd::cmd::cluster::common

@@ -124,9 +124,4 @@ errors::Error FillRestoreBody(const ClusterOptions& o, Body& body) {
 errors::Error ConfirmAndRestore(context::Context& ctx, std::ostream& out, bool fromDeleted, const std::string& sourceId,
                                 const apiv3::ClusterIdRestoreBody& body, std::string_view group);
 
-// The report of a change that makes a new cluster: `started`, the id line (`idFormat` with the
-// id) and the hint to run `show` in `group` with the id, bold when `bold`.
-void ReportClusterStarted(std::ostream& out, bool bold, std::string_view started, std::string_view idFormat,
-                          std::string_view group, std::string_view id);
-
 }  // namespace skyherd::cmd::cluster::common
