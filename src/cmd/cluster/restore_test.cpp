@@ -304,6 +304,20 @@ TEST_F(RestoreTest, HelpShowsTheGroupsExamples) {
   EXPECT_NE(out.str().find("skyherd analytics restore -i \"cluster_id\" --password \"sunflowers@907\" --tags"),
             std::string::npos);
   EXPECT_EQ(out.str().find("--volume-size"), std::string::npos);
+
+  auto faraway = [](context::Context& ctx) {
+    auto group = std::make_unique<cli::Command>("faraway-replica", "replicas");
+    group->AddCommand(RestoreClusterCmd(ctx, "faraway-replica"));
+    return group;
+  };
+  build(faraway);
+  ASSERT_FALSE(run({"faraway-replica", "restore", "--help"}));
+  EXPECT_NE(out.str().find("Restore a Postgres database cluster/faraway-replica to a new cluster"), std::string::npos);
+  EXPECT_NE(out.str().find("skyherd faraway-replica restore  -i  \"cluster_id\" --password"), std::string::npos);
+  EXPECT_EQ(out.str().find("skyherd cluster restore"), std::string::npos);
+  build(faraway);
+  ASSERT_FALSE(run({"faraway-replica", "restore", "--id", "c1", "--password", "twelve-chars", "--yes"}));
+  EXPECT_EQ(err.str(), started("cluster"));  // the hint names the cluster group
 }
 
 // Each label appears in `text` after the one before it.
@@ -393,6 +407,36 @@ TEST_F(RestoreTest, InteractiveClusterRestoreAsksEveryStepInOrderAndSendsTheChos
   EXPECT_EQ(err.str(), started("cluster"));
 }
 
+// Flags for every setting an interactive cluster restore asks for but the encryption key.
+const std::vector<std::string> kEverySetting{"--new-name",
+                                             "n",
+                                             "--cluster-architecture",
+                                             "single",
+                                             "--iam-authentication=false",
+                                             "--new-region",
+                                             "us-east-1",
+                                             "--instance-type",
+                                             "aws:m5.large",
+                                             "--volume-type",
+                                             "gp3",
+                                             "--volume-size",
+                                             "10Gi",
+                                             "--volume-iops",
+                                             "3000",
+                                             "--cidr-blocks",
+                                             "10.0.0.0/8",
+                                             "--pg-config",
+                                             "a=1",
+                                             "--restore-point",
+                                             "",
+                                             "--backup-retention-period",
+                                             "7d",
+                                             "--maintenance-window=false",
+                                             "--superuser-access=false",
+                                             "--pgvector=false",
+                                             "--postgis=false",
+                                             "--pgbouncer=false"};
+
 TEST_F(RestoreTest, InteractiveAnswersKeepTheSourceKeyUnsentAndFlagsSkipTheirQuestions) {
   interactiveMode(true);
   awsRegions("us-east-1");
@@ -403,39 +447,39 @@ TEST_F(RestoreTest, InteractiveAnswersKeepTheSourceKeyUnsentAndFlagsSkipTheirQue
   feed(
       "2\n"     // no encryption key
       "\n\n");  // no tag chosen or typed
-  auto e = run(restore({"--new-name",
-                        "n",
-                        "--cluster-architecture",
-                        "single",
-                        "--iam-authentication=false",
-                        "--new-region",
-                        "us-east-1",
-                        "--instance-type",
-                        "aws:m5.large",
-                        "--volume-type",
-                        "gp3",
-                        "--volume-size",
-                        "10Gi",
-                        "--volume-iops",
-                        "3000",
-                        "--cidr-blocks",
-                        "10.0.0.0/8",
-                        "--pg-config",
-                        "a=1",
-                        "--restore-point",
-                        "",
-                        "--backup-retention-period",
-                        "7d",
-                        "--maintenance-window=false",
-                        "--superuser-access=false",
-                        "--pgvector=false",
-                        "--postgis=false",
-                        "--pgbouncer=false"}));
+  auto e = run(restore(kEverySetting));
   ASSERT_FALSE(e) << e.message() << "\n" << out.str();
   EXPECT_EQ(out.str().find("Restored cluster"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("Enable Transparent Data Encryption"), std::string::npos) << out.str();
   ASSERT_EQ(changes().size(), 1u);
   EXPECT_EQ(changes()[0].body.find("keyId"), std::string::npos) << changes()[0].body;
+}
+
+TEST_F(RestoreTest, InteractiveFinderAsksWhetherTheSourceIsDeletedAndTakesOnlyClustersOfTheGroup) {
+  interactiveMode(true);
+  awsRegions("us-east-1");
+  on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env"}]})");
+  on("GET", kPrj + "/cloud-providers", R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
+  std::string cluster = kSource.substr(kSource.find(':') + 1);
+  cluster.pop_back();  // the cluster object of the answer
+  std::string analytics = R"({"clusterId":"a1","clusterName":"src","clusterType":"analytical",
+      "clusterArchitecture":{"clusterArchitectureId":"single","nodes":1}})";
+  on("GET", kPrj + "/deleted-clusters", R"({"data":[)" + analytics + "," + cluster + "]}");
+  on("GET", kPrj + "/clusters", R"({"data":[]})");
+  build(ClusterCmd);
+  std::vector<std::string> args{"cluster",  "restore",   "--name",     "src",          "--provider", "aws",
+                                "--region", "us-east-1", "--password", "twelve-chars", "--yes"};
+  args.insert(args.end(), kEverySetting.begin(), kEverySetting.end());
+  feed(
+      "Yes\n"   // a deleted cluster
+      "2\n"     // no encryption key
+      "\n\n");  // no tag chosen or typed
+  auto e = run(args);
+  ASSERT_FALSE(e) << e.message() << "\n" << out.str();
+  expectInOrder(out.str(), {"Deleted Cluster:\n  1) Yes\n  2) No\n", "Clusters", "c1"});
+  ASSERT_EQ(changes().size(), 1u);
+  EXPECT_EQ(changes()[0].path, kPrj + "/deleted-clusters/c1/restore");
+  EXPECT_EQ(err.str(), started("cluster"));
 }
 
 TEST_F(RestoreTest, InteractiveAnalyticsRestoreOfAHostedSourceAsksForAccountIds) {
