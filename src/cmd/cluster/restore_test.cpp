@@ -241,7 +241,11 @@ TEST_F(RestoreTest, RefusalsComeBeforeAnyChange) {
        false,
        "cannot parse \"2021-01-26T15:04:05\", expected format is: 'yyyy-mm-ddTHH:MM:SS-0Z00', Expected Format: "
        "YYYY-MM-DDTHH:MM:SS+ZZZZ"},
-      {"cluster", {"--password", "twelve-chars", "--id", "c1", "--backup-retention-period", "0d"}, false, ""},
+      {"cluster",
+       {"--password", "twelve-chars", "--id", "c1", "--backup-retention-period", "0d"},
+       false,
+       "Invalid backup retention period \"0d\", the retention period must be between 1-180 days or 1-25 weeks or 1-6 "
+       "months. Using strings like '7d' or '2w' or '3m' to specify days, weeks and months respectively."},
       {"cluster",
        {"--password", "twelve-chars", "--id", "c1", "--pgbouncer=false", "--pgbouncer-ro-settings", "a=1"},
        false,
@@ -252,10 +256,10 @@ TEST_F(RestoreTest, RefusalsComeBeforeAnyChange) {
        "invalid start day for custom maintenance window: Mon"},
       {"analytics",
        {"--password", "twelve-chars", "--id", "c1", "--maintenance-window-start-day", "fryday"},
-       false,
+       true,
        "invalid start day for custom maintenance window: fryday"},
       {"analytics", {"--password", "twelve-chars", "--id", "c1", "--pgbouncer"}, false, "unknown flag: --pgbouncer"},
-      {"cluster", {"--password", "twelve-chars", "--id", "gone"}, false, ""},
+      {"cluster", {"--password", "twelve-chars", "--id", "gone"}, false, "404 Not Found"},
   };
   on("GET", kPrj + "/clusters/gone", R"({"message":"not found"})", 404);
   for (const auto& c : cases) {
@@ -269,6 +273,7 @@ TEST_F(RestoreTest, RefusalsComeBeforeAnyChange) {
     if (!c.message.empty()) EXPECT_EQ(e.message(), c.message) << label;
     EXPECT_TRUE(changes().empty()) << label;
     EXPECT_EQ(err.str().find("twelve-chars"), std::string::npos) << label;
+    EXPECT_EQ(out.str(), "") << label;  // nothing was asked
   }
 }
 

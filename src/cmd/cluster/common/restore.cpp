@@ -289,7 +289,12 @@ errors::Error ApplyRestoreFlags(ClusterDetails& state, cli::Command& cmd, const 
   const auto& flags = cmd.Flags();
   if (auto err = ValidateCluster(state, arch, s.PrivateNetworking, flags, nodes)) return err;
   if (auto err = ValidateRestoreTime(state, flags)) return err;
-  return ValidateRestoreBackupRetentionPeriod(state, flags);
+  if (auto err = ValidateRestoreBackupRetentionPeriod(state, flags)) return err;
+  // A start day that is no weekday is refused now rather than after the questions.
+  double day = 0;
+  if (flags.Changed(FlagConsts.CustomMaintenanceWindowStartDay.Long))
+    return ParseStartDay(state.GetClusterOptions().CustomMaintenanceWindow.StartDay, 0, day);
+  return {};
 }
 
 errors::Error PromptRestoreTags(context::Context& ctx, ClusterOptions& o) {

@@ -92,7 +92,7 @@ void SeedFromSource(const apiv3::ClusterDetail& source, ClusterOptions& o);
 void SeedAnalyticsFromSource(const apiv3::ClusterDetail& source, ClusterOptions& o);
 
 // Writes the given flags into the record through `defaults`, then checks the architecture,
-// password, volume, allow-list, restore-point and retention flags against the source.
+// password, volume, allow-list, restore-point, retention and start-day flags against the source.
 errors::Error ApplyRestoreFlags(ClusterDetails& state, cli::Command& cmd, const DefaultsMap& defaults);
 
 // In interactive mode, the chosen and the typed tags; when there are any they replace the record's.
