@@ -1,6 +1,8 @@
 // restore (cluster and faraway-replica groups): a new single-node or high-availability cluster
 // from the backups of an existing or deleted cluster or faraway replica, inheriting its settings
 // except those given by flags or answers.
+#include <utility>
+
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/checks.hpp"
 #include "cmd/cluster/common/restore.hpp"

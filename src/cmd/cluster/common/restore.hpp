@@ -6,9 +6,9 @@
 //   source.AddFlags(*cmd, flags.PITRTime, flags.Password, flags.Name);
 //   ...
 //   ClusterDetails state;
-//   if (auto err = source.Fetch(ctx, {"cluster", "faraway_replica"}, state)) return err;
+//   if (auto err = source.Fetch(ctx, cmd, prompt_get_cluster::ClusterTypesOf("cluster"), state)) return err;
 //   SeedFromSource(*state.SourceCluster, state.GetClusterOptions());
-//   if (auto err = ApplyRestoreFlags(state, cmd, defaults)) return err;   // visit, then validate
+//   if (auto err = ApplyRestoreFlags(state, cmd, RestoreDefaults(flags, opts))) return err;
 //   ... interactive steps, PromptRestoreTags, build the body ...
 //   return ConfirmAndRestore(ctx, cmd.ErrOrStderr(), source.Search.FromDeleted, sourceId, body, "cluster");
 #include <iosfwd>
