@@ -458,6 +458,10 @@ TEST_F(RestoreTest, InteractiveAnswersKeepTheSourceKeyUnsentAndFlagsSkipTheirQue
   EXPECT_NE(out.str().find("Enable Transparent Data Encryption"), std::string::npos) << out.str();
   ASSERT_EQ(changes().size(), 1u);
   EXPECT_EQ(changes()[0].body.find("keyId"), std::string::npos) << changes()[0].body;
+  // No tag chosen or typed: the source's tags stay.
+  EXPECT_NE(changes()[0].body.find(R"("tags":[{"color":"red","tagName":"env"},{"color":"","tagName":"plain"}])"),
+            std::string::npos)
+      << changes()[0].body;
 }
 
 TEST_F(RestoreTest, InteractiveFinderAsksWhetherTheSourceIsDeletedAndTakesOnlyClustersOfTheGroup) {
