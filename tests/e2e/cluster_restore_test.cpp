@@ -45,7 +45,7 @@ TEST_F(ClusterRestoreE2E, RestoresFromAnActiveOrADeletedSource) {
   auto sent = requests("POST", kPrj + "/clusters/c1/restore");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].Header("x-access-key"), "key-123");
-  EXPECT_EQ(CanonicalJson(sent[0].body), CanonicalJson(R"({"clusterName":"copy","password":"sunflowers@907",
+  EXPECT_EQ(CanonicalJSON(sent[0].body), CanonicalJSON(R"({"clusterName":"copy","password":"sunflowers@907",
       "clusterArchitecture":{"clusterArchitectureId":"single","nodes":1},
       "instanceType":{"instanceTypeId":"azure:Standard_E2s_v3"},"region":{"regionId":"eastus2"},"allowedIpRanges":[],
       "storage":{"volumeTypeId":"azurepremiumstorage","volumePropertiesId":"P1","size":"4Gi","iops":"120"},
@@ -59,7 +59,7 @@ TEST_F(ClusterRestoreE2E, RestoresFromAnActiveOrADeletedSource) {
             "To check current state, run: skyherd analytics show --id new-2\n");
   sent = requests("POST", kPrj + "/deleted-clusters/c1/restore");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(CanonicalJson(sent[0].body), CanonicalJson(R"({"clusterName":"src","clusterType":"analytical",
+  EXPECT_EQ(CanonicalJSON(sent[0].body), CanonicalJSON(R"({"clusterName":"src","clusterType":"analytical",
       "password":"sunflowers@907","instanceType":{"instanceTypeId":"azure:Standard_E2s_v3"},
       "region":{"regionId":"eastus2"},"allowedIpRanges":[],"backupRetentionPeriod":"30d"})"));
 }

@@ -6,8 +6,8 @@
 namespace skyherd::cmd::cluster {
 namespace {
 
-using skyherd::testing::CanonicalJson;
-using skyherd::testing::PatchedJson;
+using skyherd::testing::CanonicalJSON;
+using skyherd::testing::PatchedJSON;
 
 const std::string kPrj = "/projects/prj1";
 
@@ -128,7 +128,7 @@ TEST_F(RestoreTest, ClusterBodyRepeatsTheSourceExceptWhatFlagsChange) {
     auto sent = changes();
     ASSERT_EQ(sent.size(), 1u) << label;
     EXPECT_EQ(sent[0].path, kPrj + "/clusters/c1/restore") << label;
-    EXPECT_EQ(CanonicalJson(sent[0].body), PatchedJson(kBody, c.changes)) << label;
+    EXPECT_EQ(CanonicalJSON(sent[0].body), PatchedJSON(kBody, c.changes)) << label;
     EXPECT_EQ(err.str(), started("cluster")) << label;
     EXPECT_EQ(out.str(), "") << label;
   }
@@ -139,8 +139,8 @@ TEST_F(RestoreTest, SourceWithoutOptionalSettingsGivesEmptyListsAndADisabledPgBo
       "clusterArchitecture":{"clusterArchitectureId":"ha","nodes":3},"allowedIpRanges":[],"backupRetentionPeriod":""}})");
   runOk(ClusterCmd, restore({"--maintenance-window", "--pgbouncer-rw-settings", "a=1"}));
   ASSERT_EQ(changes().size(), 1u);
-  EXPECT_EQ(CanonicalJson(changes()[0].body),
-            CanonicalJson(R"({"clusterName":"bare","password":"twelve-chars","allowedIpRanges":[],
+  EXPECT_EQ(CanonicalJSON(changes()[0].body),
+            CanonicalJSON(R"({"clusterName":"bare","password":"twelve-chars","allowedIpRanges":[],
               "clusterArchitecture":{"clusterArchitectureId":"ha","nodes":3},"instanceType":{"instanceTypeId":""},
               "region":{"regionId":""},"storage":{"volumeTypeId":"","volumePropertiesId":""},"pgConfig":[],
               "readOnlyConnections":false,"superuserAccess":false,"extensions":[],"pgBouncer":{"isEnabled":false},
@@ -177,7 +177,7 @@ TEST_F(RestoreTest, AnalyticsBodyCarriesOnlyItsSettings) {
     runOk(AnalyticalClusterCmd, restore(c.flags, "analytics"));
     auto sent = changes();
     ASSERT_EQ(sent.size(), 1u) << label;
-    EXPECT_EQ(CanonicalJson(sent[0].body), PatchedJson(base, c.changes)) << label;
+    EXPECT_EQ(CanonicalJSON(sent[0].body), PatchedJSON(base, c.changes)) << label;
     EXPECT_EQ(err.str(), started("analytics")) << label;
   }
 }
@@ -397,7 +397,7 @@ TEST_F(RestoreTest, InteractiveClusterRestoreAsksEveryStepInOrderAndSendsTheChos
                             "Create new tags to assign"});
   EXPECT_EQ(out.str().find("twelve-chars"), std::string::npos);  // the password is never shown
   ASSERT_EQ(changes().size(), 1u);
-  EXPECT_EQ(CanonicalJson(changes()[0].body), CanonicalJson(R"({
+  EXPECT_EQ(CanonicalJSON(changes()[0].body), CanonicalJSON(R"({
       "clusterName":"restored","password":"twelve-chars!","cspAuth":true,
       "clusterArchitecture":{"clusterArchitectureId":"ha","nodes":3},
       "instanceType":{"instanceTypeId":"aws:m5.large"},"region":{"regionId":"eu-west-1"},"allowedIpRanges":[],
@@ -522,7 +522,7 @@ TEST_F(RestoreTest, InteractiveAnalyticsRestoreOfAHostedSourceAsksForAccountIds)
   EXPECT_EQ(out.str().find("IAM"), std::string::npos);                             // asked on aws only
   EXPECT_EQ(out.str().find("By default your cluster allows"), std::string::npos);  // private networking
   ASSERT_EQ(changes().size(), 1u);
-  EXPECT_EQ(CanonicalJson(changes()[0].body), CanonicalJson(R"({"clusterName":"lake","clusterType":"analytical",
+  EXPECT_EQ(CanonicalJSON(changes()[0].body), CanonicalJSON(R"({"clusterName":"lake","clusterType":"analytical",
       "password":"twelve-chars!","instanceType":{"instanceTypeId":"gcp:n2"},"region":{"regionId":"eu"},
       "allowedIpRanges":[],"backupRetentionPeriod":"30d","peAllowedPrincipalIds":["my-project-1","my-project-2"],
       "serviceAccountIds":["sa@x.iam"]})"));
