@@ -260,8 +260,14 @@ TEST_F(RestoreTest, RefusalsComeBeforeAnyChange) {
        "invalid start day for custom maintenance window: fryday"},
       {"analytics", {"--password", "twelve-chars", "--id", "c1", "--pgbouncer"}, false, "unknown flag: --pgbouncer"},
       {"cluster", {"--password", "twelve-chars", "--id", "gone"}, false, "404 Not Found"},
+      {"analytics",
+       {"--password", "twelve-chars", "--id", "private", "--cidr-blocks", "10.0.0.0/8"},
+       false,
+       "Invalid config, IP Allowlists is only applicable to public networking"},
   };
   on("GET", kPrj + "/clusters/gone", R"({"message":"not found"})", 404);
+  on("GET", kPrj + "/clusters/private",
+     R"({"data":{"clusterId":"private","clusterName":"p","privateNetworking":true}})");
   for (const auto& c : cases) {
     std::string label = c.group + " " + ::testing::PrintToString(c.args);
     interactiveMode(c.interactive);
