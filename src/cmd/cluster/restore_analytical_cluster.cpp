@@ -76,7 +76,7 @@ errors::Error runRestore(restoreOption& opt, context::Context& ctx, cli::Command
   auto& o = state.GetClusterOptions();
   cc::SeedAnalyticsFromSource(*state.SourceCluster, o);
   if (auto err = cc::ApplyRestoreFlags(state, cmd, defaultsOf(opt.flags, o))) return err;
-  if (prompt::InteractiveModeEnabled())
+  if (ctx.prompts.InteractiveModeEnabled())
     if (auto err = promptRestore(ctx, state)) return err;
   apiv3::RestoreAnalyticalCluster body;
   if (auto err = buildBody(o, body)) return err;
@@ -128,7 +128,7 @@ std::unique_ptr<cli::Command> RestoreAnalyticalClusterCmd(context::Context& ctx)
   add.Text(fc.CustomMaintenanceWindowStartTime, &f.CustomMaintenanceWindowStartTime);
   add.List(fc.Tags, &f.Tags, "Assign tags to the analytical cluster in the format name=color (color is optional)");
   cmd->PreRunE = cmdutil::CombineRunFuncE(
-      {cmdutil::PrecheckRequiredFlag({std::string(fc.Password.Long)}), cc::CheckGetClusterFlag});
+      {cmdutil::PrecheckRequiredFlag(ctx, {std::string(fc.Password.Long)}), cc::CheckGetClusterFlag(ctx)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
   cmd->RunE = [opt, &ctx](cli::Command& self, const cli::Args&) { return runRestore(*opt, ctx, self); };

@@ -121,7 +121,7 @@ errors::Error runRestore(restoreOption& opt, context::Context& ctx, cli::Command
   cc::SeedFromSource(*state.SourceCluster, o);
   if (auto err = cc::ApplyRestoreFlags(state, cmd, cc::RestoreDefaults(opt.flags, o))) return err;
   bool keyChosen = false;
-  if (prompt::InteractiveModeEnabled())
+  if (ctx.prompts.InteractiveModeEnabled())
     if (auto err = promptRestore(ctx, state, keyChosen)) return err;
   apiv3::RestoreCluster body;
   if (auto err = buildBody(cmd, o, keyChosen, body)) return err;
@@ -186,9 +186,9 @@ std::unique_ptr<cli::Command> RestoreClusterCmd(context::Context& ctx, std::stri
   add.Text(fc.CustomMaintenanceWindowStartTime, &f.CustomMaintenanceWindowStartTime);
   add.List(fc.Tags, &f.Tags);
   cmd->PreRunE = cmdutil::CombineRunFuncE({
-      cmdutil::PrecheckRequiredFlag({name(fc.Password)}),
-      cc::CheckGetClusterFlag,
-      cmdutil::PrcheckMutuallyExclusive({name(fc.VolumeProperties)}, {name(fc.VolumeSize), name(fc.VolumeIops)}),
+      cmdutil::PrecheckRequiredFlag(ctx, {name(fc.Password)}),
+      cc::CheckGetClusterFlag(ctx),
+      cmdutil::PrcheckMutuallyExclusive(ctx, {name(fc.VolumeProperties)}, {name(fc.VolumeSize), name(fc.VolumeIops)}),
   });
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});

@@ -51,13 +51,13 @@ class RestoreTest : public skyherd::testing::CommandTest {
     CommandTest::SetUp();
     props["context_project"] = "P1";
     on("GET", "/projects",
-       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":1,"userCount":1}]})");
-    on("GET", kPrj + "/clusters/c1", kSource);
-    on("GET", kPrj + "/deleted-clusters/c1", kSource);
-    on("POST", kPrj + "/clusters/c1/restore", R"({"data":{"clusterId":"new-1"}})");
-    on("POST", kPrj + "/deleted-clusters/c1/restore", R"({"data":{"clusterId":"new-1"}})");
+       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":1,"userCount":1}]})")
+        .optional();
+    on("GET", kPrj + "/clusters/c1", kSource).optional();
+    on("GET", kPrj + "/deleted-clusters/c1", kSource).optional();
+    on("POST", kPrj + "/clusters/c1/restore", R"({"data":{"clusterId":"new-1"}})").optional();
+    on("POST", kPrj + "/deleted-clusters/c1/restore", R"({"data":{"clusterId":"new-1"}})").optional();
   }
-  void interactiveMode(bool on) { props["interactive_mode"] = on ? "on" : "off"; }
   std::vector<std::string> restore(std::vector<std::string> extra, std::string group = "cluster") {
     std::vector<std::string> args{group, "restore", "--id", "c1", "--password", "twelve-chars", "--yes"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -270,7 +270,7 @@ TEST_F(RestoreTest, RefusalsComeBeforeAnyChange) {
      R"({"data":{"clusterId":"private","clusterName":"p","privateNetworking":true}})");
   for (const auto& c : cases) {
     std::string label = c.group + " " + ::testing::PrintToString(c.args);
-    interactiveMode(c.interactive);
+    setInteractive(c.interactive);
     buildGroup(c.group);
     std::vector<std::string> args{c.group, "restore", "--yes"};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -355,7 +355,7 @@ void RestoreTest::awsRegions(const std::string& region) {
 }
 
 TEST_F(RestoreTest, InteractiveClusterRestoreAsksEveryStepInOrderAndSendsTheChosenKey) {
-  interactiveMode(true);
+  setInteractive(true);
   awsRegions("eu-west-1");
   on("GET", kPrj + "/encryption-keys",
      R"({"data":[{"keyId":"k1","keyName":"key one"},{"keyId":"k2","keyName":"key two"}]})");
@@ -449,7 +449,7 @@ const std::vector<std::string> kEverySetting{"--new-name",
                                              "--pgbouncer=false"};
 
 TEST_F(RestoreTest, InteractiveAnswersKeepTheSourceKeyUnsentAndFlagsSkipTheirQuestions) {
-  interactiveMode(true);
+  setInteractive(true);
   awsRegions("us-east-1");
   on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env"}]})");
   build(ClusterCmd);
@@ -471,7 +471,7 @@ TEST_F(RestoreTest, InteractiveAnswersKeepTheSourceKeyUnsentAndFlagsSkipTheirQue
 }
 
 TEST_F(RestoreTest, InteractiveFinderAsksWhetherTheSourceIsDeletedAndTakesOnlyClustersOfTheGroup) {
-  interactiveMode(true);
+  setInteractive(true);
   awsRegions("us-east-1");
   on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env"}]})");
   on("GET", kPrj + "/cloud-providers", R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
@@ -480,7 +480,6 @@ TEST_F(RestoreTest, InteractiveFinderAsksWhetherTheSourceIsDeletedAndTakesOnlyCl
   std::string analytics = R"({"clusterId":"a1","clusterName":"src","clusterType":"analytical",
       "clusterArchitecture":{"clusterArchitectureId":"single","nodes":1}})";
   on("GET", kPrj + "/deleted-clusters", R"({"data":[)" + analytics + "," + cluster + "]}");
-  on("GET", kPrj + "/clusters", R"({"data":[]})");
   build(ClusterCmd);
   std::vector<std::string> args{"cluster",  "restore",   "--name",     "src",          "--provider", "aws",
                                 "--region", "us-east-1", "--password", "twelve-chars", "--yes"};
@@ -498,7 +497,7 @@ TEST_F(RestoreTest, InteractiveFinderAsksWhetherTheSourceIsDeletedAndTakesOnlyCl
 }
 
 TEST_F(RestoreTest, InteractiveAnalyticsRestoreOfAHostedSourceAsksForAccountIds) {
-  interactiveMode(true);
+  setInteractive(true);
   const std::string gcp = kPrj + "/cloud-providers/hsky:gcp/regions";
   on("GET", kPrj + "/clusters/a1", R"({"data":{"clusterId":"a1","clusterName":"lake","clusterType":"analytical",
       "privateNetworking":true,"provider":{"cloudProviderId":"hsky:gcp"},"region":{"regionId":"eu"},
