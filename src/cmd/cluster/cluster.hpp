@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string_view>
 
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
@@ -8,5 +9,10 @@ namespace skyherd::cmd::cluster {
 
 std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx);
+
+// Commands shared by several groups take the group's word ("cluster", "analytics",
+// "faraway-replica"), which picks their examples and the clusters they look for.
+std::unique_ptr<cli::Command> UpdateClusterCmd(context::Context& ctx, std::string_view group);
+std::unique_ptr<cli::Command> UpdateAnalyticalClusterCmd(context::Context& ctx);
 
 }  // namespace skyherd::cmd::cluster
