@@ -228,6 +228,8 @@ TEST_F(UpdateCommands, RefusedValuesNeverReachTheService) {
   } cases[] = {
       {{"cluster", "update", "--id", "c4", "--new-name", "x"},
        "cluster maintenance is in-progress cannot edit the cluster now"},
+      {{"cluster", "update", "--id", "c4", "--networking", "internal"},
+       "cluster maintenance is in-progress cannot edit the cluster now"},
       {{"cluster", "update", "--id", "c1", "--networking", "internal"},
        "Invalid value for network setting \"internal\", please choose from \"private\" or \"public\""},
       {{"cluster", "update", "--id", "c2", "--cidr-blocks", "1.2.3.4/32"},
