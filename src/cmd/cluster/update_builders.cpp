@@ -205,9 +205,9 @@ errors::Error updateMaintenanceWindow(apiv3::PatchCluster& body, const UpdateFla
   if (!given(in, FlagConsts.CustomMaintenanceWindow)) return {};
   auto window = std::make_shared<apiv3::MaintenanceWindow>(apiv3::MaintenanceWindow{.IsEnabled = in.MaintenanceWindow});
   if (in.MaintenanceWindow) {
-    auto day = common::WeekdaysNumber(common::Lower(in.MaintenanceWindowStartDay));
-    if (!day) return fmt::Errorf(messages::INVALID_START_DAY_FOR_CMW, in.MaintenanceWindowStartDay);
-    window->StartDay = *day;
+    double day = 0;
+    if (auto err = common::ParseStartDay(in.MaintenanceWindowStartDay, std::nullopt, day)) return err;
+    window->StartDay = day;
     window->StartTime = in.MaintenanceWindowStartTime;
   }
   body.MaintenanceWindow = window;

@@ -270,6 +270,9 @@ TEST_F(UpdateCommands, RefusedValuesNeverReachTheService) {
       {{"analytics", "update", "--id", "a1", "--maintenance-window", "--maintenance-window-start-day", "Mon",
         "--maintenance-window-start-time", "03:00"},
        "invalid start day for custom maintenance window: Mon"},
+      {{"cluster", "update", "--id", "c1", "--maintenance-window", "--maintenance-window-start-day", "",
+        "--maintenance-window-start-time", "03:00"},
+       "invalid start day for custom maintenance window: "},
   };
   for (auto& c : cases) {
     std::string what = ::testing::PrintToString(c.args);
