@@ -197,6 +197,10 @@ TEST_F(UpdateCommands, FlagCombinationsAreRefusedWithTheUsage) {
   } cases[] = {
       {{"cluster", "update", "--id", "c1"}, "flags \"" + clusterChanges + "\" needs to be specified at least one"},
       {{"analytics", "update", "--id", "a1"}, "flags \"" + analyticsChanges + "\" needs to be specified at least one"},
+      // An empty --id names no cluster.
+      {{"analytics", "update", "--id", "", "--new-name", "x"},
+       "required flag(s) \"id\", \"name\", \"provider\", \"region\" needs to be specified, if you want to use "
+       "\"update\" interactively, please use \"skyherd config set interactive_mode on\""},
       {{"cluster", "update", "--new-name", "x", "--name", "db"},
        "required flag(s) \"id\", \"provider\", \"region\" needs to be specified, if you want to use \"update\" "
        "interactively, please use \"skyherd config set interactive_mode on\""},
