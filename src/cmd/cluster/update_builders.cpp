@@ -16,10 +16,11 @@ namespace skyherd::cmd::cluster {
 namespace {
 
 using common::FlagConsts;
+using FlagName = decltype(FlagConsts.ID);  // a flag's long and short name
 
-std::string flagName(const common::Flag& f) { return std::string(f.Long); }
+std::string flagName(const FlagName& f) { return std::string(f.Long); }
 
-bool given(const UpdateFlags& in, const common::Flag& f) { return in.Given(f.Long); }
+bool given(const UpdateFlags& in, const FlagName& f) { return in.Given(f.Long); }
 
 std::string trimmed(std::string_view s) {
   const char* blanks = " \t\n\r\f\v";
@@ -162,7 +163,7 @@ namespace {
 
 // Copies a flag's value into its body field when the flag was given; false and an empty list are
 // sent as such.
-template <auto Field, auto Value, common::Flag common::flagConsts::*Name>
+template <auto Field, auto Value, auto Name>
 errors::Error copyWhenGiven(apiv3::PatchCluster& body, const UpdateFlags& in, const apiv3::ClusterDetail&) {
   if (given(in, FlagConsts.*Name)) body.*Field = in.*Value;
   return {};
@@ -260,16 +261,16 @@ void addUpdateFlags(cli::Command& cmd, UpdateOptions& o, std::span<const std::st
   auto& f = cmd.Flags();
   auto& v = o.Values;
   v.Flags = &f;
-  auto text = [&f](std::string* target, const common::Flag& flag, const char* usage) {
+  auto text = [&f](std::string* target, const FlagName& flag, const char* usage) {
     f.StringVar(target, std::string(flag.Long), std::string(flag.Short), "", usage);
   };
-  auto boolean = [&f](bool* target, const common::Flag& flag, const char* usage) {
+  auto boolean = [&f](bool* target, const FlagName& flag, const char* usage) {
     f.BoolVar(target, std::string(flag.Long), std::string(flag.Short), false, usage);
   };
-  auto settings = [&f](std::map<std::string, std::string>* target, const common::Flag& flag, const char* usage) {
+  auto settings = [&f](std::map<std::string, std::string>* target, const FlagName& flag, const char* usage) {
     f.StringToStringVar(target, std::string(flag.Long), std::string(flag.Short), {}, usage);
   };
-  auto list = [&f](std::vector<std::string>* target, const common::Flag& flag, const char* usage) {
+  auto list = [&f](std::vector<std::string>* target, const FlagName& flag, const char* usage) {
     f.StringSliceVar(target, std::string(flag.Long), std::string(flag.Short), {}, usage);
   };
   const auto& F = FlagConsts;
