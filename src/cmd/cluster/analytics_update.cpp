@@ -71,7 +71,7 @@ std::unique_ptr<cli::Command> UpdateAnalyticalClusterCmd(context::Context& ctx) 
                             .PreRun =
                                 {
                                     cmdutil::PrecheckLeastOneFlag({kChanges.begin(), kChanges.end()}),
-                                    common::CheckGetClusterFlag,
+                                    common::CheckGetClusterFlag(ctx),
                                     common::CheckMaintenanceWindowFlags,
                                 },
                             .ClusterTypes = {"analytical"},

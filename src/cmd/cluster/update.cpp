@@ -125,8 +125,8 @@ std::unique_ptr<cli::Command> UpdateClusterCmd(context::Context& ctx, std::strin
             .PreRun =
                 {
                     cmdutil::PrecheckLeastOneFlag({kChanges.begin(), kChanges.end()}),
-                    common::CheckGetClusterFlag,
-                    cmdutil::PrcheckMutuallyExclusive({"volume-properties"}, {"volume-size", "volume-iops"}),
+                    common::CheckGetClusterFlag(ctx),
+                    cmdutil::PrcheckMutuallyExclusive(ctx, {"volume-properties"}, {"volume-size", "volume-iops"}),
                     common::CheckMaintenanceWindowFlags,
                 },
             .ClusterTypes = {"cluster", "faraway_replica"},

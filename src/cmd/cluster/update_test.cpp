@@ -27,7 +27,8 @@ class UpdateCommands : public testing::CommandTest {
     CommandTest::SetUp();
     props["context_project"] = "P1";
     on("GET", "/projects",
-       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
+       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})")
+        .optional();
     // c1: single node, public, gp3, PgBouncer off; c2: ha, private, pd-ssd, PgBouncer on, no
     // read-only workloads; c3: ha, public, preset volume properties, PgBouncer on, read-only on;
     // c4: in maintenance; a1: an analytics cluster.
@@ -42,8 +43,8 @@ class UpdateCommands : public testing::CommandTest {
     cluster("a1", "analytical", "single", R"(,"privateNetworking":true)");
   }
   void cluster(const std::string& id, const std::string& type, const std::string& arch, const std::string& extra) {
-    on("GET", kClusters + "/" + id, R"({"data":)" + clusterJson(id, type, arch, extra) + "}");
-    on("PATCH", kClusters + "/" + id, R"({"data":{"clusterId":")" + id + R"("}})", 202);
+    on("GET", kClusters + "/" + id, R"({"data":)" + clusterJson(id, type, arch, extra) + "}").optional();
+    on("PATCH", kClusters + "/" + id, R"({"data":{"clusterId":")" + id + R"("}})", 202).optional();
   }
   // Runs `cluster update` (or the group's update named first in `args`) and gives its error.
   errors::Error update(Args args) {
@@ -318,7 +319,7 @@ TEST_F(UpdateCommands, TheClusterIsFoundByNameAmongTheGroupsTypes) {
 }
 
 TEST_F(UpdateCommands, InteractiveModeChoosesTheClusterButNotTheValues) {
-  props["interactive_mode"] = "on";
+  setInteractive(true);
   on("GET", "/projects/prj1/cloud-providers", R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
   on("GET", "/projects/prj1/cloud-providers/aws/regions",
      R"({"data":[{"regionId":"us-east-1","regionName":"US East","status":"ACTIVE"}]})");
