@@ -1,20 +1,20 @@
 #include "cmd/cluster/cluster.hpp"
 
 #include "definitions/definitions.hpp"
-#include "pkg/cmdhelper/group.hpp"
+#include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::cluster {
 
 std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("cluster", "Commands to manage database cluster resources",
-                                 "Perform cluster related operations for a PG cluster of single/ha type architecture");
+  auto cmd = cmdutil::NewGroup("cluster", "Commands to manage database cluster resources",
+                               "Perform cluster related operations for a PG cluster of single/ha type architecture");
   cmd->AddCommand(UpdateClusterCmd(ctx, definitions::SubCommandCluster));
   return cmd;
 }
 
 std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("analytics", "Commands to manage analytics cluster resources",
-                                 "Perform analytics cluster related operations");
+  auto cmd = cmdutil::NewGroup("analytics", "Commands to manage analytics cluster resources",
+                               "Perform analytics cluster related operations");
   cmd->AddCommand(UpdateAnalyticalClusterCmd(ctx));
   return cmd;
 }

@@ -1,8 +1,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cmd/cluster/cluster.hpp"
-#include "pkg/cmdhelper/group.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/group.hpp"
 #include "support/command_fixture.hpp"
 
 namespace skyherd::cmd::cluster {
@@ -49,7 +49,7 @@ class UpdateCommands : public testing::CommandTest {
   // Runs `cluster update` (or the group's update named first in `args`) and gives its error.
   errors::Error update(Args args) {
     build([](context::Context& ctx) {
-      auto root = cmdhelper::NewGroup("groups", "", "");
+      auto root = cmdutil::NewGroup("groups", "", "");
       root->AddCommand(ClusterCmd(ctx));
       root->AddCommand(AnalyticalClusterCmd(ctx));
       return root;
@@ -335,7 +335,7 @@ TEST_F(UpdateCommands, InteractiveModeChoosesTheClusterButNotTheValues) {
 
 TEST_F(UpdateCommands, HelpListsFlagsInOrderAndExamplesOfTheGroup) {
   build([](context::Context& ctx) {
-    auto group = cmdhelper::NewGroup("faraway-replica", "", "");
+    auto group = cmdutil::NewGroup("faraway-replica", "", "");
     group->AddCommand(UpdateClusterCmd(ctx, "faraway-replica"));
     return group;
   });
