@@ -22,16 +22,18 @@ std::string stepOutput(const std::string& text, const std::string& command, size
 
 TEST(TourE2E, RunsAgainstTheStandInAndLeavesTheUsersSettingsAlone) {
   TempFolder user;  // the user's own application data and home
-  // Variables that would send the program elsewhere (a port nothing listens on, should the tour
-  // not clear them).
-  // Run as a reader would see it: the messages on standard error among the rest.
+  // The tour runs as a reader would see it (the messages on standard error among the rest), with
+  // the user's variables that would send the program elsewhere: to a port nothing listens on,
+  // should the tour not clear them.
   auto r = RunSkyherd({"-c", "exec \"$0\" \"$@\" 2>&1", std::string(SKYHERD_SOURCE_DIR) + "/scripts/tour",
                        SKYHERD_BINARY, SKYHERD_STANDIN_BINARY},
                       {.env = {{"APPDATA", user.path()},
                                {"HOME", user.path()},
                                {"SKHD_ACCESS_KEY", "users-own-key"},
                                {"SKHD_ADDRESS", "127.0.0.1"},
-                               {"SKHD_PORT", "1"}},
+                               {"SKHD_PORT", "1"},
+                               {"https_proxy", "http://127.0.0.1:1"},
+                               {"ALL_PROXY", "http://127.0.0.1:1"}},
                        .binary = "/bin/bash"});
   std::string all = "\n" + r.out;
   ASSERT_EQ(r.status, 0) << r.out << r.err;
