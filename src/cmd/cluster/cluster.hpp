@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
@@ -8,5 +9,19 @@ namespace skyherd::cmd::cluster {
 
 std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx);
+
+// Commands shared by the groups; `group` is the group word ("cluster", "analytics" and, for
+// show, "faraway-replica"), which picks the clusters they look for and their examples.
+std::unique_ptr<cli::Command> DeleteClusterCmd(context::Context& ctx, const std::string& group);
+std::unique_ptr<cli::Command> PauseClusterCmd(context::Context& ctx, const std::string& group);
+std::unique_ptr<cli::Command> ResumeClusterCmd(context::Context& ctx, const std::string& group);
+std::unique_ptr<cli::Command> ShowClusterCmd(context::Context& ctx, const std::string& group);
+std::unique_ptr<cli::Command> ShowConnStrCmd(context::Context& ctx, const std::string& group);
+std::unique_ptr<cli::Command> ShowMonitoringURLCmd(context::Context& ctx, const std::string& group);
+std::unique_ptr<cli::Command> GetMaintenanceWindowCmd(context::Context& ctx, const std::string& group);
+std::unique_ptr<cli::Command> SetMaintenanceWindowCmd(context::Context& ctx, const std::string& group);
+
+// The cluster architectures the service offers (cluster group only).
+std::unique_ptr<cli::Command> ShowArchitectures(context::Context& ctx);
 
 }  // namespace skyherd::cmd::cluster
