@@ -22,7 +22,7 @@ class ClusterCommandTest : public skyherd::testing::CommandTest {
 
   struct C {
     std::string id, name = "db", type = "cluster", provider = "aws", arch = "single",
-                    phase = "Cluster in healthy state", extra = "";
+                    phase = "Cluster in healthy state", window = R"({"isEnabled":false})", extra = "";
   };
   // A cluster answer; `extra` holds further members, each followed by a comma.
   static std::string cluster(const C& c) {
@@ -31,7 +31,8 @@ class ClusterCommandTest : public skyherd::testing::CommandTest {
            R"(","clusterArchitectureName":"x","nodes":1},"provider":{"cloudProviderId":")" + c.provider +
            R"(","cloudProviderName":"AWS"},"region":{"regionId":"r1","regionName":"R One"},)"
            R"("instanceType":{"instanceTypeName":"m5.large"},"pgType":{"pgTypeName":"Postgres"},)"
-           R"("pgVersion":{"pgVersionName":"16"},"maintenanceWindow":{"isEnabled":false}})";
+           R"("pgVersion":{"pgVersionName":"16"},"maintenanceWindow":)" +
+           c.window + "}";
   }
   static std::string one(const C& c) { return R"({"data":)" + cluster(c) + "}"; }
   static std::string list(const std::vector<C>& cs) {
