@@ -3,6 +3,7 @@
 
 #include "cmd/cloud_provider/listing.hpp"
 #include "cmd/cluster/cluster.hpp"
+#include "cmd/cluster/common/options.hpp"
 #include "cmd/cluster/finder.hpp"
 #include "cmd/common/monitoring.hpp"
 #include "platform/fmt/fmt.hpp"
@@ -10,8 +11,8 @@
 namespace skyherd::cmd::cluster {
 namespace {
 
-constexpr const char* kMetrics = "metrics";
-constexpr const char* kLogs = "logs";
+const std::string kMetrics(common::FlagConsts.Metrics.Long);
+const std::string kLogs(common::FlagConsts.Logs.Long);
 
 struct monitoringOption {
   std::shared_ptr<Finder> finder;
