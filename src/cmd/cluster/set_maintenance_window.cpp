@@ -54,23 +54,15 @@ struct setOption {
   promptCMWConfig config;
 };
 
-// The day number of a full day name in any case; no day is Sunday (0).
-errors::Error startDayNumber(const std::string& name, double& day) {
-  day = 0;
-  if (name.empty()) return {};
-  auto number = common::WeekdaysNumber(common::Lower(name));
-  if (!number) return fmt::Errorf(messages::INVALID_START_DAY_FOR_CMW, name);
-  day = *number;
-  return {};
-}
-
 errors::Error runSet(setOption& o, cli::Command& cmd, context::Context& ctx) {
   std::ostream& msg = cmd.ErrOrStderr();
   *ctx.Out << messages::SETTING_CMW_INFORMATION << "\n";
   auto& c = o.config;
   c.Flags = &cmd.Flags();
+  // A day named on the command line is checked before anything is looked up or asked; no day is
+  // Sunday (0).
   double day = 0;
-  if (auto err = startDayNumber(c.StartDay, day)) return err;
+  if (auto err = common::ParseStartDay(c.StartDay, 0.0, day)) return err;
 
   apiv3::ClusterDetail cluster;
   if (auto err = o.finder->fetcher.Fetch(cluster)) return err;
@@ -81,7 +73,7 @@ errors::Error runSet(setOption& o, cli::Command& cmd, context::Context& ctx) {
     if (auto err = c.AskStartDay()) return err;
     if (auto err = c.AskStartTime()) return err;
   }
-  if (auto err = startDayNumber(c.StartDay, day)) return err;
+  if (auto err = common::ParseStartDay(c.StartDay, 0.0, day)) return err;
 
   apiv3::PatchCluster body;
   body.MaintenanceWindow = std::make_shared<apiv3::MaintenanceWindow>(
