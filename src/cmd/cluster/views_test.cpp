@@ -119,6 +119,16 @@ TEST_F(ConnectionTest, RowsFollowTheClusterSettings) {
   EXPECT_EQ(out.str(), "No \"\" to show.\n");
 }
 
+TEST_F(ConnectionTest, AClusterFoundByNameIsNotPreviewed) {
+  interactiveMode(true);
+  on("GET", path("/cloud-providers"), R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
+  on("GET", path("/clusters"), list({{.id = "X", .name = "db1"}}));
+  build(ClusterCmd);
+  ASSERT_FALSE(run({"cluster", "show-connection", "--name", "db1", "--provider", "aws", "--region", "r1", "-W"}));
+  EXPECT_EQ(tableRows(out.str()),
+            (Rows{{"Name", "Details"}, {"read-write-connection", "rw-uri"}, {"pgbouncer-rw-connection", "Disabled"}}));
+}
+
 TEST_F(ConnectionTest, OtherModesPrintTheAnswer) {
   clusterX("single", "");
   build(AnalyticalClusterCmd);
