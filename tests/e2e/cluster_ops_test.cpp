@@ -136,5 +136,15 @@ TEST_F(ClusterOpsE2E, ShowConnection) {
   EXPECT_EQ(r.err.find("Usage:"), std::string::npos) << r.err;
 }
 
+TEST_F(ClusterOpsE2E, MonitoringUrlsExplainAnEmptyAddress) {
+  svc.On("GET", "/api/v3/user-info",
+         fake::Json(200, R"({"data":{"featureFlags":{"cluster-monitoring-feature-level":"internal-service"}}})"));
+  auto r = run({"analytics", "show-monitoring-urls", "--id", "c1", "--metrics"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Metrics: Monitoring urls enabled but url is empty\n");
+  EXPECT_NE(r.out.find("metrics-url"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("logs"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace skyherd::testing
