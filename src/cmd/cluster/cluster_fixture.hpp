@@ -16,9 +16,9 @@ class ClusterCommandTest : public skyherd::testing::CommandTest {
     CommandTest::SetUp();
     props["context_project"] = "P1";
     on("GET", "/projects",
-       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
+       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})")
+        .optional();
   }
-  void interactiveMode(bool on) { props["interactive_mode"] = on ? "on" : "off"; }
 
   struct C {
     std::string id, name = "db", type = "cluster", provider = "aws", arch = "single",

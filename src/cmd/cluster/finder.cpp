@@ -47,9 +47,11 @@ void BindSourceClusterFlags(cli::Command& cmd, Finder& finder) {
   text(cmd, &finder.search.Name, FlagConsts.Name, "Name of source cluster.");
 }
 
-errors::Error CheckSynopsis(cli::Command& cmd, const cli::Args& args) {
-  common::ForgetEmptyID(cmd);
-  return cmdutil::InputCheck(cmd, args);
+cli::RunFuncE CheckSynopsis(const context::Context& ctx) {
+  return [check = cmdutil::InputCheck(ctx)](cli::Command& cmd, const cli::Args& args) {
+    common::ForgetEmptyID(cmd);
+    return check(cmd, args);
+  };
 }
 
 std::string ExampleLines(std::string_view group, const std::vector<std::string>& lines) {

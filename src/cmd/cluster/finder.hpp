@@ -29,7 +29,7 @@ void BindFinderFlags(cli::Command& cmd, Finder& finder);
 void BindSourceClusterFlags(cli::Command& cmd, Finder& finder);
 
 // The synopsis check of the usage line (InputCheck), an empty --id counting as none.
-errors::Error CheckSynopsis(cli::Command& cmd, const cli::Args& args);
+cli::RunFuncE CheckSynopsis(const context::Context& ctx);
 
 // Example lines, each led by the program name and the group word.
 std::string ExampleLines(std::string_view group, const std::vector<std::string>& lines);

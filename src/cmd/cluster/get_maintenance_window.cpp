@@ -54,7 +54,7 @@ std::unique_ptr<cli::Command> GetMaintenanceWindowCmd(context::Context& ctx, con
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
   BindSourceClusterFlags(*cmd, *finder);
-  cmd->PreRunE = common::CheckGetClusterFlag;
+  cmd->PreRunE = common::CheckGetClusterFlag(ctx);
   ctx.UseFlags(*cmd,
                {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagProject});
   cmd->RunE = [finder, &ctx](cli::Command&, const cli::Args&) { return runGet(*finder, ctx, *ctx.Out); };

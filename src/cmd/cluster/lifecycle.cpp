@@ -36,7 +36,7 @@ std::unique_ptr<cli::Command> NewLifecycleCmd(context::Context& ctx, const std::
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
   BindFinderFlags(*cmd, *finder);
-  cmd->PreRunE = common::CheckGetClusterFlag;
+  cmd->PreRunE = common::CheckGetClusterFlag(ctx);
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
   cmd->RunE = [action = std::move(action), finder, &ctx](cli::Command& self, const cli::Args&) {

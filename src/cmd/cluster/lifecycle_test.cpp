@@ -9,12 +9,12 @@ class LifecycleTest : public ClusterCommandTest {
   void SetUp() override {
     ClusterCommandTest::SetUp();
     const std::string c = std::string(P) + "/clusters";
-    on("GET", c + "/X", one({.id = "X"}));
-    on("GET", c + "/A", one({.id = "A", .type = "analytical"}));
-    on("DELETE", c + "/X", "");
-    on("DELETE", c + "/A", "");
-    on("POST", c + "/X/pause", R"({"data":{"clusterId":"X"}})");
-    on("POST", c + "/X/resume", R"({"data":{"clusterId":"X"}})");
+    on("GET", c + "/X", one({.id = "X"})).optional();
+    on("GET", c + "/A", one({.id = "A", .type = "analytical"})).optional();
+    on("DELETE", c + "/X", "").optional();
+    on("DELETE", c + "/A", "").optional();
+    on("POST", c + "/X/pause", R"({"data":{"clusterId":"X"}})").optional();
+    on("POST", c + "/X/resume", R"({"data":{"clusterId":"X"}})").optional();
   }
   using Group = std::unique_ptr<cli::Command> (*)(context::Context&);
 };
@@ -150,7 +150,7 @@ TEST_F(LifecycleTest, ByNameFindsTheGroupsKind) {
 }
 
 TEST_F(LifecycleTest, InteractiveResumeOffersPausedClustersOnly) {
-  interactiveMode(true);
+  setInteractive(true);
   on("GET", std::string(P) + "/cloud-providers", R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
   on("GET", std::string(P) + "/cloud-providers/aws/regions", R"({"data":[{"regionId":"r1","regionName":"R One"}]})");
   on("GET", std::string(P) + "/clusters",
@@ -172,7 +172,7 @@ TEST_F(LifecycleTest, InteractiveResumeOffersPausedClustersOnly) {
 }
 
 TEST_F(LifecycleTest, InteractiveDeleteByNameShowsTheClusterItAsksAbout) {
-  interactiveMode(true);
+  setInteractive(true);
   props["confirm_mode"] = "on";
   on("GET", std::string(P) + "/cloud-providers", R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
   on("GET", std::string(P) + "/clusters", list({{.id = "X", .name = "db1"}}));

@@ -8,8 +8,8 @@ class MaintenanceWindowTest : public ClusterCommandTest {
  protected:
   void SetUp() override {
     ClusterCommandTest::SetUp();
-    on("GET", path("/X"), one({.id = "X"}));
-    on("PATCH", path("/X"), R"({"data":{"clusterId":"X"}})");
+    on("GET", path("/X"), one({.id = "X"})).optional();
+    on("PATCH", path("/X"), R"({"data":{"clusterId":"X"}})").optional();
   }
   static std::string path(const std::string& rest) { return std::string(P) + "/clusters" + rest; }
   void window(const std::string& members) { on("GET", path("/X"), one({.id = "X", .window = members})); }
@@ -79,7 +79,7 @@ TEST_F(MaintenanceWindowTest, SetSendsTheWindow) {
       {{}, true, "2\n", R"({"isEnabled":false,"startDay":0,"startTime":""})"},
   };
   for (const auto& c : cases) {
-    interactiveMode(c.interactive);
+    setInteractive(c.interactive);
     build(ClusterCmd);
     feed(c.answers);
     std::vector<std::string> args{"cluster", "set-maintenance-window", "--id", "X", "--yes"};

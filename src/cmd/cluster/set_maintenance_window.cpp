@@ -25,23 +25,24 @@ struct promptCMWConfig {
   std::string StartTime;
   std::string StartDay;
   cli::FlagSet* Flags = nullptr;
+  context::Context* Ctx = nullptr;
 
   errors::Error AskEnabled() {
-    return prompt::Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
-                         .Label = std::string(messages::PROMPT_CMW_ENABLE),
-                         .Skip = Flags->Changed(kEnable),
-                         .PostAnswerHookE = prompt::BindBool(Enabled)}});
+    return Ctx->prompts.Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
+                              .Label = std::string(messages::PROMPT_CMW_ENABLE),
+                              .Skip = Flags->Changed(kEnable),
+                              .PostAnswerHookE = prompt::BindBool(Enabled)}});
   }
   errors::Error AskStartDay() {
     if (!Enabled) return {};
-    return prompt::Ask({{.Prompt = prompt::NewSimpleSelect({common::Weekdays.begin(), common::Weekdays.end()}),
-                         .Label = std::string(messages::PROMPT_CMW_START_DAY),
-                         .Skip = !StartDay.empty(),
-                         .PostAnswerHookE = prompt::BindStr(StartDay)}});
+    return Ctx->prompts.Ask({{.Prompt = prompt::NewSimpleSelect({common::Weekdays.begin(), common::Weekdays.end()}),
+                              .Label = std::string(messages::PROMPT_CMW_START_DAY),
+                              .Skip = !StartDay.empty(),
+                              .PostAnswerHookE = prompt::BindStr(StartDay)}});
   }
   errors::Error AskStartTime() {
     if (!Enabled) return {};
-    return prompt::Ask(
+    return Ctx->prompts.Ask(
         {{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::Validate24HourTimeFormat)}),
           .Label = std::string(messages::PROMPT_CMW_START_TIME),
           .Skip = !StartTime.empty(),
@@ -59,6 +60,7 @@ errors::Error runSet(setOption& o, cli::Command& cmd, context::Context& ctx) {
   *ctx.Out << messages::SETTING_CMW_INFORMATION << "\n";
   auto& c = o.config;
   c.Flags = &cmd.Flags();
+  c.Ctx = &ctx;
   // A day named on the command line is checked before anything is looked up or asked; no day is
   // Sunday (0).
   double day = 0;
@@ -68,7 +70,7 @@ errors::Error runSet(setOption& o, cli::Command& cmd, context::Context& ctx) {
   if (auto err = o.finder->fetcher.Fetch(cluster)) return err;
   if (cluster.MaintenanceInProgress.value_or(false))
     return errors::New("cluster maintenance is in-progress cannot edit the cluster now");
-  if (prompt::InteractiveModeEnabled()) {
+  if (ctx.prompts.InteractiveModeEnabled()) {
     if (auto err = c.AskEnabled()) return err;
     if (auto err = c.AskStartDay()) return err;
     if (auto err = c.AskStartTime()) return err;
@@ -111,8 +113,8 @@ std::unique_ptr<cli::Command> SetMaintenanceWindowCmd(context::Context& ctx, con
                          "Set a start time in 24 hour format in UTC (e.g. 15:00) of day to initiate");
   cmd->Flags().StringVar(&o->config.StartDay, "start-day", "D", "",
                          "Select desired day (e.g. monday) from a week for maintenance activities");
-  cmd->PreRunE =
-      cmdutil::CombineRunFuncE({common::CheckGetClusterFlag, cmdutil::PrecheckRequiredFlag({std::string(kEnable)})});
+  cmd->PreRunE = cmdutil::CombineRunFuncE(
+      {common::CheckGetClusterFlag(ctx), cmdutil::PrecheckRequiredFlag(ctx, {std::string(kEnable)})});
   ctx.UseFlags(*cmd,
                {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagProject});
   cmd->RunE = [o, &ctx](cli::Command& self, const cli::Args&) { return runSet(*o, self, ctx); };

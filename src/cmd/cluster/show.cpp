@@ -130,7 +130,7 @@ std::unique_ptr<cli::Command> ShowClusterCmd(context::Context& ctx, const std::s
        "Use 'hsky' for all Skyherd deployments and 'byoa' for all Your Cloud Account deployments when filtering "
        "results based on deployment ID (hsky/byoa).");
   auto exclusive = cmdutil::PrcheckMutuallyExclusive(
-      {std::string(FlagConsts.ID.Long)},
+      ctx, {std::string(FlagConsts.ID.Long)},
       {std::string(FlagConsts.Name.Long), std::string(FlagConsts.Provider.Long), std::string(FlagConsts.Region.Long)});
   cmd->PreRunE = [exclusive](cli::Command& self, const cli::Args& args) {
     common::ForgetEmptyID(self);

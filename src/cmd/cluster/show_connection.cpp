@@ -94,7 +94,7 @@ std::unique_ptr<cli::Command> ShowConnStrCmd(context::Context& ctx, const std::s
       analytics;
   cmd->Flags().BoolVar(&o->readWrite, kReadWrite, "W", false, "call this flag to see read-write type string").Hidden =
       analytics;
-  cmd->PreRunE = CheckSynopsis;
+  cmd->PreRunE = CheckSynopsis(ctx);
   ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject,
                       context::ApplyFlag::FlagInteractive});
   cmd->RunE = [o, &ctx](cli::Command& self, const cli::Args&) { return runShowConnection(*o, self, ctx); };

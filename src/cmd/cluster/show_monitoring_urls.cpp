@@ -101,7 +101,7 @@ std::unique_ptr<cli::Command> ShowMonitoringURLCmd(context::Context& ctx, const 
   BindFinderFlags(*cmd, *o->finder);
   cmd->Flags().BoolVar(&o->metrics, kMetrics, "", false, "call this flag to see metrics type string");
   cmd->Flags().BoolVar(&o->logs, kLogs, "", false, "call this flag to see logs type string");
-  cmd->PreRunE = CheckSynopsis;
+  cmd->PreRunE = CheckSynopsis(ctx);
   ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject,
                       context::ApplyFlag::FlagInteractive});
   cmd->RunE = [o, &ctx](cli::Command& self, const cli::Args&) { return runShowMonitoring(*o, self, ctx); };

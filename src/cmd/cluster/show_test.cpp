@@ -21,7 +21,8 @@ class ShowTest : public ClusterCommandTest {
              {.id = "c3", .type = "faraway_replica"},
              {.id = "c4", .type = ""},
              {.id = "c5", .provider = "hsky:aws"},
-             {.id = "c6", .provider = "hsky:gcp"}}));
+             {.id = "c6", .provider = "hsky:gcp"}}))
+        .optional();
   }
   using Group = std::unique_ptr<cli::Command> (*)(context::Context&);
 };

@@ -56,7 +56,8 @@ class ConnectionTest : public ViewsTest {
     ViewsTest::SetUp();
     on("GET", path("/clusters/X/connection"),
        R"({"data":{"pgUri":"rw-uri","readOnlyPgUri":"ro-uri","readWritePgBouncer":{"pgUri":"b-rw"},)"
-       R"("readOnlyPgBouncer":{"pgUri":"b-ro"}}})");
+       R"("readOnlyPgBouncer":{"pgUri":"b-ro"}}})")
+        .optional();
   }
   void clusterX(const std::string& arch, const std::string& extra) {
     on("GET", path("/clusters/X"), one({.id = "X", .arch = arch, .extra = extra}));
@@ -120,7 +121,7 @@ TEST_F(ConnectionTest, RowsFollowTheClusterSettings) {
 }
 
 TEST_F(ConnectionTest, AClusterFoundByNameIsNotPreviewed) {
-  interactiveMode(true);
+  setInteractive(true);
   on("GET", path("/cloud-providers"), R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
   on("GET", path("/clusters"), list({{.id = "X", .name = "db1"}}));
   build(ClusterCmd);
