@@ -1,12 +1,12 @@
 #include "cmd/cluster/cluster.hpp"
 
-#include "pkg/cmdhelper/group.hpp"
+#include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::cluster {
 
 std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("cluster", "Commands to manage database cluster resources",
-                                 "Perform cluster related operations for a PG cluster of single/ha type architecture");
+  auto cmd = cmdutil::NewGroup("cluster", "Commands to manage database cluster resources",
+                               "Perform cluster related operations for a PG cluster of single/ha type architecture");
   cmd->AddCommand(DeleteClusterCmd(ctx, "cluster"));
   cmd->AddCommand(ResumeClusterCmd(ctx, "cluster"));
   cmd->AddCommand(PauseClusterCmd(ctx, "cluster"));
@@ -20,8 +20,8 @@ std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx) {
 }
 
 std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("analytics", "Commands to manage analytics cluster resources",
-                                 "Perform analytics cluster related operations");
+  auto cmd = cmdutil::NewGroup("analytics", "Commands to manage analytics cluster resources",
+                               "Perform analytics cluster related operations");
   cmd->AddCommand(DeleteClusterCmd(ctx, "analytics"));
   cmd->AddCommand(PauseClusterCmd(ctx, "analytics"));
   cmd->AddCommand(ResumeClusterCmd(ctx, "analytics"));

@@ -22,29 +22,21 @@ std::shared_ptr<Finder> NewFinder(context::Context& ctx, std::string_view group)
   return f;
 }
 
-namespace {
-
-void text(cli::Command& cmd, std::string* target, const common::Flag& flag, const char* usage) {
-  cmd.Flags().StringVar(target, std::string(flag.Long), std::string(flag.Short), "", usage);
-}
-
-}  // namespace
-
 void BindFinderFlags(cli::Command& cmd, Finder& finder) {
   using common::FlagConsts;
-  text(cmd, &finder.search.Name, FlagConsts.Name, "Cluster Name");
-  text(cmd, &finder.search.Provider, FlagConsts.Provider, "Provider ID");
-  text(cmd, &finder.search.Region, FlagConsts.Region, "Region ID");
-  text(cmd, &finder.fetcher.ClusterID, FlagConsts.ID, "Cluster ID");
+  cmdutil::StringFlag(cmd, FlagConsts.Name, finder.search.Name, "Cluster Name");
+  cmdutil::StringFlag(cmd, FlagConsts.Provider, finder.search.Provider, "Provider ID");
+  cmdutil::StringFlag(cmd, FlagConsts.Region, finder.search.Region, "Region ID");
+  cmdutil::StringFlag(cmd, FlagConsts.ID, finder.fetcher.ClusterID, "Cluster ID");
 }
 
 void BindSourceClusterFlags(cli::Command& cmd, Finder& finder) {
   using common::FlagConsts;
-  text(cmd, &finder.fetcher.ClusterID, FlagConsts.ID,
-       "Unique identity of source postgres cluster which user wants to configure.");
-  text(cmd, &finder.search.Provider, FlagConsts.Provider, "Cloud provider of source cluster.");
-  text(cmd, &finder.search.Region, FlagConsts.Region, "Region of source cluster.");
-  text(cmd, &finder.search.Name, FlagConsts.Name, "Name of source cluster.");
+  cmdutil::StringFlag(cmd, FlagConsts.ID, finder.fetcher.ClusterID,
+                      "Unique identity of source postgres cluster which user wants to configure.");
+  cmdutil::StringFlag(cmd, FlagConsts.Provider, finder.search.Provider, "Cloud provider of source cluster.");
+  cmdutil::StringFlag(cmd, FlagConsts.Region, finder.search.Region, "Region of source cluster.");
+  cmdutil::StringFlag(cmd, FlagConsts.Name, finder.search.Name, "Name of source cluster.");
 }
 
 cli::RunFuncE CheckSynopsis(const context::Context& ctx) {

@@ -2,13 +2,13 @@
 // starts.
 #include <ostream>
 
-#include "cmd/cloud_provider/listing.hpp"
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/checks.hpp"
 #include "cmd/cluster/common/options.hpp"
 #include "cmd/cluster/finder.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
+#include "pkg/cmdutil/listing.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::cluster {
@@ -21,7 +21,7 @@ value::Value maintenanceWindowView(const std::shared_ptr<apiv3::MaintenanceWindo
   std::string day = "N/A", time = "N/A";
   if (enabled && w->StartDay) day = common::WeekdaysName(*w->StartDay);
   if (enabled && w->StartTime) time = fmt::Sprintf("%v UTC", *w->StartTime);
-  using cloud_provider::Column;
+  using cmdutil::Column;
   return value::Record{"MaintenanceWindowView",
                        {Column("IsEnabled", "Enabled", enabled), Column("StartDay", "Start Day", day),
                         Column("StartTime", "Start Time", time)}};

@@ -116,7 +116,7 @@ std::unique_ptr<cli::Command> ShowClusterCmd(context::Context& ctx, const std::s
       definitions::ModuleName, group, group, group, group);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  auto text = [&cmd](std::string* target, const common::Flag& flag, const char* usage) -> cli::Flag& {
+  auto text = [&cmd](std::string* target, const cmdutil::Flag& flag, const char* usage) -> cli::Flag& {
     return cmd->Flags().StringVar(target, std::string(flag.Long), std::string(flag.Short), "", usage);
   };
   text(&o->id, FlagConsts.ID, "Cluster ID");

@@ -1,7 +1,7 @@
 // show-architectures: the cluster architectures the service offers in the current project.
 #include "apiv3/cluster_architectures_api.hpp"
-#include "cmd/cloud_provider/listing.hpp"
 #include "cmd/cluster/cluster.hpp"
+#include "pkg/cmdutil/listing.hpp"
 
 namespace skyherd::cmd::cluster {
 namespace {
@@ -11,7 +11,7 @@ errors::Error runShowArchitectures(context::Context& ctx) {
   if (r.err) return r.err;
   bool table = ctx.OutputMode() == "table";
   value::List data;
-  using cloud_provider::Column;
+  using cmdutil::Column;
   for (const auto& a : r.value.Data.value_or(std::vector<apiv3::ClusterArchitecture>{})) {
     if (!table) {
       data.push_back(apiv3::ToValue(a));

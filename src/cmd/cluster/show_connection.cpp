@@ -1,12 +1,12 @@
 // show-connection: the connection strings of one cluster, read-write and read-only, direct and
 // through PgBouncer.
 #include "apiv3/clusters_api.hpp"
-#include "cmd/cloud_provider/listing.hpp"
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/checks.hpp"
 #include "cmd/cluster/finder.hpp"
 #include "definitions/definitions.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/listing.hpp"
 
 namespace skyherd::cmd::cluster {
 namespace {
@@ -20,7 +20,7 @@ struct connOption {
 };
 
 value::Value viewConn(std::string accessType, std::string connectionString) {
-  using cloud_provider::Column;
+  using cmdutil::Column;
   return value::Record{"viewConn",
                        {Column("AccessType", "Name", std::move(accessType)),
                         Column("ConnectionString", "Details", std::move(connectionString))}};

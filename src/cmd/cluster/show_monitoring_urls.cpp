@@ -1,11 +1,11 @@
 // show-monitoring-urls: the metrics and logs addresses of one cluster, or why it has none.
 #include <ostream>
 
-#include "cmd/cloud_provider/listing.hpp"
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/options.hpp"
 #include "cmd/cluster/finder.hpp"
 #include "cmd/common/monitoring.hpp"
+#include "pkg/cmdutil/listing.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::cluster {
@@ -20,7 +20,7 @@ struct monitoringOption {
 };
 
 value::Value viewMonitoringURL(std::string name, std::string details) {
-  using cloud_provider::Column;
+  using cmdutil::Column;
   return value::Record{"viewMonitoringURL",
                        {Column("Name", "Name", std::move(name)), Column("Details", "Details", std::move(details))}};
 }

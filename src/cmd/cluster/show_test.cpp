@@ -1,12 +1,12 @@
 #include "cmd/cluster/cluster_fixture.hpp"
-#include "pkg/cmdhelper/group.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::cluster {
 namespace {
 
 std::unique_ptr<cli::Command> FarawayGroup(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("faraway-replica", "", "");
+  auto cmd = cmdutil::NewGroup("faraway-replica", "", "");
   cmd->AddCommand(ShowClusterCmd(ctx, "faraway-replica"));
   return cmd;
 }
