@@ -8,6 +8,7 @@ std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx) {
   auto cmd = cmdutil::NewGroup("cluster", "Commands to manage database cluster resources",
                                "Perform cluster related operations for a PG cluster of single/ha type architecture");
   cmd->AddCommand(DeleteClusterCmd(ctx, "cluster"));
+  cmd->AddCommand(RestoreClusterCmd(ctx, "cluster"));
   cmd->AddCommand(ResumeClusterCmd(ctx, "cluster"));
   cmd->AddCommand(PauseClusterCmd(ctx, "cluster"));
   cmd->AddCommand(ShowClusterCmd(ctx, "cluster"));
@@ -22,6 +23,7 @@ std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx) {
 std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx) {
   auto cmd = cmdutil::NewGroup("analytics", "Commands to manage analytics cluster resources",
                                "Perform analytics cluster related operations");
+  cmd->AddCommand(RestoreAnalyticalClusterCmd(ctx));
   cmd->AddCommand(DeleteClusterCmd(ctx, "analytics"));
   cmd->AddCommand(PauseClusterCmd(ctx, "analytics"));
   cmd->AddCommand(ResumeClusterCmd(ctx, "analytics"));

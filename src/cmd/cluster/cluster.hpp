@@ -1,6 +1,9 @@
 #pragma once
+// The `cluster` group (single-node and high-availability clusters) and the `analytics` group.
+// Constructors shared with other groups take the group's word, which picks their examples and texts.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
@@ -23,5 +26,8 @@ std::unique_ptr<cli::Command> SetMaintenanceWindowCmd(context::Context& ctx, con
 
 // The cluster architectures the service offers (cluster group only).
 std::unique_ptr<cli::Command> ShowArchitectures(context::Context& ctx);
+// restore of the cluster and faraway-replica groups; `group` appears in the examples only.
+std::unique_ptr<cli::Command> RestoreClusterCmd(context::Context& ctx, std::string_view group);
+std::unique_ptr<cli::Command> RestoreAnalyticalClusterCmd(context::Context& ctx);
 
 }  // namespace skyherd::cmd::cluster

@@ -164,11 +164,11 @@ TEST_F(FinderTest, NeverGivesAClusterWithoutId) {
       {"nothing asked", "", "",
        "no Postgresql cluster was chosen: name it with --id, or with --name, --provider and --region"},
   };
-  setInteractive(false);
-  on("GET", kClusters + "?cloudProviderIds=&regionIds=", list({cluster("c1", "db1")}));
   for (const auto& c : cases) {
+    setInteractive(false);
     fetcher.ClusterID = c.id;
-    if (!c.id.empty()) on("GET", kClusters + "/" + c.id, c.answer);
+    on("GET", kClusters + "/" + c.id, c.answer).optional();
+    on("GET", kClusters + "?cloudProviderIds=&regionIds=", list({cluster("c1", "db1")})).optional();
     apiv3::ClusterDetail got;
     EXPECT_EQ(fetcher.Fetch(got).message(), c.error) << c.name;
     EXPECT_EQ(got.ClusterName, "") << c.name;
