@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "cmd/cluster/cluster.hpp"
+#include "cmd/cluster/create_prompts.hpp"
 #include "core/testing.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
@@ -398,6 +399,61 @@ TEST_F(CreateCommands, ClusterQuestionsInTheirOrder) {
           R"("region":{"regionId":"us-east-1"},)"
           R"("storage":{"iops":"3000","size":"32Gi","volumePropertiesId":"gp3","volumeTypeId":"gp3"},)"
           R"("superuserAccess":true,"tags":[{"color":"","tagName":"team"},{"color":"red","tagName":"new"}]})"));
+}
+
+TEST_F(CreateCommands, CreatePromptStepsGatesAndOrders) {
+  props["interactive_mode"] = "on";
+  make(ClusterCmd);
+  ctx->SetProjects({{"prj1", "P1"}});
+  ctx->SetProjectName("P1");
+  createOption o;
+  o.start(*ctx, "cluster");
+  auto& opts = *o.Options;
+  auto ask = [&](common::promptFunc step, const std::string& answers) {
+    out.str("");
+    feed(answers);
+    return step(o, {}, nullptr);
+  };
+
+  on("GET", "/projects/prj1/pg-types", R"({"data":[{"pgTypeId":"ozyr","pgTypeName":"Ozyr"}]})");
+  on("GET", "/projects/prj1/pg-versions",
+     R"({"data":[{"pgVersionId":"14","pgVersionName":"14"},{"pgVersionId":"16","pgVersionName":"16"},)"
+     R"({"pgVersionId":"9.6","pgVersionName":"9.6"},{"pgVersionId":"15","pgVersionName":"15"}]})");
+  ASSERT_FALSE(ask(promptPGInfoCreateCluster, "1\n1\n"));
+  EXPECT_NE(out.str().find("PostgreSQL version:\n  1) 9.6\n  2) 16\n  3) 15\n  4) 14\n"), std::string::npos)
+      << out.str();
+  EXPECT_EQ(opts.PostgresType, "ozyr");
+  EXPECT_EQ(opts.PostgresVersion, "9.6");
+
+  opts.ClusterArchitecture = "single";
+  ASSERT_FALSE(ask(promptHAReplicas, "1\n"));
+  ASSERT_FALSE(ask(promptReadOnlyConnections, "Yes\n"));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(opts.HaStandbyReplicas, "");
+  EXPECT_FALSE(opts.ReadOnlyConnections);
+  opts.ClusterArchitecture = "ha";
+  ASSERT_FALSE(ask(promptHAReplicas, "2\n"));
+  EXPECT_EQ(opts.HaStandbyReplicas, "2");
+
+  opts.Provider = "aws";
+  on("GET", "/projects/prj1/cloud-providers/aws/regions",
+     R"({"data":[{"regionId":"eu-1","regionName":"EU","status":"active"}]})");
+  EXPECT_EQ(ask(promptRegion, "1\n").message(), "there is no ACTIVE region");
+
+  ASSERT_FALSE(ask(promptClusterName, "\ndb2\n"));
+  EXPECT_NE(out.str().find("cannot be empty"), std::string::npos) << out.str();
+  EXPECT_EQ(opts.ClusterName, "db2");
+  ASSERT_FALSE(ask(promptClusterPassword, "12345678901\n123456789012\n"));
+  EXPECT_NE(out.str().find("Password must be 12 characters or more"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("12345678901"), std::string::npos) << out.str();
+  EXPECT_EQ(opts.Password, "123456789012");
+
+  props["interactive_mode"] = "off";
+  ASSERT_FALSE(ask(promptClusterName, "other\n"));
+  ASSERT_FALSE(ask(promptHAReplicas, "1\n"));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(opts.ClusterName, "db2");
+  EXPECT_EQ(opts.HaStandbyReplicas, "2");
 }
 
 TEST_F(CreateCommands, GroupsKeepTheirOrderAndAliases) {
