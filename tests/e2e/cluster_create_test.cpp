@@ -69,6 +69,27 @@ TEST_F(ClusterCreateE2E, AnalyticsFromAFileSendsIamAuthentication) {
   EXPECT_EQ(sent[0].body.find("clusterArchitecture"), std::string::npos) << sent[0].body;
 }
 
+TEST_F(ClusterCreateE2E, CustomerKeyShowsTheProvidersInstructions) {
+  svc.On("GET", "/api/v3/projects/prj1/clusters/c-9",
+         fake::Json(200,
+                    R"({"data":{"clusterId":"c-9","pgIdentity":"arn:role/db","provider":{"cloudProviderId":"aws"}}})"));
+  auto r = run({"cluster", "create", "-F", file(std::string(kRequired) + "tdeKey: key-1\n"), "-P", "A", "-y"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(
+      r.err.rfind("Create Cluster operation has started\nCluster ID is \"c-9\"\n\n"
+                  "Please update your KMS key policy to grant this cluster encrypt and decrypt permissions on your "
+                  "key.\nYour cluster will activate automatically once key permissions are granted.\n"
+                  "Principal: arn:role/db\n",
+                  0),
+      0u)
+      << r.err;
+  EXPECT_TRUE(r.err.ends_with("\nTo check current state, run: skyherd cluster show --id c-9\n")) << r.err;
+  auto sent = requests("POST", "/api/v3/projects/prj1/clusters");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].body.find("\"keyId\":\"key-1\""), std::string::npos) << sent[0].body;
+  EXPECT_EQ(requests("GET", "/api/v3/projects/prj1/clusters/c-9").size(), 1u);
+}
+
 TEST_F(ClusterCreateE2E, RefusalsSendNothing) {
   ASSERT_EQ(run({"config", "set", "interactive_mode", "off"}).status, 0);
   struct Case {
