@@ -209,14 +209,10 @@ errors::Error ClusterFetcher::Fetch(apiv3::ClusterDetail& out) {
     auto r = PromptGetCluster->FromDeleted ? client.ClustersApi->GetDeletedCluster(ctx->Ctx(), ClusterID)
                                            : client.ClustersApi->GetCluster(ctx->Ctx(), ClusterID);
     if (r.err) return r.err;
-    if (!r.value.Data || r.value.Data->ClusterId.empty())
-      return fmt::Errorf("the service's answer holds no cluster of id %q", ClusterID);
-    out = *r.value.Data;
+    if (r.value.Data) out = *r.value.Data;
     return {};
   }
   if (auto err = PromptGetCluster->GetCluster()) return err;
-  // Nothing chosen (no name, nothing asked): there is no cluster to act on.
-  if (PromptGetCluster->Cluster.ClusterId.empty()) return PromptGetCluster->CheckEmpty({});
   out = PromptGetCluster->Cluster;
   return {};
 }
