@@ -401,6 +401,50 @@ TEST_F(CreateCommands, ClusterQuestionsInTheirOrder) {
           R"("superuserAccess":true,"tags":[{"color":"","tagName":"team"},{"color":"red","tagName":"new"}]})"));
 }
 
+TEST_F(CreateCommands, AnalyticsQuestionsInTheirOrder) {
+  props["interactive_mode"] = "on";
+  const std::string region = "/projects/prj1/cloud-providers/hsky:aws/regions/us-east-1";
+  on("GET", "/projects/prj1/cloud-providers", R"({"data":[{"cloudProviderId":"hsky:aws","cloudProviderName":"AWS"}]})");
+  on("GET", "/projects/prj1/cloud-providers/hsky:aws/regions",
+     R"({"data":[{"regionId":"us-east-1","regionName":"US East","status":"ACTIVE"}]})");
+  on("GET", "/projects/prj1/pg-types", R"({"data":[{"pgTypeId":"ozyr","pgTypeName":"Ozyr"}]})");
+  on("GET", "/projects/prj1/pg-versions", R"({"data":[{"pgVersionId":"16","pgVersionName":"16"}]})");
+  on("GET", region + "/instance-types",
+     R"({"data":[{"instanceTypeId":"aws:r5","instanceTypeName":"r5","cpu":2,"ram":16,"familyName":"r5"}]})");
+  on("GET", region + "/pe-allowed-principal-ids", R"({"data":[]})");
+  on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"team"}]})");
+  make(AnalyticalClusterCmd);
+  feed(
+      "1\n1\nan1\nsecret-password\n1\n1\n1\n"  // provider, region, name, password, type, version, instance
+      "2\n"                                    // private networking
+      "123456789012\n"                         // account id
+      "30d\n"                                  // backup retention
+      "No\n"                                   // no custom window
+      "\n\n");                                 // no tags
+  auto failed = run({"analytics", "create", "-F", "", "-y"});
+  ASSERT_FALSE(failed) << failed.message() << "\n" << out.str();
+  const std::string asked = out.str();
+  size_t at = 0;
+  for (const char* label :
+       {"Provider:\n  1) AWS (Skyherd)\n", "Region:", "Cluster Name:", "Password:", "PostgreSQL type:",
+        "PostgreSQL version:", "Instance type:", "Networking:", "Cloud Provider Subscription ID:",
+        "Backup Retention Period", "Custom Maintenance Window:", "Select existing tags to assign:"}) {
+    auto next = asked.find(label, at);
+    ASSERT_NE(next, std::string::npos) << label << "\n" << asked.substr(at);
+    at = next;
+  }
+  for (const char* never : {"Cluster architecture", "Volume type", "PgBouncer", "Identity and Access"})
+    EXPECT_EQ(asked.find(never), std::string::npos) << never;
+  ASSERT_EQ(creates().size(), 1u);
+  EXPECT_EQ(
+      canon(creates()[0].body),
+      canon(R"({"allowedIpRanges":[],"backupRetentionPeriod":"30d","clusterName":"an1","clusterType":"analytical",)"
+            R"("instanceType":{"instanceTypeId":"aws:r5"},"password":"secret-password",)"
+            R"("peAllowedPrincipalIds":["123456789012"],"pgType":{"pgTypeId":"ozyr"},)"
+            R"("pgVersion":{"pgVersionId":"16"},"privateNetworking":true,)"
+            R"("provider":{"cloudProviderId":"hsky:aws"},"region":{"regionId":"us-east-1"}})"));
+}
+
 TEST_F(CreateCommands, CreatePromptStepsGatesAndOrders) {
   props["interactive_mode"] = "on";
   make(ClusterCmd);
