@@ -5,6 +5,7 @@
 #include "apiv3/clusters_api.hpp"
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/config_file.hpp"
+#include "cmd/cluster/common/report.hpp"
 #include "cmd/cluster/create_prompts.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
@@ -129,7 +130,7 @@ errors::Error getTDEInfo(context::Context& ctx, std::ostream& out, const std::st
       break;
     }
   }
-  std::string identity = cluster.PgIdentity.value_or("unknown");
+  std::string identity = common::Printable(cluster.PgIdentity.value_or("unknown"));
   std::string provider = cluster.Provider ? cluster.Provider->CloudProviderId : "";
   std::string_view format = "unknown provider with pgIdentity %v";
   if (provider == "aws" || provider == "hsky:aws") format = messages::INFO_CREATE_CLUSTER_WITH_TDE_KEY_AWS;
