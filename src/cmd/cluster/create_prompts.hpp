@@ -5,8 +5,9 @@
 //
 //   auto opt = std::make_shared<createOption>();
 //   auto cmd = newCreateCommand(ctx, *opt, "Create cluster", longHelp, usage);
-//   ... complete: opt->start(ctx, "cluster"); ReadConfigFile or BatchCustom + askPgBouncer + askTags;
-//   ... run: builders, confirmCreate, CreateCluster, printCreated.
+//   complete: opt->start(ctx, "cluster"), then common::ReadConfigFile, or the steps through
+//             common::BatchCustom followed by askTags;
+//   run:      the builders, confirmCreate, the create call, printCreated.
 #include <memory>
 #include <ostream>
 #include <string>
