@@ -159,6 +159,10 @@ TEST_F(CreateCommands, ClusterFileRefusalsSendNothing) {
        "invalid start day for custom maintenance window: "},
       {"settings that are not an object", clusterFile("pgConfigMap: [a, b]\n"),
        "cannot read settings: a JSON object is expected"},
+      {"not a mapping", "- a\n- b\n",
+       "error unmarshaling JSON: json: cannot unmarshal array into value of type object"},
+      {"not YAML", "clusterName: [1\n",
+       "error converting YAML to JSON: yaml-cpp: error at line 2, column 1: end of sequence flow not found"},
       {"PgBouncer settings without PgBouncer", clusterFile("pgBouncerROSettings:\n  a: 1\n"),
        "PgBouncer was not enabled but PgBouncer settings were configured"},
   };
