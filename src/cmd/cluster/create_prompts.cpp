@@ -10,6 +10,7 @@
 #include "cmd/common/tags.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/json/writer.hpp"
 
@@ -75,7 +76,7 @@ errors::Error promptProvider(ClusterServ& serv, const Labels&, const OveridePara
     auto r = serv.GetClientPtr()->CloudProvidersApi->GetCloudProviders(requestContext(serv), &opts);
     if (r.err) return r.err;
     auto providers = r.value.Data.value_or(std::vector<apiv3::CloudProvider>{});
-    for (auto& p : providers) p.CloudProviderName += common::ProviderSuffix(p.CloudProviderId);
+    cmdutil::LabelProviders(providers);
     out = providers;
     return {};
   };

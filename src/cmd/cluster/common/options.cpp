@@ -144,11 +144,6 @@ errors::Error ParseStartDay(std::string_view name, std::optional<double> whenEmp
   return {};
 }
 
-std::string ProviderSuffix(std::string_view id) {
-  if (id == "All") return "";
-  return In(HskyProviders, id) ? " (Skyherd)" : " (Your Cloud Account)";
-}
-
 std::string FormatPhase(std::string_view phase) {
   static constexpr std::pair<std::string_view, std::string_view> kPhases[] = {
       {"Unknown", "Unknown"},

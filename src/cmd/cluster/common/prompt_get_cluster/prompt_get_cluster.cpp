@@ -5,6 +5,7 @@
 #include "apiv3/cloud_providers_api.hpp"
 #include "apiv3/clusters_api.hpp"
 #include "cmd/cluster/common/options.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "pkg/context/context.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
@@ -89,7 +90,7 @@ errors::Error PromptGetCluster::selectProvider() {
     if (r.err) return r.err;
     auto providers = r.value.Data.value_or(std::vector<apiv3::CloudProvider>{});
     if (providers.empty()) return errors::New("None of providers");
-    for (auto& p : providers) p.CloudProviderName += cluster::common::ProviderSuffix(p.CloudProviderId);
+    cmdutil::LabelProviders(providers);
     out = providers;
     return {};
   };
