@@ -1,5 +1,6 @@
 #include "cmd/cluster/cluster.hpp"
 
+#include "definitions/definitions.hpp"
 #include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::cluster {
@@ -12,8 +13,11 @@ std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx) {
   auto cmd = cmdutil::NewGroup("cluster", "Commands to manage database cluster resources",
                                "Perform cluster related operations for a PG cluster of single/ha type architecture");
   cmd->AddCommand(CreateClusterCmd(ctx));
-  // Then, in this order: delete, update, restore, resume, pause, show, show-connection,
-  // show-monitoring-urls, show-architectures, get-maintenance-window, set-maintenance-window.
+  // delete goes here
+  cmd->AddCommand(UpdateClusterCmd(ctx, definitions::SubCommandCluster));
+  cmd->AddCommand(RestoreClusterCmd(ctx, "cluster"));
+  // Then, in this order: resume, pause, show, show-connection, show-monitoring-urls,
+  // show-architectures, get-maintenance-window, set-maintenance-window.
   return cmd;
 }
 
@@ -21,8 +25,11 @@ std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx) {
   auto cmd = cmdutil::NewGroup("analytics", "Commands to manage analytics cluster resources",
                                "Perform analytics cluster related operations");
   cmd->AddCommand(CreateAnalyticalClusterCmd(ctx));
-  // Then, in this order: restore, delete, update, pause, resume, show, show-connection,
-  // show-monitoring-urls, get-maintenance-window, set-maintenance-window.
+  cmd->AddCommand(RestoreAnalyticalClusterCmd(ctx));
+  // delete goes here
+  cmd->AddCommand(UpdateAnalyticalClusterCmd(ctx));
+  // Then, in this order: pause, resume, show, show-connection, show-monitoring-urls,
+  // get-maintenance-window, set-maintenance-window.
   return cmd;
 }
 
