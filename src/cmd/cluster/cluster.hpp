@@ -13,6 +13,9 @@ namespace skyherd::cmd::cluster {
 std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx);
 
+std::unique_ptr<cli::Command> CreateClusterCmd(context::Context& ctx);
+std::unique_ptr<cli::Command> CreateAnalyticalClusterCmd(context::Context& ctx);
+
 // Commands shared by the groups; `group` is the group word ("cluster", "analytics" and, for
 // show, "faraway-replica"), which picks the clusters they look for and their examples.
 std::unique_ptr<cli::Command> DeleteClusterCmd(context::Context& ctx, const std::string& group);
