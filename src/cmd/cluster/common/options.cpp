@@ -116,6 +116,17 @@ std::vector<apiv3::TagRequest> ToAPI(const Tags& tags) {
   return list;
 }
 
+Tags TagsFromRequests(const std::vector<apiv3::TagRequest>& requests) {
+  Tags tags;
+  for (const auto& request : requests) {
+    std::string json;
+    apiv3::TagDraft draft;
+    if (apiv3::Encode(request, {}, json) || apiv3::Decode(json, draft)) continue;  // not a tag
+    tags.push_back({.Name = draft.TagName, .Color = draft.Color.value_or("")});
+  }
+  return tags;
+}
+
 std::optional<double> WeekdaysNumber(std::string_view lowerName) {
   static constexpr std::array<std::string_view, 7> kDays{"sunday",   "monday", "tuesday", "wednesday",
                                                          "thursday", "friday", "saturday"};

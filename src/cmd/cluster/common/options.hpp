@@ -68,6 +68,9 @@ struct Tag {
 using Tags = std::vector<Tag>;
 // One TagDraft per tag, colour always written.
 std::vector<apiv3::TagRequest> ToAPI(const Tags& tags);
+// The tags of tag requests (such as the answers of the tag questions), an empty colour where a
+// request has none.
+Tags TagsFromRequests(const std::vector<apiv3::TagRequest>& requests);
 
 struct CustomMaintenanceWindow {
   bool IsEnabled = false;  // "isEnabled"
