@@ -5,9 +5,12 @@
 namespace skyherd::cmd::faraway_replica {
 
 std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx) {
-  return cmdhelper::NewGroup("faraway-replica",
-                             "Manages the replication of database clusters across different regions of cloud providers",
-                             "Faraway-replica commands");
+  auto cmd = cmdhelper::NewGroup(
+      "faraway-replica", "Manages the replication of database clusters across different regions of cloud providers",
+      "Faraway-replica commands");
+  cmd->AddCommand(ShowFarawayReplicaClustersCmd(ctx));
+  cmd->AddCommand(PromoteFarawayReplicaCmd(ctx));
+  return cmd;
 }
 
 }  // namespace skyherd::cmd::faraway_replica

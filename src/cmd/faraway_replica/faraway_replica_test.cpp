@@ -1,0 +1,284 @@
+#include "cmd/faraway_replica/faraway_replica.hpp"
+
+#include <algorithm>
+
+#include "platform/fmt/fmt.hpp"
+#include "platform/fmt/number.hpp"
+#include "platform/json/parse.hpp"
+#include "support/command_fixture.hpp"
+
+namespace skyherd::cmd::faraway_replica {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// A JSON text in one canonical form (members sorted, texts quoted), so that bodies compare as
+// JSON whatever their member order.
+std::string canonicalValue(const value::Value& v) {
+  using K = value::Value::Kind;
+  switch (v.kind()) {
+    case K::Null:
+      return "null";
+    case K::Bool:
+      return v.asBool() ? "true" : "false";
+    case K::Int:
+      return std::to_string(v.asInt());
+    case K::Number:
+      return fmt::FormatFloat(v.asNumber());
+    case K::String:
+      return fmt::Quote(v.asString());
+    case K::List: {
+      std::string out;
+      for (const auto& e : v.asList()) out += (out.empty() ? "" : ",") + canonicalValue(e);
+      return "[" + out + "]";
+    }
+    case K::Map: {
+      std::string out;
+      for (const auto* m : value::sortedMembers(v.asMap()))
+        out += (out.empty() ? "" : ",") + fmt::Quote(m->first) + ":" + canonicalValue(m->second);
+      return "{" + out + "}";
+    }
+    default:
+      return "?";
+  }
+}
+
+value::Value parsed(std::string_view text) {
+  value::Value v;
+  EXPECT_FALSE(json::parse(text, v)) << text;
+  return v;
+}
+
+std::string canonical(std::string_view text) { return canonicalValue(parsed(text)); }
+
+// `base` with the members of the object `changes` replaced or added (a null member removes).
+std::string patched(std::string_view base, std::string_view changes) {
+  auto v = parsed(base);
+  auto& members = v.asMap();
+  auto patch = parsed(changes);
+  for (const auto& [key, change] : patch.asMap()) {
+    auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
+    if (it != members.end()) members.erase(it);
+    if (!change.isNull()) members.emplace_back(key, change);
+  }
+  return canonicalValue(v);
+}
+
+const std::string kReplica = R"({"data":{
+  "clusterId":"r1","clusterType":"faraway_replica","clusterName":"rep","phase":"Cluster in healthy state",
+  "clusterArchitecture":{"clusterArchitectureId":"single","clusterArchitectureName":"Single Node","nodes":1},
+  "provider":{"cloudProviderId":"aws","cloudProviderName":"AWS"},
+  "region":{"regionId":"us-east-1","regionName":"N. Virginia"},
+  "instanceType":{"instanceTypeId":"aws:m5.large","instanceTypeName":"m5.large"},
+  "storage":{"volumeTypeId":"gp3","volumePropertiesId":"gp3","size":"4 Gi","iops":"3000","throughput":"125"},
+  "privateNetworking":false,"allowedIpRanges":[{"cidrBlock":"9.9.9.9/28","description":"app"}],
+  "pgConfig":[{"name":"max_connections","value":"100"}],"backupRetentionPeriod":"30d",
+  "superuserAccess":true,"tags":[{"tagId":"t1","tagName":"env","color":"red"},{"tagId":"t2","tagName":"plain"}]}})";
+
+// What promoting kReplica sends when no flag changes a setting.
+const std::string kPromoted = R"({
+  "allowedIpRanges":[{"cidrBlock":"9.9.9.9/28","description":"app"}],"backupRetentionPeriod":"30d",
+  "clusterArchitecture":{"clusterArchitectureId":"single","nodes":1},"clusterName":"rep","clusterType":"cluster",
+  "instanceType":{"instanceTypeId":"aws:m5.large"},"password":"sunflowers@907",
+  "pgConfig":[{"name":"max_connections","value":"100"}],"privateNetworking":false,"readOnlyConnections":false,
+  "storage":{"iops":"3000","size":"4 Gi","throughput":"125","volumePropertiesId":"gp3","volumeTypeId":"gp3"},
+  "superuserAccess":false,"tags":[{"color":"red","tagName":"env"},{"color":"","tagName":"plain"}]})";
+
+std::string cluster(const std::string& id, const std::string& name, const std::string& type) {
+  return R"({"clusterId":")" + id + R"(","clusterName":")" + name + R"(","clusterType":")" + type +
+         R"(","phase":"Cluster in healthy state","clusterArchitecture":{"clusterArchitectureId":"single","nodes":1},
+         "provider":{"cloudProviderId":"aws","cloudProviderName":"AWS"},"region":{"regionId":"us-east-1","regionName":"N. Virginia"},
+         "instanceType":{"instanceTypeName":"m5.large"},"pgType":{"pgTypeName":"Postgres"},"pgVersion":{"pgVersionName":"16"},
+         "maintenanceWindow":{"isEnabled":false},"farawayReplicaIds":["x"],"groups":[]})";
+}
+
+class FarawayReplicaCommands : public skyherd::testing::CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    props["context_project"] = "P1";
+    on("GET", "/projects",
+       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
+    on("GET", "/projects/prj1/clusters/r1", kReplica);
+    on("GET", "/projects/prj1/clusters/c1", R"({"data":)" + cluster("c1", "db", "cluster") + "}");
+    on("POST", "/projects/prj1/clusters/r1/promote", R"({"data":{"clusterId":"p-new"}})");
+  }
+  void interactiveMode(bool on) { props["interactive_mode"] = on ? "on" : "off"; }
+};
+
+std::vector<std::string> promote(std::vector<std::string> extra) {
+  std::vector<std::string> args{"faraway-replica", "promote", "--id", "r1", "--password", "sunflowers@907"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+TEST_F(FarawayReplicaCommands, PromoteSendsTheReplicaSettingsWithTheGivenFlagsOverThem) {
+  struct Case {
+    std::vector<std::string> flags;
+    std::string changes;  // members of the body that differ from kPromoted
+  } cases[] = {
+      {{"-A", "single"}, "{}"},
+      {{"-A", "ha"}, R"({"clusterArchitecture":{"clusterArchitectureId":"ha","nodes":3}})"},
+      {{"-A", "ha", "--ha-replicas", "1"}, R"({"clusterArchitecture":{"clusterArchitectureId":"ha","nodes":2}})"},
+      {{"-A", "single", "--networking", "Private"}, R"({"privateNetworking":true})"},
+      {{"-A", "single", "--tags", "a=red"}, R"({"tags":[{"color":"red","tagName":"a"}]})"},
+      {{"-A", "single", "--volume-iops", "4000", "--volume-size", "8Gi"},
+       R"({"storage":{"iops":"4000","size":"8Gi","throughput":"125","volumePropertiesId":"gp3","volumeTypeId":"gp3"}})"},
+      {{"-A", "single", "-N", "promoted", "--iam-authentication", "--backup-retention-period", "7D", "--pg-config",
+        "work_mem=4MB,application_name=x", "--cidr-blocks", "1.2.3.4/32=office, 5.6.7.8/32", "--service-account-ids",
+        "sa1", "--csp-subscription-ids", "111,222", "--superuser-access", "--read-only-workloads", "--instance-type",
+        "aws:m5.xlarge"},
+       R"({"clusterName":"promoted","cspAuth":true,"backupRetentionPeriod":"7d",
+           "pgConfig":[{"name":"application_name","value":"x"},{"name":"work_mem","value":"4MB"}],
+           "allowedIpRanges":[{"cidrBlock":"1.2.3.4/32","description":"office"},{"cidrBlock":"5.6.7.8/32","description":""}],
+           "serviceAccountIds":["sa1"],"peAllowedPrincipalIds":["111","222"],"superuserAccess":true,
+           "readOnlyConnections":true,"instanceType":{"instanceTypeId":"aws:m5.xlarge"}})"},
+  };
+  for (const auto& c : cases) {
+    build(FarawayReplicaCmd);
+    auto args = promote(c.flags);
+    args.push_back("--yes");
+    ASSERT_FALSE(run(args)) << c.changes;
+    auto sent = changes();
+    ASSERT_EQ(sent.size(), 1u) << c.changes;
+    EXPECT_EQ(sent[0].method + " " + sent[0].path, "POST /projects/prj1/clusters/r1/promote");
+    EXPECT_EQ(canonical(sent[0].body), patched(kPromoted, c.changes)) << c.changes;
+    EXPECT_EQ(err.str(),
+              "Promote faraway replica to cluster operation has started\nCluster ID is \"p-new\"\n"
+              "To check current state, run: skyherd cluster show --id p-new\n");
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+TEST_F(FarawayReplicaCommands, PromoteRefusalsSendNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"faraway-replica", "promote", "--id", "r1"},
+       "required flag(s) \"password\", \"cluster-architecture\" needs to be specified, if you want to use "
+       "\"promote\" interactively, please use \"skyherd config set interactive_mode on\""},
+      {{"faraway-replica", "promote", "--id", "r1", "-A", "single"},
+       "required flag(s) \"password\" needs to be specified, if you want to use \"promote\" interactively, please "
+       "use \"skyherd config set interactive_mode on\""},
+      {promote({"-A", "single", "--name", "rep"}),
+       "[id] and  [name provider region] are mutually exclusive flag set, they can not be set at the same time"},
+      {promote({"-A", "single", "--volume-properties", "P1", "--volume-iops", "300"}),
+       "[volume-properties] and  [volume-size volume-iops] are mutually exclusive flag set, they can not be set at "
+       "the same time"},
+      {{"faraway-replica", "promote", "--id", "c1", "-W", "sunflowers@907", "-A", "single"},
+       "failed to promote the given cluster, it is not a faraway replica"},
+      {promote({"-A", "single", "--networking", "private", "--cidr-blocks", "1.2.3.4/32"}),
+       "Invalid config, IP Allowlists is only applicable to public networking"},
+      {promote({"-A", "single", "--cidr-blocks", "1.2.3.4"}), "Invalid CIDR Block: 1.2.3.4"},
+      {promote({"-A", "vxdm"}), ""},
+      {promote({"-A", "single", "--networking", "intranet"}), ""},
+      {promote({"-A", "single", "--backup-retention-period", "9y"}), ""},
+      {{"faraway-replica", "promote", "--id", "r1", "-W", "short", "-A", "single"}, ""},
+  };
+  for (const auto& c : cases) {
+    build(FarawayReplicaCmd);
+    auto args = c.args;
+    args.push_back("--yes");
+    auto e = run(args);
+    ASSERT_TRUE(e) << args[3];
+    if (!c.message.empty()) EXPECT_EQ(e.message(), c.message);
+    EXPECT_TRUE(changes().empty()) << e.message();
+  }
+}
+
+TEST_F(FarawayReplicaCommands, PromoteDeclinedSendsNothing) {
+  props["confirm_mode"] = "on";
+  build(FarawayReplicaCmd);
+  feed("n\n");
+  ASSERT_FALSE(run(promote({"-A", "single"})));
+  EXPECT_EQ(out.str(), "Are you sure you want to Promote faraway replica to cluster ? [y/N]: ");
+  EXPECT_EQ(err.str(), "Promote faraway replica to cluster operation is canceled\n");
+  EXPECT_TRUE(changes().empty());
+}
+
+const std::string kReplicas = "/projects/prj1/clusters/c1/faraway-replicas";
+
+TEST_F(FarawayReplicaCommands, ShowConnectedListsTheReplicasOfACluster) {
+  on("GET", kReplicas, R"({"data":[)" + cluster("r1", "rep", "faraway_replica") + "]}");
+  build(FarawayReplicaCmd);
+  ASSERT_FALSE(run({"faraway-replica", "show-connected", "--id", "c1"}));
+  auto rows = tableRows(out.str());
+  ASSERT_EQ(rows.size(), 4u) << out.str();  // the maintenance window cell ends in a line break
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Connected Faraway Replicas"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"ID", "Name", "Provider", "Architecture", "Status", "Region",
+                                               "Instance Type", "Postgres Details", "Maintenance Window", "Tags"}));
+  EXPECT_EQ(rows[2][0], "r1");
+  EXPECT_EQ(rows[2][4], "Healthy");
+  EXPECT_EQ(sent().size(), 2u);  // the projects, then the replicas: nothing else is looked up
+
+  // JSON: the service's answer itself.
+  build(FarawayReplicaCmd);
+  ASSERT_FALSE(run({"faraway-replica", "sfr", "-i", "c1", "-o", "json"}));
+  auto printed = canonical(out.str());
+  EXPECT_EQ(printed.rfind(R"({"data":[{)", 0), 0u) << printed;
+  EXPECT_NE(printed.find(R"("clusterId":"r1")"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("pgId"), std::string::npos) << printed;  // the answer, not the table rows
+  for (const char* mode : {"yaml", "xml"}) {
+    build(FarawayReplicaCmd);
+    ASSERT_FALSE(run({"faraway-replica", "show-connected", "-i", "c1", "-o", mode})) << mode;
+    EXPECT_NE(out.str().find("r1"), std::string::npos) << mode << out.str();
+  }
+
+  on("GET", kReplicas, R"({"data":[]})");
+  build(FarawayReplicaCmd);
+  ASSERT_FALSE(run({"faraway-replica", "show-connected", "-i", "c1"}));
+  EXPECT_EQ(out.str(), "No \"Connected Faraway Replicas\" to show.\n");
+  build(FarawayReplicaCmd);
+  ASSERT_FALSE(run({"faraway-replica", "show-connected", "-i", "c1", "-o", "json"}));
+  EXPECT_EQ(canonical(out.str()), canonical(R"({"data":[]})"));
+}
+
+TEST_F(FarawayReplicaCommands, ShowConnectedFindsTheClusterByNameWithoutPrintingIt) {
+  interactiveMode(true);
+  on("GET", "/projects/prj1/cloud-providers", R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
+  on("GET", "/projects/prj1/clusters", R"({"data":[)" + cluster("c1", "db", "cluster") + "]}");
+  on("GET", kReplicas, R"({"data":[]})");
+  build(FarawayReplicaCmd);
+  ASSERT_FALSE(
+      run({"faraway-replica", "show-connected", "--name", "db", "--provider", "aws", "--region", "us-east-1"}));
+  EXPECT_EQ(out.str(), "No \"Connected Faraway Replicas\" to show.\n");
+  auto list = sent();
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list.back().path, kReplicas);
+}
+
+TEST_F(FarawayReplicaCommands, ShowConnectedRefusals) {
+  on("GET", kReplicas, R"({"errors":[{"message":"cluster not found"}]})", 404);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // empty: any error
+  } cases[] = {
+      {{"faraway-replica", "show-connected", "--id", "c1", "--name", "db"},
+       "[id] and  [name provider region] are mutually exclusive flag set, they can not be set at the same time"},
+      {{"faraway-replica", "show-connected"}, ""},
+      {{"faraway-replica", "show-connected", "--name", "db"}, ""},
+      {{"faraway-replica", "show-connected", "--id", "c1"}, ""},
+  };
+  for (const auto& c : cases) {
+    build(FarawayReplicaCmd);
+    auto e = run(c.args);
+    ASSERT_TRUE(e) << c.args.size();
+    if (!c.message.empty()) EXPECT_EQ(e.message(), c.message);
+    EXPECT_EQ(out.str(), "");
+    for (const auto& s : sent()) EXPECT_NE(s.path, "/projects/prj1/clusters//faraway-replicas");
+  }
+}
+
+TEST_F(FarawayReplicaCommands, HelpListsTheCommandsInOrder) {
+  build(FarawayReplicaCmd);
+  ASSERT_FALSE(run({"faraway-replica", "--help"}));
+  auto text = out.str();
+  std::vector<size_t> at;
+  for (const char* word : {"\n  create ", "\n  show-connected ", "\n  promote "}) at.push_back(text.find(word));
+  for (auto pos : at) EXPECT_NE(pos, std::string::npos) << text;
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text;
+}
+
+}  // namespace
+}  // namespace skyherd::cmd::faraway_replica
