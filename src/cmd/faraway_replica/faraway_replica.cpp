@@ -8,6 +8,7 @@ std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx) {
   auto cmd = cmdhelper::NewGroup(
       "faraway-replica", "Manages the replication of database clusters across different regions of cloud providers",
       "Faraway-replica commands");
+  cmd->AddCommand(CreateFarawayReplicaCmd(ctx));
   cmd->AddCommand(ShowFarawayReplicaClustersCmd(ctx));
   cmd->AddCommand(PromoteFarawayReplicaCmd(ctx));
   return cmd;

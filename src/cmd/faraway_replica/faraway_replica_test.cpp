@@ -2,67 +2,17 @@
 
 #include <algorithm>
 
-#include "platform/fmt/fmt.hpp"
-#include "platform/fmt/number.hpp"
-#include "platform/json/parse.hpp"
+#include "core/testing.hpp"
 #include "support/command_fixture.hpp"
+#include "support/json_text.hpp"
 
 namespace skyherd::cmd::faraway_replica {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// A JSON text in one canonical form (members sorted, texts quoted), so that bodies compare as
-// JSON whatever their member order.
-std::string canonicalValue(const value::Value& v) {
-  using K = value::Value::Kind;
-  switch (v.kind()) {
-    case K::Null:
-      return "null";
-    case K::Bool:
-      return v.asBool() ? "true" : "false";
-    case K::Int:
-      return std::to_string(v.asInt());
-    case K::Number:
-      return fmt::FormatFloat(v.asNumber());
-    case K::String:
-      return fmt::Quote(v.asString());
-    case K::List: {
-      std::string out;
-      for (const auto& e : v.asList()) out += (out.empty() ? "" : ",") + canonicalValue(e);
-      return "[" + out + "]";
-    }
-    case K::Map: {
-      std::string out;
-      for (const auto* m : value::sortedMembers(v.asMap()))
-        out += (out.empty() ? "" : ",") + fmt::Quote(m->first) + ":" + canonicalValue(m->second);
-      return "{" + out + "}";
-    }
-    default:
-      return "?";
-  }
-}
-
-value::Value parsed(std::string_view text) {
-  value::Value v;
-  EXPECT_FALSE(json::parse(text, v)) << text;
-  return v;
-}
-
-std::string canonical(std::string_view text) { return canonicalValue(parsed(text)); }
-
-// `base` with the members of the object `changes` replaced or added (a null member removes).
-std::string patched(std::string_view base, std::string_view changes) {
-  auto v = parsed(base);
-  auto& members = v.asMap();
-  auto patch = parsed(changes);
-  for (const auto& [key, change] : patch.asMap()) {
-    auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
-    if (it != members.end()) members.erase(it);
-    if (!change.isNull()) members.emplace_back(key, change);
-  }
-  return canonicalValue(v);
-}
+using skyherd::testing::CanonicalJSON;
+using skyherd::testing::PatchedJSON;
 
 const std::string kReplica = R"({"data":{
   "clusterId":"r1","clusterType":"faraway_replica","clusterName":"rep","phase":"Cluster in healthy state",
@@ -142,7 +92,7 @@ TEST_F(FarawayReplicaCommands, PromoteSendsTheReplicaSettingsWithTheGivenFlagsOv
     auto sent = changes();
     ASSERT_EQ(sent.size(), 1u) << c.changes;
     EXPECT_EQ(sent[0].method + " " + sent[0].path, "POST /projects/prj1/clusters/r1/promote");
-    EXPECT_EQ(canonical(sent[0].body), patched(kPromoted, c.changes)) << c.changes;
+    EXPECT_EQ(CanonicalJSON(sent[0].body), PatchedJSON(kPromoted, c.changes)) << c.changes;
     EXPECT_EQ(err.str(),
               "Promote faraway replica to cluster operation has started\nCluster ID is \"p-new\"\n"
               "To check current state, run: skyherd cluster show --id p-new\n");
@@ -215,7 +165,7 @@ TEST_F(FarawayReplicaCommands, ShowConnectedListsTheReplicasOfACluster) {
   // JSON: the service's answer itself.
   build(FarawayReplicaCmd);
   ASSERT_FALSE(run({"faraway-replica", "sfr", "-i", "c1", "-o", "json"}));
-  auto printed = canonical(out.str());
+  auto printed = CanonicalJSON(out.str());
   EXPECT_EQ(printed.rfind(R"({"data":[{)", 0), 0u) << printed;
   EXPECT_NE(printed.find(R"("clusterId":"r1")"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("pgId"), std::string::npos) << printed;  // the answer, not the table rows
@@ -231,7 +181,7 @@ TEST_F(FarawayReplicaCommands, ShowConnectedListsTheReplicasOfACluster) {
   EXPECT_EQ(out.str(), "No \"Connected Faraway Replicas\" to show.\n");
   build(FarawayReplicaCmd);
   ASSERT_FALSE(run({"faraway-replica", "show-connected", "-i", "c1", "-o", "json"}));
-  EXPECT_EQ(canonical(out.str()), canonical(R"({"data":[]})"));
+  EXPECT_EQ(CanonicalJSON(out.str()), CanonicalJSON(R"({"data":[]})"));
 }
 
 TEST_F(FarawayReplicaCommands, ShowConnectedFindsTheClusterByNameWithoutPrintingIt) {
@@ -268,6 +218,139 @@ TEST_F(FarawayReplicaCommands, ShowConnectedRefusals) {
     EXPECT_EQ(out.str(), "");
     for (const auto& s : sent()) EXPECT_NE(s.path, "/projects/prj1/clusters//faraway-replicas");
   }
+}
+
+const std::string kCreated = "/projects/prj1/clusters";
+
+std::string source(const std::string& id, const std::string& provider) {
+  return R"({"data":{"clusterId":")" + id +
+         R"(","clusterType":"cluster","clusterName":"src","canAddFarawayReplica":true,
+             "clusterArchitecture":{"clusterArchitectureId":"single","nodes":1},
+             "provider":{"cloudProviderId":")" +
+         provider + R"(","cloudProviderName":"P"}}})";
+}
+
+// A configuration file with every key the file must give (networking as `networking`), then
+// `extra` lines.
+std::string replicaFile(const std::string& extra = "", const std::string& networking = "public",
+                        const std::string& sourceId = "s-aws") {
+  return "sourceClusterId: " + sourceId +
+         "\nclusterName: rep1\nregion: us-west-2\ninstanceType: aws:m5.large\nvolumeType: gp3\n"
+         "networking: " +
+         networking + "\nbackupRetentionPeriod: 30d\n" + extra;
+}
+
+// What replicaFile() sends.
+const std::string kReplicaBody = R"({"replicaSourceClusterId":"s-aws","clusterType":"faraway_replica",
+  "clusterName":"rep1","cspAuth":false,"region":{"regionId":"us-west-2"},"instanceType":{"instanceTypeId":"aws:m5.large"},
+  "superuserAccess":false,"privateNetworking":false,"allowedIpRanges":[],
+  "storage":{"volumePropertiesId":"gp3","volumeTypeId":"gp3"},"pgConfig":[],"backupRetentionPeriod":"30d"})";
+
+class CreateReplica : public FarawayReplicaCommands {
+ protected:
+  void SetUp() override {
+    FarawayReplicaCommands::SetUp();
+    on("GET", "/projects/prj1/clusters/s-aws", source("s-aws", "aws"));
+    on("GET", "/projects/prj1/clusters/s-hsky", source("s-hsky", "hsky:aws"));
+    on("POST", kCreated, R"({"data":{"clusterId":"fr-1"}})");
+  }
+  std::vector<std::string> create(const std::string& text) {
+    core::testing::writeFile(dir.path() + "/replica.yaml", text);
+    return {"faraway-replica", "create", "--config-file", dir.path() + "/replica.yaml", "--yes"};
+  }
+  core::testing::TempDir dir;
+};
+
+TEST_F(CreateReplica, FileRoadSendsOneCreateWithTheSourcesProvider) {
+  struct Case {
+    std::string file;
+    std::string changes;  // members of the body that differ from kReplicaBody
+  } cases[] = {
+      {replicaFile(), "{}"},
+      {replicaFile("", "Private"), R"({"privateNetworking":true})"},
+      {replicaFile("allowIpRangeMap:\n  - cidr: 9.9.9.9/28\n    description: App A\n  - cidr: 10.0.0.0/8\n"),
+       R"({"allowedIpRanges":[{"cidrBlock":"9.9.9.9/28","description":"App A"},{"cidrBlock":"10.0.0.0/8","description":""}]})"},
+      {replicaFile("volumePropertySize: 32Gi\nvolumePropertyIOPS: 3000\n"),
+       R"({"storage":{"volumePropertiesId":"gp3","volumeTypeId":"gp3","size":"32Gi","iops":"3000"}})"},
+      {replicaFile("volumeProperties: P1\n"), "{}"},
+      {"sourceClusterId: s-aws\nclusterName: rep1\nregion: eastus\ninstanceType: aws:m5.large\n"
+       "volumeType: azurepremiumstorage\nvolumeProperties: P1\nnetworking: public\nbackupRetentionPeriod: 30d\n",
+       R"({"region":{"regionId":"eastus"},"storage":{"volumePropertiesId":"P1","volumeTypeId":"azurepremiumstorage"}})"},
+      {replicaFile("cspSubscriptionIDs: [\"111\"]\nsuperuserAccess: true\n", "public", "s-hsky"),
+       R"({"replicaSourceClusterId":"s-hsky","peAllowedPrincipalIds":["111"],"superuserAccess":null})"},
+      {replicaFile("cspSubscriptionIDs: [\"111\"]\nsuperuserAccess: true\n"), R"({"superuserAccess":true})"},
+      {replicaFile("customMaintenanceWindow:\n  isEnabled: true\n  maintenanceStartTime: \"15:00\"\n"
+                   "  maintenanceStartDay: Monday\n"),
+       R"({"maintenanceWindow":{"isEnabled":true,"startDay":1,"startTime":"15:00"}})"},
+      {replicaFile("customMaintenanceWindow:\n  isEnabled: true\n  maintenanceStartTime: \"02:00\"\n"
+                   "  maintenanceStartDay: SUNDAY\n"),
+       R"({"maintenanceWindow":{"isEnabled":true,"startDay":0,"startTime":"02:00"}})"},
+      {replicaFile("customMaintenanceWindow:\n  isEnabled: false\n  maintenanceStartDay: monday\n"), "{}"},
+      {replicaFile("tags:\n  - name: tag1\n    color: blue\n  - name: tag2\n"),
+       R"({"tags":[{"tagName":"tag1","color":"blue"},{"tagName":"tag2","color":""}]})"},
+      {replicaFile("IAMAuthentication: true\npgConfigMap:\n  max_wal_senders: 10\n  max_connections: 100\n"
+                   "tdeKey: key-1\nserviceAccountIds: [sa1]\n"),
+       R"({"cspAuth":true,"pgConfig":[{"name":"max_connections","value":"100"},{"name":"max_wal_senders","value":"10"}],
+           "keyId":"key-1","serviceAccountIds":["sa1"]})"},
+  };
+  for (const auto& c : cases) {
+    build(FarawayReplicaCmd);
+    ASSERT_FALSE(run(create(c.file))) << c.file;
+    auto posted = changes();
+    ASSERT_EQ(posted.size(), 1u) << c.file;
+    EXPECT_EQ(posted[0].method + " " + posted[0].path, "POST " + kCreated);
+    EXPECT_EQ(CanonicalJSON(posted[0].body), PatchedJSON(kReplicaBody, c.changes)) << c.file;
+    EXPECT_EQ(err.str(),
+              "Create Faraway Replica operation has started\nReplica Cluster ID is \"fr-1\"\n"
+              "To check current state, run: skyherd faraway-replica show --id fr-1\n");
+  }
+}
+
+TEST_F(CreateReplica, FileRoadRefusalsSendNothing) {
+  struct Case {
+    std::string file;
+    std::string message;  // empty: any error
+  } cases[] = {
+      {replicaFile("allowIpRangeMap: []\n", "private"),
+       "Invalid config, IP Allowlists is only applicable to public networking"},
+      {replicaFile("", "intranet"),
+       "Invalid value for network setting \"intranet\", please choose from \"private\" or \"public\""},
+      {"sourceClusterId: s-aws\nclusterName: rep1\nregion: r\ninstanceType: i\nvolumeType: gp3\nnetworking: public\n",
+       ""},
+      {replicaFile("volumePropertyIOPS: 100\n").replace(replicaFile().find("gp3"), 3, "pd-ssd"), ""},
+      {replicaFile("customMaintenanceWindow:\n  isEnabled: true\n  maintenanceStartTime: \"15:00\"\n"
+                   "  maintenanceStartDay: Mon\n"),
+       "Failed to build payload for faraway replica operation failed: invalid start day for custom maintenance "
+       "window: Mon"},
+      {"sourceClusterId: s-aws\nregion: r\n", ""},
+      {replicaFile("", "public", "s-none"), ""},
+  };
+  on("GET", "/projects/prj1/clusters/s-none", R"({"errors":[{"message":"not found"}]})", 404);
+  for (const auto& c : cases) {
+    build(FarawayReplicaCmd);
+    auto e = run(create(c.file));
+    ASSERT_TRUE(e) << c.file;
+    if (!c.message.empty()) EXPECT_EQ(e.message(), c.message);
+    EXPECT_TRUE(changes().empty()) << c.file;
+  }
+
+  build(FarawayReplicaCmd);
+  EXPECT_EQ(run({"faraway-replica", "create"}).message(),
+            "required flag(s) \"config-file\" not set\nif you want to use \"create\" interactively, please run "
+            "\"skyherd config set interactive_mode on\"");
+  EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(CreateReplica, DeclinedConfirmationSendsNothing) {
+  props["confirm_mode"] = "on";
+  build(FarawayReplicaCmd);
+  feed("n\n");
+  auto args = create(replicaFile());
+  args.pop_back();  // no --yes
+  ASSERT_FALSE(run(args));
+  EXPECT_EQ(out.str(), "Are you sure you want to create faraway replica \"rep1\"? [y/N]: ");
+  EXPECT_EQ(err.str(), "Create Faraway Replica operation is canceled\n");
+  EXPECT_TRUE(changes().empty());
 }
 
 TEST_F(FarawayReplicaCommands, HelpListsTheCommandsInOrder) {

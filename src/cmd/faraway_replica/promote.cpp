@@ -5,11 +5,11 @@
 #include "cmd/cluster/common/defaults.hpp"
 #include "cmd/cluster/common/options.hpp"
 #include "cmd/cluster/common/prompt_get_cluster/prompt_get_cluster.hpp"
+#include "cmd/cluster/common/report.hpp"
 #include "cmd/cluster/common/steps.hpp"
 #include "cmd/cluster/common/validate.hpp"
 #include "cmd/common/tags.hpp"
 #include "cmd/faraway_replica/faraway_replica.hpp"
-#include "cmd/faraway_replica/report.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
@@ -208,8 +208,8 @@ errors::Error runPromote(promoteOption& o, context::Context& ctx, cli::Command& 
   auto r = state.Client->ClustersApi->UpgradeClusterToFarawayReplica(ctx.Ctx(), body, replica.ClusterId);
   if (r.err) return r.err;
   std::string id = r.value.Data ? r.value.Data->ClusterId : "";
-  ReportStarted(cmd, messages::STARTED_PROMOTE_CLUSTER, fmt::Sprintf(messages::SHOW_CLUSTER_ID, id),
-                definitions::SubCommandCluster, id);
+  common::PrintStarted(ctx, cmd.ErrOrStderr(), messages::STARTED_PROMOTE_CLUSTER, messages::SHOW_CLUSTER_ID,
+                       definitions::SubCommandCluster, id);
   return {};
 }
 
