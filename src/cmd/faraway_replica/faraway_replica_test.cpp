@@ -35,7 +35,8 @@ const std::string kPromoted = R"({
   "superuserAccess":false,"tags":[{"color":"red","tagName":"env"},{"color":"","tagName":"plain"}]})";
 
 std::string cluster(const std::string& id, const std::string& name, const std::string& type) {
-  return R"({"clusterId":")" + id + R"(","clusterName":")" + name + R"(","clusterType":")" + type +
+  std::string canAdd = id == "s-aws" ? R"("canAddFarawayReplica":true,)" : "";
+  return R"({)" + canAdd + R"("clusterId":")" + id + R"(","clusterName":")" + name + R"(","clusterType":")" + type +
          R"(","phase":"Cluster in healthy state","clusterArchitecture":{"clusterArchitectureId":"single","nodes":1},
          "provider":{"cloudProviderId":"aws","cloudProviderName":"AWS"},"region":{"regionId":"us-east-1","regionName":"N. Virginia"},
          "instanceType":{"instanceTypeName":"m5.large"},"pgType":{"pgTypeName":"Postgres"},"pgVersion":{"pgVersionName":"16"},
@@ -350,6 +351,62 @@ TEST_F(CreateReplica, DeclinedConfirmationSendsNothing) {
   ASSERT_FALSE(run(args));
   EXPECT_EQ(out.str(), "Are you sure you want to create faraway replica \"rep1\"? [y/N]: ");
   EXPECT_EQ(err.str(), "Create Faraway Replica operation is canceled\n");
+  EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(CreateReplica, InteractiveRoadAsksForTheSourceThenTheReplica) {
+  interactiveMode(true);
+  const std::string aws = "/projects/prj1/cloud-providers/aws";
+  on("GET", "/projects/prj1/cloud-providers", R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
+  on("GET", aws + "/regions",
+     R"({"data":[{"regionId":"us-east-1","regionName":"N. Virginia","status":"ACTIVE"},
+                 {"regionId":"eu-west-9","regionName":"Closed","status":"INACTIVE"},
+                 {"regionId":"us-west-2","regionName":"Oregon","status":"ACTIVE"}]})");
+  on("GET", "/projects/prj1/clusters", R"({"data":[)" + cluster("s-aws", "src", "cluster") + "]}");
+  on("GET", aws + "/regions/us-west-2/instance-types",
+     R"({"data":[{"instanceTypeId":"aws:m5.large","instanceTypeName":"m5.large","cpu":2,"ram":8,"familyName":"m5"}]})");
+  on("GET", aws + "/regions/us-west-2/volume-types",
+     R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3","supportedInstanceFamilyNames":["m5"]}]})");
+  on("GET", aws + "/regions/us-west-2/volume-types/gp3/volume-properties",
+     R"({"data":[{"volumePropertiesId":"gp3","minDiskSize":"1","maxDiskSize":"16384","minIops":"3000",
+                  "maxIops":"16000","defaultIops":"3000"}]})");
+  on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env","color":"red"}]})");
+  // The listed source says it can take a replica; the source read by id is not needed.
+  feed(
+      "1\nN. Virginia\nsrc\n"            // source provider, region, cluster
+      "rep1\nNo\n"                         // replica name, IAM
+      "Oregon\n1\n"                        // replica region, instance type
+      "1\n32Gi\n\n"                        // volume type, size, IOPS (the default)
+      "Public\nYes\n9.9.9.9/28=App A\n\n"  // networking and the allow-list
+      "max_connections=100\n7d\n"          // settings, backup retention
+      "Yes\nMonday\n15:00\n"               // maintenance window
+      "No\n"                               // superuser access
+      "env\nteam=blue\n\n");               // tags
+  build(FarawayReplicaCmd);
+  ASSERT_FALSE(run({"faraway-replica", "create", "--yes"})) << out.str();
+  for (const char* label : {"Source Cluster Provider ID", "Source Cluster Region ID", "Source Cluster Name",
+                            "Faraway Replica Name", "Faraway Replica Region", "Instance type"})
+    EXPECT_NE(out.str().find(label), std::string::npos) << label;
+  // The source may be in any listed region; the replica only in an active one.
+  auto closed = out.str().find("Closed");
+  ASSERT_NE(closed, std::string::npos);
+  EXPECT_EQ(out.str().find("Closed", closed + 1), std::string::npos) << out.str();
+  auto posted = changes();
+  ASSERT_EQ(posted.size(), 1u) << out.str();
+  EXPECT_EQ(CanonicalJSON(posted[0].body), PatchedJSON(kReplicaBody, R"({
+      "allowedIpRanges":[{"cidrBlock":"9.9.9.9/28","description":"App A"}],
+      "storage":{"volumePropertiesId":"gp3","volumeTypeId":"gp3","size":"32Gi","iops":"3000"},
+      "pgConfig":[{"name":"max_connections","value":"100"}],"backupRetentionPeriod":"7d",
+      "maintenanceWindow":{"isEnabled":true,"startDay":1,"startTime":"15:00"},
+      "tags":[{"tagName":"env","color":""},{"tagName":"team","color":"blue"}]})"));
+
+  // A source that cannot take a replica is refused before any question about the replica.
+  on("GET", "/projects/prj1/clusters", R"({"data":[)" + cluster("s-old", "old", "cluster") + "]}");
+  build(FarawayReplicaCmd);
+  feed("1\nN. Virginia\nold\n");
+  EXPECT_EQ(run({"faraway-replica", "create", "--yes"}).message(),
+            "the cluster s-old doesn't support adding faraway replica");
+  EXPECT_EQ(out.str().find("Faraway Replica Name"), std::string::npos);
   EXPECT_TRUE(changes().empty());
 }
 
