@@ -148,6 +148,62 @@ TEST_F(FarawayReplicaCommands, PromoteDeclinedSendsNothing) {
   EXPECT_TRUE(changes().empty());
 }
 
+TEST_F(FarawayReplicaCommands, InteractivePromoteAsksWhatNoFlagGaveAndTagsReplaceTheReplicas) {
+  interactiveMode(true);
+  on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env","color":"red"},{"tagId":"t3","tagName":"ops"}]})");
+  // The questions that flags answer still prepare their choices.
+  const std::string region = "/projects/prj1/cloud-providers/aws/regions/us-east-1";
+  on("GET", "/projects/prj1/cloud-providers/aws/regions",
+     R"({"data":[{"regionId":"us-east-1","regionName":"N. Virginia","status":"ACTIVE"}]})");
+  on("GET", region + "/instance-types",
+     R"({"data":[{"instanceTypeId":"aws:m5.large","instanceTypeName":"m5.large","cpu":2,"ram":8,"familyName":"m5"}]})");
+  on("GET", region + "/volume-types",
+     R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3","supportedInstanceFamilyNames":["m5"]}]})");
+  on("GET", region + "/volume-types/gp3/volume-properties",
+     R"({"data":[{"volumePropertiesId":"gp3","minDiskSize":"1","maxDiskSize":"16384","minIops":"3000",
+                  "maxIops":"16000","defaultIops":"3000"}]})");
+  const std::vector<std::string> flags{"-N",
+                                       "rep",
+                                       "-A",
+                                       "single",
+                                       "--iam-authentication=false",
+                                       "--instance-type",
+                                       "aws:m5.large",
+                                       "--volume-type",
+                                       "gp3",
+                                       "--volume-size",
+                                       "4 Gi",
+                                       "--volume-iops",
+                                       "3000",
+                                       "--networking",
+                                       "public",
+                                       "--cidr-blocks",
+                                       "9.9.9.9/28=app",
+                                       "--pg-config",
+                                       "max_connections=100",
+                                       "--backup-retention-period",
+                                       "30d",
+                                       "--superuser-access=false",
+                                       "--yes"};
+  struct Case {
+    std::string answers;
+    std::string changes;
+  } cases[] = {
+      {"ops\n\n", R"({"tags":[{"color":"","tagName":"ops"}],"cspAuth":false})"},
+      {"\nnew=blue\n\n", R"({"tags":[{"color":"blue","tagName":"new"}],"cspAuth":false})"},
+      {"\n\n", R"({"cspAuth":false})"},  // no tag chosen: the replica's tags stay
+  };
+  for (const auto& c : cases) {
+    build(FarawayReplicaCmd);
+    feed(c.answers);
+    auto e = run(promote(flags));
+    ASSERT_FALSE(e) << e.message() << out.str();
+    auto sent = changes();
+    ASSERT_EQ(sent.size(), 1u) << out.str();
+    EXPECT_EQ(CanonicalJSON(sent[0].body), PatchedJSON(kPromoted, c.changes)) << c.answers;
+  }
+}
+
 const std::string kReplicas = "/projects/prj1/clusters/c1/faraway-replicas";
 
 TEST_F(FarawayReplicaCommands, ShowConnectedListsTheReplicasOfACluster) {
@@ -373,7 +429,7 @@ TEST_F(CreateReplica, InteractiveRoadAsksForTheSourceThenTheReplica) {
   on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env","color":"red"}]})");
   // The listed source says it can take a replica; the source read by id is not needed.
   feed(
-      "1\nN. Virginia\nsrc\n"            // source provider, region, cluster
+      "1\nN. Virginia\nsrc\n"              // source provider, region, cluster
       "rep1\nNo\n"                         // replica name, IAM
       "Oregon\n1\n"                        // replica region, instance type
       "1\n32Gi\n\n"                        // volume type, size, IOPS (the default)
