@@ -55,6 +55,17 @@ class FarawayReplicaCommands : public skyherd::testing::CommandTest {
     on("POST", "/projects/prj1/clusters/r1/promote", R"({"data":{"clusterId":"p-new"}})");
   }
   void interactiveMode(bool on) { props["interactive_mode"] = on ? "on" : "off"; }
+  // The choices of an AWS region: one m5 instance type and the gp3 volume with its bounds.
+  void regionChoices(const std::string& regionId) {
+    const std::string region = "/projects/prj1/cloud-providers/aws/regions/" + regionId;
+    on("GET", region + "/instance-types",
+       R"({"data":[{"instanceTypeId":"aws:m5.large","instanceTypeName":"m5.large","cpu":2,"ram":8,"familyName":"m5"}]})");
+    on("GET", region + "/volume-types",
+       R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3","supportedInstanceFamilyNames":["m5"]}]})");
+    on("GET", region + "/volume-types/gp3/volume-properties",
+       R"({"data":[{"volumePropertiesId":"gp3","minDiskSize":"1","maxDiskSize":"16384","minIops":"3000",
+                    "maxIops":"16000","defaultIops":"3000"}]})");
+  }
 };
 
 std::vector<std::string> promote(std::vector<std::string> extra) {
@@ -152,16 +163,9 @@ TEST_F(FarawayReplicaCommands, InteractivePromoteAsksWhatNoFlagGaveAndTagsReplac
   interactiveMode(true);
   on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env","color":"red"},{"tagId":"t3","tagName":"ops"}]})");
   // The questions that flags answer still prepare their choices.
-  const std::string region = "/projects/prj1/cloud-providers/aws/regions/us-east-1";
   on("GET", "/projects/prj1/cloud-providers/aws/regions",
      R"({"data":[{"regionId":"us-east-1","regionName":"N. Virginia","status":"ACTIVE"}]})");
-  on("GET", region + "/instance-types",
-     R"({"data":[{"instanceTypeId":"aws:m5.large","instanceTypeName":"m5.large","cpu":2,"ram":8,"familyName":"m5"}]})");
-  on("GET", region + "/volume-types",
-     R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3","supportedInstanceFamilyNames":["m5"]}]})");
-  on("GET", region + "/volume-types/gp3/volume-properties",
-     R"({"data":[{"volumePropertiesId":"gp3","minDiskSize":"1","maxDiskSize":"16384","minIops":"3000",
-                  "maxIops":"16000","defaultIops":"3000"}]})");
+  regionChoices("us-east-1");
   const std::vector<std::string> flags{"-N",
                                        "rep",
                                        "-A",
@@ -419,13 +423,7 @@ TEST_F(CreateReplica, InteractiveRoadAsksForTheSourceThenTheReplica) {
                  {"regionId":"eu-west-9","regionName":"Closed","status":"INACTIVE"},
                  {"regionId":"us-west-2","regionName":"Oregon","status":"ACTIVE"}]})");
   on("GET", "/projects/prj1/clusters", R"({"data":[)" + cluster("s-aws", "src", "cluster") + "]}");
-  on("GET", aws + "/regions/us-west-2/instance-types",
-     R"({"data":[{"instanceTypeId":"aws:m5.large","instanceTypeName":"m5.large","cpu":2,"ram":8,"familyName":"m5"}]})");
-  on("GET", aws + "/regions/us-west-2/volume-types",
-     R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3","supportedInstanceFamilyNames":["m5"]}]})");
-  on("GET", aws + "/regions/us-west-2/volume-types/gp3/volume-properties",
-     R"({"data":[{"volumePropertiesId":"gp3","minDiskSize":"1","maxDiskSize":"16384","minIops":"3000",
-                  "maxIops":"16000","defaultIops":"3000"}]})");
+  regionChoices("us-west-2");
   on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env","color":"red"}]})");
   // The listed source says it can take a replica; the source read by id is not needed.
   feed(
