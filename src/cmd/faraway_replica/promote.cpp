@@ -235,13 +235,12 @@ std::unique_ptr<cli::Command> PromoteFarawayReplicaCmd(context::Context& ctx) {
       "%[1]v faraway-replica promote --id \"replica-id\" --password \"sunflowers@907\" --new-name \"a_new_name\" "
       "--cluster-architecture ha\n"
       "%[1]v faraway-replica promote --name \"replica_name\" --provider \"hsky:gcp\" --region \"europe-west2\" "
-      "--password \"sunflowers@907\" --cluster-architecture single "
       "--service-account-ids=logs-reader@example-project.iam.gserviceaccount.com\n"
       "%[1]v faraway-replica promote -i \"replica-id\" -W \"sunflowers@907\" -N \"a_new_name\" -A \"single\" "
       "--instance-type \"aws:c6i.2xlarge\" --volume-type gp3 --volume-size \"3000Gi\" --volume-iops 3000 "
       "--networking public --cidr-blocks \"0.0.0.0/0\" --backup-retention-period 30d\n"
-      "%[1]v faraway-replica promote --id \"replica-id\" --password \"sunflowers@907\" --cluster-architecture ha "
-      "--ha-replicas 3 --instance-type \"aws:c6i.2xlarge\" --volume-type gp3 --volume-size \"3000Gi\" "
+      "%[1]v faraway-replica promote --id \"replica-id\" --cluster-architecture ha --ha-replicas 3 "
+      "--instance-type \"aws:c6i.2xlarge\" --volume-type gp3 --volume-size \"3000Gi\" "
       "--volume-iops 3000 --networking public --tags \"tag1\" --tags \"tags2=blue\"",
       definitions::ModuleName);
   cmd->Args = cli::NoArgs();
