@@ -41,8 +41,14 @@ cmdutil::RunFuncE buildMaintenanceWindowCheck() {
 
 }  // namespace
 
+void ForgetEmptyID(cli::Command& cmd) {
+  cli::Flag* id = cmd.Flags().Lookup(FlagConsts.ID.Long);
+  if (id && id->Changed && id->value->String().empty()) id->Changed = false;
+}
+
 errors::Error CheckGetClusterFlag(cli::Command& cmd, const cli::Args& args) {
   static const cmdutil::RunFuncE check = buildGetClusterCheck();
+  ForgetEmptyID(cmd);
   return check(cmd, args);
 }
 

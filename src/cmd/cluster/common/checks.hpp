@@ -5,8 +5,11 @@
 
 namespace skyherd::cmd::cluster::common {
 
+// An --id given as the empty text counts as not given: its mark is cleared.
+void ForgetEmptyID(cli::Command& cmd);
+
 // --id alone, or --name, --provider and --region together (in interactive mode any of the last
-// three, the rest being asked for); --id excludes the other three.
+// three, the rest being asked for); --id excludes the other three. An empty --id is no --id.
 errors::Error CheckGetClusterFlag(cli::Command& cmd, const cli::Args& args);
 
 // --maintenance-window=false alone, or --maintenance-window (true) with both
