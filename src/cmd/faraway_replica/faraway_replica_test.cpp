@@ -268,6 +268,7 @@ TEST_F(FarawayReplicaCommands, ShowConnectedRefusals) {
       {{"faraway-replica", "show-connected", "--id", "c1", "--name", "db"},
        "[id] and  [name provider region] are mutually exclusive flag set, they can not be set at the same time"},
       {{"faraway-replica", "show-connected"}, ""},
+      {{"faraway-replica", "show-connected", "--id", ""}, ""},
       {{"faraway-replica", "show-connected", "--name", "db"}, ""},
       {{"faraway-replica", "show-connected", "--id", "c1"}, ""},
   };
