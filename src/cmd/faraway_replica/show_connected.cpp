@@ -29,8 +29,6 @@ errors::Error runShowConnected(showConnectedOption& o, context::Context& ctx) {
     if (auto err = o.fetcher.Fetch(source)) return err;
     id = source.ClusterId;
   }
-  // Without a cluster there is nothing to ask the service about.
-  if (id.empty()) return errors::New("no source cluster was found: give --id, or --name, --provider and --region");
   auto r = client->ClustersApi->GetClusterFarawayReplicas(ctx.Ctx(), id);
   if (r.err) return r.err;
   value::List rows;
