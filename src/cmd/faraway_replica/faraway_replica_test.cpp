@@ -206,6 +206,19 @@ TEST_F(FarawayReplicaCommands, InteractivePromoteAsksWhatNoFlagGaveAndTagsReplac
     ASSERT_EQ(sent.size(), 1u) << out.str();
     EXPECT_EQ(CanonicalJSON(sent[0].body), PatchedJSON(kPromoted, c.changes)) << c.answers;
   }
+
+  // Without --password the password is asked for and never shown.
+  build(FarawayReplicaCmd);
+  feed("another-password1\n\n\n");
+  auto args = promote(flags);
+  args.erase(args.begin() + 4, args.begin() + 6);
+  auto e = run(args);
+  ASSERT_FALSE(e) << e.message() << out.str();
+  EXPECT_NE(out.str().find("Promoted cluster password"), std::string::npos) << out.str();
+  EXPECT_EQ((out.str() + err.str()).find("another-password1"), std::string::npos) << out.str();
+  ASSERT_EQ(changes().size(), 1u);
+  EXPECT_EQ(CanonicalJSON(changes()[0].body),
+            PatchedJSON(kPromoted, R"({"cspAuth":false,"password":"another-password1"})"));
 }
 
 const std::string kReplicas = "/projects/prj1/clusters/c1/faraway-replicas";
