@@ -342,6 +342,8 @@ TEST_F(CreateReplica, FileRoadSendsOneCreateWithTheSourcesProvider) {
     std::string changes;  // members of the body that differ from kReplicaBody
   } cases[] = {
       {replicaFile(), "{}"},
+      // A source that does not say it can take a replica: the service decides.
+      {replicaFile("", "public", "c1"), R"({"replicaSourceClusterId":"c1"})"},
       {replicaFile("", "Private"), R"({"privateNetworking":true})"},
       {replicaFile("allowIpRangeMap:\n  - cidr: 9.9.9.9/28\n    description: App A\n  - cidr: 10.0.0.0/8\n"),
        R"({"allowedIpRanges":[{"cidrBlock":"9.9.9.9/28","description":"App A"},{"cidrBlock":"10.0.0.0/8","description":""}]})"},
