@@ -47,7 +47,6 @@ struct promoteOption {
   FlagsStore flags;
   finder::PromptGetCluster search;
   finder::ClusterFetcher fetcher;
-  common::DefaultsMap defaults;
 };
 
 // The replica's settings as the starting point of the promoted cluster.
@@ -186,8 +185,8 @@ errors::Error runPromote(promoteOption& o, context::Context& ctx, cli::Command& 
   state.Options = std::make_shared<common::ClusterOptions>(seedFromReplica(replica));
   auto& opts = *state.Options;
 
-  o.defaults = defaultsFor(opts, o.flags);
-  auto visit = common::VisitorFunc(o.defaults);
+  auto defaults = defaultsFor(opts, o.flags);
+  auto visit = common::VisitorFunc(defaults);
   for (const auto& flag : cmd.Flags().All())
     if (flag->Changed) visit(*flag);
 
