@@ -22,7 +22,7 @@ namespace {
 namespace common = cluster::common;
 namespace finder = cluster::common::prompt_get_cluster;
 
-// The refusal of a cluster that is not a faraway replica (the service's own wording of it).
+// The refusal of a cluster that is not a faraway replica, worded as the service's refusal is shown.
 constexpr std::string_view kNotAReplica = "failed to promote the given cluster, it is not a faraway replica";
 
 // Values of the flags that are not bound to the finder.
