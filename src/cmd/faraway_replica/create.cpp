@@ -86,9 +86,10 @@ errors::Error optionsFromFile(createReplicaOption& o) {
 errors::Error promptBaseInfoCreateReplica(common::ClusterServ& serv, const std::vector<std::string>&,
                                           const common::OverideParams*) {
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
-                       .Label = std::string(messages::PROMPT_FARAWAY_REPLICA_NAME),
-                       .PostAnswerHookE = prompt::BindStr(o.ClusterName)}});
+  return serv.GetContextPtr()->prompts.Ask(
+      {{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
+        .Label = std::string(messages::PROMPT_FARAWAY_REPLICA_NAME),
+        .PostAnswerHookE = prompt::BindStr(o.ClusterName)}});
 }
 
 errors::Error optionsFromInteraction(createReplicaOption& o) {
@@ -232,7 +233,7 @@ std::unique_ptr<cli::Command> CreateFarawayReplicaCmd(context::Context& ctx) {
   cmd->Flags().StringVar(&o->ConfigFile, std::string(file.Long), std::string(file.Short), "",
                          "Path to the cluster config yaml file, use \u2018faraway-replica create --help\u2019 to "
                          "check the config file specification.");
-  cmd->PreRunE = cmdutil::WarpFlagErr(cmdutil::InputCheck);
+  cmd->PreRunE = cmdutil::WarpFlagErr(cmdutil::InputCheck(ctx));
   ctx.UseFlags(*cmd,
                {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagProject});
   cmd->RunE = [o](cli::Command& self, const cli::Args&) -> errors::Error {

@@ -49,12 +49,12 @@ class FarawayReplicaCommands : public skyherd::testing::CommandTest {
     CommandTest::SetUp();
     props["context_project"] = "P1";
     on("GET", "/projects",
-       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
-    on("GET", "/projects/prj1/clusters/r1", kReplica);
-    on("GET", "/projects/prj1/clusters/c1", R"({"data":)" + cluster("c1", "db", "cluster") + "}");
-    on("POST", "/projects/prj1/clusters/r1/promote", R"({"data":{"clusterId":"p-new"}})");
+       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})")
+        .optional();
+    on("GET", "/projects/prj1/clusters/r1", kReplica).optional();
+    on("GET", "/projects/prj1/clusters/c1", R"({"data":)" + cluster("c1", "db", "cluster") + "}").optional();
+    on("POST", "/projects/prj1/clusters/r1/promote", R"({"data":{"clusterId":"p-new"}})").optional();
   }
-  void interactiveMode(bool on) { props["interactive_mode"] = on ? "on" : "off"; }
   // The choices of an AWS region: one m5 instance type and the gp3 volume with its bounds.
   void regionChoices(const std::string& regionId) {
     const std::string region = "/projects/prj1/cloud-providers/aws/regions/" + regionId;
@@ -160,11 +160,9 @@ TEST_F(FarawayReplicaCommands, PromoteDeclinedSendsNothing) {
 }
 
 TEST_F(FarawayReplicaCommands, InteractivePromoteAsksWhatNoFlagGaveAndTagsReplaceTheReplicas) {
-  interactiveMode(true);
+  setInteractive(true);
   on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"env","color":"red"},{"tagId":"t3","tagName":"ops"}]})");
   // The questions that flags answer still prepare their choices.
-  on("GET", "/projects/prj1/cloud-providers/aws/regions",
-     R"({"data":[{"regionId":"us-east-1","regionName":"N. Virginia","status":"ACTIVE"}]})");
   regionChoices("us-east-1");
   const std::vector<std::string> flags{"-N",
                                        "rep",
@@ -259,7 +257,7 @@ TEST_F(FarawayReplicaCommands, ShowConnectedListsTheReplicasOfACluster) {
 }
 
 TEST_F(FarawayReplicaCommands, ShowConnectedFindsTheClusterByNameWithoutPrintingIt) {
-  interactiveMode(true);
+  setInteractive(true);
   on("GET", "/projects/prj1/cloud-providers", R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
   on("GET", "/projects/prj1/clusters", R"({"data":[)" + cluster("c1", "db", "cluster") + "]}");
   on("GET", kReplicas, R"({"data":[]})");
@@ -325,9 +323,9 @@ class CreateReplica : public FarawayReplicaCommands {
  protected:
   void SetUp() override {
     FarawayReplicaCommands::SetUp();
-    on("GET", "/projects/prj1/clusters/s-aws", source("s-aws", "aws"));
-    on("GET", "/projects/prj1/clusters/s-hsky", source("s-hsky", "hsky:aws"));
-    on("POST", kCreated, R"({"data":{"clusterId":"fr-1"}})");
+    on("GET", "/projects/prj1/clusters/s-aws", source("s-aws", "aws")).optional();
+    on("GET", "/projects/prj1/clusters/s-hsky", source("s-hsky", "hsky:aws")).optional();
+    on("POST", kCreated, R"({"data":{"clusterId":"fr-1"}})").optional();
   }
   std::vector<std::string> create(const std::string& text) {
     core::testing::writeFile(dir.path() + "/replica.yaml", text);
@@ -431,7 +429,7 @@ TEST_F(CreateReplica, DeclinedConfirmationSendsNothing) {
 }
 
 TEST_F(CreateReplica, InteractiveRoadAsksForTheSourceThenTheReplica) {
-  interactiveMode(true);
+  setInteractive(true);
   const std::string aws = "/projects/prj1/cloud-providers/aws";
   on("GET", "/projects/prj1/cloud-providers", R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
   on("GET", aws + "/regions",

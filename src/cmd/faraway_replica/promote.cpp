@@ -196,7 +196,7 @@ errors::Error runPromote(promoteOption& o, context::Context& ctx, cli::Command& 
   if (auto err = common::ValidateRestoreBackupRetentionPeriod(state, cmd.Flags())) return err;
   if (auto err = common::ValidateNetworking(cmd.Flags())) return err;
 
-  if (prompt::InteractiveModeEnabled())
+  if (ctx.prompts.InteractiveModeEnabled())
     if (auto err = askPromoteSteps(state, ctx)) return err;
 
   auto body = buildBody(opts);
@@ -310,9 +310,9 @@ std::unique_ptr<cli::Command> PromoteFarawayReplicaCmd(context::Context& ctx) {
   list(fc.Tags, &f.Tags, "Assign tags to the cluster in the format name=color (color is optional)");
 
   cmd->PreRunE = cmdutil::CombineRunFuncE({
-      cmdutil::PrecheckRequiredFlag({name(fc.Password), name(fc.ClusterArch)}),
-      common::CheckGetClusterFlag,
-      cmdutil::PrcheckMutuallyExclusive({name(fc.VolumeProperties)}, {name(fc.VolumeSize), name(fc.VolumeIops)}),
+      cmdutil::PrecheckRequiredFlag(ctx, {name(fc.Password), name(fc.ClusterArch)}),
+      common::CheckGetClusterFlag(ctx),
+      cmdutil::PrcheckMutuallyExclusive(ctx, {name(fc.VolumeProperties)}, {name(fc.VolumeSize), name(fc.VolumeIops)}),
   });
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});

@@ -81,8 +81,8 @@ std::unique_ptr<cli::Command> ShowFarawayReplicaClustersCmd(context::Context& ct
   // named by --id or by all three search flags.
   cmd->PreRunE = cmdutil::CombineRunFuncE({
       cmdutil::PrcheckMutuallyExclusive(
-          {id}, {std::string(fc.Name.Long), std::string(fc.Provider.Long), std::string(fc.Region.Long)}),
-      common::CheckGetClusterFlag,
+          ctx, {id}, {std::string(fc.Name.Long), std::string(fc.Provider.Long), std::string(fc.Region.Long)}),
+      common::CheckGetClusterFlag(ctx),
   });
   ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject,
                       context::ApplyFlag::FlagInteractive});

@@ -8,15 +8,15 @@ namespace {
 
 std::string name(const Flag& f) { return std::string(f.Long); }
 
-cmdutil::RunFuncE buildGetClusterCheck() {
+cmdutil::RunFuncE buildGetClusterCheck(const context::Context& ctx) {
   const std::string id = name(FlagConsts.ID), clusterName = name(FlagConsts.Name), provider = name(FlagConsts.Provider),
                     region = name(FlagConsts.Region);
   return cmdutil::WarpFlagErr(cmdutil::CombineRunFuncE({
-      cmdutil::PrcheckMutuallyExclusive({id}, {clusterName, provider, region}),
+      cmdutil::PrcheckMutuallyExclusive(ctx, {id}, {clusterName, provider, region}),
       cmdutil::RunFuncEWithCondition(
           cmdutil::AllMustMeet(
               {cmdutil::HasUnchangedFlags({id}), cmdutil::HasUnchangedFlags({clusterName, provider, region})}),
-          cmdutil::PrecheckRequiredFlag({id, clusterName, provider, region})),
+          cmdutil::PrecheckRequiredFlag(ctx, {id, clusterName, provider, region})),
   }));
 }
 
@@ -46,10 +46,11 @@ void ForgetEmptyID(cli::Command& cmd) {
   if (id && id->Changed && id->value->String().empty()) id->Changed = false;
 }
 
-errors::Error CheckGetClusterFlag(cli::Command& cmd, const cli::Args& args) {
-  static const cmdutil::RunFuncE check = buildGetClusterCheck();
-  ForgetEmptyID(cmd);
-  return check(cmd, args);
+cli::RunFuncE CheckGetClusterFlag(const context::Context& ctx) {
+  return [check = buildGetClusterCheck(ctx)](cli::Command& cmd, const cli::Args& args) {
+    ForgetEmptyID(cmd);
+    return check(cmd, args);
+  };
 }
 
 errors::Error CheckMaintenanceWindowFlags(cli::Command& cmd, const cli::Args& args) {
