@@ -1,17 +1,17 @@
 #include "cmd/cluster/cluster.hpp"
 
-#include "pkg/cmdhelper/group.hpp"
+#include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::cluster {
 
 std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx) {
-  return cmdhelper::NewGroup("cluster", "Commands to manage database cluster resources",
-                             "Perform cluster related operations for a PG cluster of single/ha type architecture");
+  return cmdutil::NewGroup("cluster", "Commands to manage database cluster resources",
+                           "Perform cluster related operations for a PG cluster of single/ha type architecture");
 }
 
 std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx) {
-  return cmdhelper::NewGroup("analytics", "Commands to manage analytics cluster resources",
-                             "Perform analytics cluster related operations");
+  return cmdutil::NewGroup("analytics", "Commands to manage analytics cluster resources",
+                           "Perform analytics cluster related operations");
 }
 
 }  // namespace skyherd::cmd::cluster

@@ -1,11 +1,11 @@
 #include "cmd/faraway_replica/faraway_replica.hpp"
 
-#include "pkg/cmdhelper/group.hpp"
+#include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::faraway_replica {
 
 std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup(
+  auto cmd = cmdutil::NewGroup(
       "faraway-replica", "Manages the replication of database clusters across different regions of cloud providers",
       "Faraway-replica commands");
   cmd->AddCommand(CreateFarawayReplicaCmd(ctx));
