@@ -5,13 +5,17 @@
 namespace skyherd::cmd::cluster {
 
 std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx) {
-  return cmdutil::NewGroup("cluster", "Commands to manage database cluster resources",
-                           "Perform cluster related operations for a PG cluster of single/ha type architecture");
+  auto cmd = cmdutil::NewGroup("cluster", "Commands to manage database cluster resources",
+                                 "Perform cluster related operations for a PG cluster of single/ha type architecture");
+  cmd->AddCommand(RestoreClusterCmd(ctx, "cluster"));
+  return cmd;
 }
 
 std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx) {
-  return cmdutil::NewGroup("analytics", "Commands to manage analytics cluster resources",
-                           "Perform analytics cluster related operations");
+  auto cmd = cmdutil::NewGroup("analytics", "Commands to manage analytics cluster resources",
+                                 "Perform analytics cluster related operations");
+  cmd->AddCommand(RestoreAnalyticalClusterCmd(ctx));
+  return cmd;
 }
 
 }  // namespace skyherd::cmd::cluster

@@ -6,9 +6,9 @@
 #include "cmd/cluster/common/options.hpp"
 #include "cmd/cluster/common/prompt_get_cluster/prompt_get_cluster.hpp"
 #include "cmd/cluster/common/report.hpp"
+#include "cmd/cluster/common/restore.hpp"
 #include "cmd/cluster/common/steps.hpp"
 #include "cmd/cluster/common/validate.hpp"
-#include "cmd/common/tags.hpp"
 #include "cmd/faraway_replica/faraway_replica.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
@@ -49,37 +49,14 @@ struct promoteOption {
   finder::ClusterFetcher fetcher;
 };
 
-// The replica's settings as the starting point of the promoted cluster.
+// The replica's settings as the starting point of the promoted cluster: what a restore inherits,
+// as a cluster of the replica's networking, without superuser access unless asked for.
 common::ClusterOptions seedFromReplica(const apiv3::ClusterDetail& r) {
   common::ClusterOptions o;
-  auto nonEmpty = [](const std::string& s) { return s.empty() ? std::nullopt : std::optional<std::string>(s); };
-  o.ClusterName = r.ClusterName;
+  common::SeedFromSource(r, o);
   o.ClusterType = "cluster";
-  if (r.ClusterArchitecture) {
-    o.ClusterNodes = r.ClusterArchitecture->Nodes;
-    o.ClusterArchitecture = r.ClusterArchitecture->ClusterArchitectureId;
-  }
-  o.CspAuth = r.CspAuth;
-  if (r.Provider) o.Provider = r.Provider->CloudProviderId;
-  if (r.Region) o.Region = r.Region->RegionId;
-  if (r.InstanceType) o.InstanceType = r.InstanceType->InstanceTypeId;
-  if (r.Storage) {
-    o.VolumeType = r.Storage->VolumeTypeId;
-    o.VolumeProperties = r.Storage->VolumePropertiesId;
-    o.VolumeThroughput = nonEmpty(r.Storage->Throughput);
-    o.VolumePropertySize = nonEmpty(r.Storage->Size);
-    o.VolumePropertyIOPS = nonEmpty(r.Storage->Iops);
-  }
   o.PrivateNetworking = r.PrivateNetworking;
-  if (r.AllowedIpRanges && !r.AllowedIpRanges->empty())
-    o.AllowIpRangeMap.Data = common::BuildCIDRList(*r.AllowedIpRanges);
-  if (r.PgConfig) o.PgConfigMap.Data = common::BuildPgConfigList(*r.PgConfig);
-  o.BackupRetentionPeriod = r.BackupRetentionPeriod;
-  o.ReadOnlyConnections = r.ReadOnlyConnections.value_or(false);
-  if (r.ServiceAccountIds) o.ServiceAccountIds = *r.ServiceAccountIds;
-  if (r.PeAllowedPrincipalIds) o.CspSubscriptionIDs = *r.PeAllowedPrincipalIds;
-  if (r.Tags)
-    for (const auto& t : *r.Tags) o.Tags.push_back({.Name = t.TagName, .Color = t.Color.value_or("")});
+  o.SuperuserAccess = false;
   return o;
 }
 
@@ -137,11 +114,7 @@ errors::Error askPromoteSteps(promptPromoteFarawayReplica& state, context::Conte
           {labels({m::RESTORE_SUPERUSER_ACCESS_PROMPT}), common::PromptSuperuserAccess},
       });
   if (err) return err;
-  std::vector<apiv3::TagRequest> chosen;
-  if (auto e = cmd::common::PromptSelectAssignTags(ctx, chosen)) return e;
-  if (auto e = cmd::common::PromptCreateAssignTags(ctx, chosen)) return e;
-  if (!chosen.empty()) o.Tags = common::TagsFromRequests(chosen);
-  return {};
+  return common::PromptRestoreTags(ctx, o);
 }
 
 apiv3::PromoteFarawayReplica buildBody(common::ClusterOptions& o) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "messages/messages.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/number.hpp"
 
@@ -157,7 +158,7 @@ errors::Error ParseStartDay(std::string_view name, std::optional<double> whenEmp
 
 std::string ProviderSuffix(std::string_view id) {
   if (id == "All") return "";
-  return In(HskyProviders, id) ? " (Skyherd)" : " (Your Cloud Account)";
+  return std::string(cmdutil::ProviderLabel(id));
 }
 
 std::string FormatPhase(std::string_view phase) {

@@ -99,7 +99,7 @@ errors::Error PromptGetCluster::selectProvider() {
     if (r.err) return r.err;
     auto providers = r.value.Data.value_or(std::vector<apiv3::CloudProvider>{});
     if (providers.empty()) return errors::New("None of providers");
-    for (auto& p : providers) p.CloudProviderName += cluster::common::ProviderSuffix(p.CloudProviderId);
+    cmdutil::LabelProviders(providers);
     out = providers;
     return {};
   };
