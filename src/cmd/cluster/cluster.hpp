@@ -15,5 +15,9 @@ std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx);
 // restore of the cluster and faraway-replica groups; `group` appears in the examples only.
 std::unique_ptr<cli::Command> RestoreClusterCmd(context::Context& ctx, std::string_view group);
 std::unique_ptr<cli::Command> RestoreAnalyticalClusterCmd(context::Context& ctx);
+// Commands shared by several groups take the group's word ("cluster", "analytics",
+// "faraway-replica"), which picks their examples and the clusters they look for.
+std::unique_ptr<cli::Command> UpdateClusterCmd(context::Context& ctx, std::string_view group);
+std::unique_ptr<cli::Command> UpdateAnalyticalClusterCmd(context::Context& ctx);
 
 }  // namespace skyherd::cmd::cluster
