@@ -14,6 +14,7 @@ std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx) {
   cmd->AddCommand(ShowFarawayReplicaClustersCmd(ctx));
   cmd->AddCommand(PromoteFarawayReplicaCmd(ctx));
   cmd->AddCommand(cluster::RestoreClusterCmd(ctx, definitions::SubCommandFar));
+  cmd->AddCommand(cluster::UpdateClusterCmd(ctx, definitions::SubCommandFar));
   return cmd;
 }
 
