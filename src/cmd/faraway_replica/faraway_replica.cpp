@@ -15,6 +15,7 @@ std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx) {
   cmd->AddCommand(PromoteFarawayReplicaCmd(ctx));
   cmd->AddCommand(cluster::RestoreClusterCmd(ctx, definitions::SubCommandFar));
   cmd->AddCommand(cluster::UpdateClusterCmd(ctx, definitions::SubCommandFar));
+  cmd->AddCommand(cluster::ShowClusterCmd(ctx, std::string(definitions::SubCommandFar)));
   return cmd;
 }
 

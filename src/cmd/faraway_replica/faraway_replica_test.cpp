@@ -483,7 +483,8 @@ TEST_F(FarawayReplicaCommands, HelpListsTheCommandsInOrder) {
   ASSERT_FALSE(run({"faraway-replica", "--help"}));
   auto text = out.str();
   std::vector<size_t> at;
-  for (const char* word : {"\n  create ", "\n  show-connected ", "\n  promote ", "\n  restore ", "\n  update "})
+  for (const char* word :
+       {"\n  create ", "\n  show-connected ", "\n  promote ", "\n  restore ", "\n  update ", "\n  show "})
     at.push_back(text.find(word));
   for (auto pos : at) EXPECT_NE(pos, std::string::npos) << text;
   EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text;
