@@ -48,7 +48,6 @@ TEST(TourE2E, RunsAgainstTheStandInAndLeavesTheUsersSettingsAlone) {
   EXPECT_NE(stepOutput(all, "project show").find("│ prj_tour   │ tour "), std::string::npos) << all;
   EXPECT_NE(stepOutput(all, "cloud-provider show").find("Azure (Your Cloud Account)"), std::string::npos) << all;
 
-  if (all.find("This build has no cluster commands yet") != std::string::npos) GTEST_SKIP() << "no cluster commands";
   ASSERT_TRUE(std::regex_search(all, m, std::regex("\nCluster ID is \"(p-[0-9a-v]{20})\"\n"))) << all;
   const std::string id = m[1];
   // Each step's output, in the tour's order: what it must show and what it must not.
