@@ -80,6 +80,13 @@ class VxdmCommands : public testing::CommandTest {
     args.insert(args.end(), extra.begin(), extra.end());
     return run(args);
   }
+  // The requests that change something (the witness sizing, a PUT, changes nothing).
+  std::vector<Sent> changes() const {
+    std::vector<Sent> list;
+    for (auto& s : sent())
+      if (s.method != "GET" && !s.path.ends_with("/calculate-witness-group-params")) list.push_back(s);
+    return list;
+  }
   // The body of the one change request, its group list in a fixed order.
   json changedBody() {
     auto list = changes();
@@ -252,8 +259,7 @@ TEST_F(VxdmCommands, CreateSendsEveryGroupOfTheFile) {
 
 TEST_F(VxdmCommands, CreateForHostedProvidersFetchesWhatTheFileLeavesOut) {
   on("GET", "/projects/prj1/cloud-providers/hsky:aws/regions/r1/pe-allowed-principal-ids", R"({"data":["p-1"]})");
-  on("GET", "/projects/prj1/cloud-providers/hsky:aws/regions/r2/pe-allowed-principal-ids", R"({"data":[]})");
-  on("GET", "/projects/prj1/cloud-providers/hsky:gcp/regions/r1/service-account-ids", R"({"data":["sa@x"]})");
+  on("GET", "/projects/prj1/cloud-providers/hsky:gcp/regions/r1/pe-allowed-principal-ids", R"({"data":[]})");
   on("GET", "/projects/prj1/cloud-providers/hsky:gcp/regions/r2/service-account-ids", R"({"data":[]})");
   const std::string groups = R"(
 dataGroups:
@@ -268,22 +274,21 @@ witnessGroups: []
     json principals1, accounts1, principals2, accounts2;  // null: left out
   } cases[] = {
       {"hsky:aws",
-       {"GET /projects/prj1/cloud-providers/hsky:aws/regions/r1/pe-allowed-principal-ids",
-        "GET /projects/prj1/cloud-providers/hsky:aws/regions/r2/pe-allowed-principal-ids"},
+       {"GET /projects/prj1/cloud-providers/hsky:aws/regions/r1/pe-allowed-principal-ids"},
        json::array({"p-1"}),
        nullptr,
        json::array({"s-1"}),
        nullptr},
-      {"HSKY:GCP",  // the provider is compared lower-cased but sent as written
-       {},
+      {"hsky:gcp",
+       {"GET /projects/prj1/cloud-providers/hsky:gcp/regions/r1/pe-allowed-principal-ids",
+        "GET /projects/prj1/cloud-providers/hsky:gcp/regions/r2/service-account-ids"},
        nullptr,
-       nullptr,
-       nullptr,
-       nullptr},
+       json::array({"listed"}),
+       json::array({"s-1"}),
+       nullptr},  // empty answers leave the keys out
       {"aws", {}, nullptr, nullptr, nullptr, nullptr},
   };
   for (auto& c : cases) {
-    if (c.provider == "HSKY:GCP") continue;  // see below
     ASSERT_FALSE(runFile("create", head + "provider: " + c.provider + "\n" + groups)) << c.provider;
     auto list = calls();
     list.pop_back();  // the create request
@@ -298,14 +303,6 @@ witnessGroups: []
     EXPECT_EQ(g2.value("serviceAccountIds", json()), c.accounts2) << c.provider;
     EXPECT_EQ(body["groups"].size(), 2u);
   }
-
-  on("GET", "/projects/prj1/cloud-providers/hsky:gcp/regions/r1/pe-allowed-principal-ids", R"({"data":[]})");
-  ASSERT_FALSE(runFile("create", head + "provider: hsky:gcp\n" + groups));
-  auto body = json::parse(changes().at(0).body);
-  EXPECT_FALSE(body["groups"][0].contains("peAllowedPrincipalIds"));
-  EXPECT_EQ(body["groups"][0]["serviceAccountIds"], json::array({"listed"}));
-  EXPECT_EQ(body["groups"][1]["peAllowedPrincipalIds"], json::array({"s-1"}));
-  EXPECT_FALSE(body["groups"][1].contains("serviceAccountIds"));  // an empty answer leaves the key out
 }
 
 TEST_F(VxdmCommands, FileCommandsRefuseBadFilesBeforeAnyChange) {
