@@ -33,6 +33,7 @@ class VxdmE2E : public AccessKeyE2E {
  protected:
   void SetUp() override {
     SetUpWithProjects(R"({"data":[{"projectId":"prj1","projectName":"A","clusterCount":1,"userCount":1}]})");
+    ASSERT_EQ(run({"config", "set", "context_project", "A"}).status, 0);
     svc.On("GET", "/api/v3/projects/prj1/clusters/c-1", fake::Json(200, kCluster));
     svc.On("GET", "/api/v3/projects/prj1/cloud-providers/aws/regions",
            fake::Json(200, R"({"data":[{"regionId":"eu-west-1"}]})"));
