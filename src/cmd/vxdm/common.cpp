@@ -77,6 +77,19 @@ errors::Error CheckID(std::string_view name, std::string_view id) {
   return fmt::Errorf("invalid value %q for %s: an id cannot be empty, \".\" or \"..\"", id, name);
 }
 
+std::string Shown(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 cli::RunFuncE MandatoryFlags(std::vector<std::string> mandatory, std::vector<std::string> ids) {
   auto required = cmdutil::PrecheckMandatoryFlags(std::move(mandatory));
   return [required, ids = std::move(ids)](cli::Command& cmd, const cli::Args& args) -> errors::Error {
@@ -126,7 +139,8 @@ errors::Error RangesOf(const value::Value& allowIpRangeMap, std::vector<apiv3::A
 
 errors::Error StartDay(std::string_view group, std::string_view name, double& day) {
   auto number = cc::WeekdaysNumber(cc::Lower(name));
-  if (!number) return fmt::Errorf("%s: %s", group, fmt::Sprintf(messages::INVALID_START_DAY_FOR_CMW, name));
+  if (!number)
+    return fmt::Errorf("%s: %s", Shown(group), fmt::Sprintf(messages::INVALID_START_DAY_FOR_CMW, Shown(name)));
   day = *number;
   return {};
 }
@@ -316,7 +330,8 @@ errors::Error BuildNewWitnessGroup(context::Context& ctx, apiv3::APIClient& clie
   bool supported = false;
   for (const auto& r : regions.value.Data.value_or(std::vector<apiv3::CloudProviderRegion>{}))
     supported = supported || r.RegionId == g.Region;
-  if (!supported) return fmt::Errorf("the region %s is not in the supported list of %s provider", g.Region, provider);
+  if (!supported)
+    return fmt::Errorf("the region %s is not in the supported list of %s provider", Shown(g.Region), Shown(provider));
 
   apiv3::UtilsCalculateWitnessGroupParamsData sized;
   if (auto err = SizeWitnessGroup(ctx, client, provider, g.Region, sized)) return err;

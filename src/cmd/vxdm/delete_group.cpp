@@ -32,7 +32,7 @@ struct DeleteVXDMGroup {
 
   errors::Error validate() {
     if (SourceDataGroupsMap.contains(DeleteGroupId)) return {};
-    return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, DeleteGroupId);
+    return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, Shown(DeleteGroupId));
   }
 
   void BuildPayload() {

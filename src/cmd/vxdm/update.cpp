@@ -125,7 +125,8 @@ struct UpdateVXDM {
 
   errors::Error validateDataGroup(const ChangedDataGroup& g) {
     auto current = SourceDataGroupsMap.find(g.GroupId);
-    if (current == SourceDataGroupsMap.end()) return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, g.GroupId);
+    if (current == SourceDataGroupsMap.end())
+      return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, Shown(g.GroupId));
     if (g.Networking) {
       auto networking = cc::Lower(*g.Networking);
       if (networking != "public" && networking != "private")

@@ -547,6 +547,8 @@ TEST_F(VxdmCommands, UpdateRefusalsComeAfterTheClusterReadAndBeforeTheChange) {
       {"clusterId: c-1\npassword: elevenchars\n", "Password must be 12 characters or more"},
       {"clusterId: c-1\ndataGroups: [{groupId: A, customMaintenanceWindow: {maintenanceStartDay: Mon}}]\n",
        "data group \"A\": invalid start day for custom maintenance window: Mon"},
+      {"clusterId: c-1\ndataGroups: [{groupId: A, customMaintenanceWindow: {maintenanceStartDay: \"\\e[2J\"}}]\n",
+       "data group \"A\": invalid start day for custom maintenance window: \\x1b[2J"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(runFile("update", c.yaml).message(), c.message);
