@@ -95,7 +95,8 @@ TEST_F(VxdmE2E, CreateFromAFile) {
             json::parse(R"({"isEnabled":true,"startDay":3,"startTime":"03:00"})"));
   EXPECT_EQ(body["groups"][0]["storage"], json::parse(R"({"volumePropertiesId":"gp3","volumeTypeId":"gp3"})"));
   EXPECT_EQ(body["groups"][1]["instanceType"], json::parse(R"({"instanceTypeId":"w:1"})"));
-  EXPECT_EQ(body["tags"], nullptr);
+  ASSERT_TRUE(body.contains("tags"));
+  EXPECT_EQ(body["tags"], nullptr);  // sent, empty
 }
 
 TEST_F(VxdmE2E, FileCommandsRefuseBeforeAnyChange) {

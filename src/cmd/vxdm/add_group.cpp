@@ -49,7 +49,7 @@ struct AddGroup {
     if (auto err = ReadConfigFile(ConfigFile, Options)) return err;
     if (auto err = CheckID("clusterId", Options.ClusterId)) return err;
     ClusterGroups groups;
-    if (auto err = LoadCluster(Ctx, *Client, Options.ClusterId, false, SourceCluster, groups)) return err;
+    if (auto err = FillSourceCluster(Ctx, *Client, Options.ClusterId, false, SourceCluster, groups)) return err;
     SourceDataGroupsMap = std::move(groups.Data);
     SourceWitnessGroupsMap = std::move(groups.Witness);
     return {};

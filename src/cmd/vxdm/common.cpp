@@ -229,8 +229,8 @@ errors::Error GroupsOf(const apiv3::ClusterDetail& cluster, ClusterGroups& group
   return {};
 }
 
-errors::Error LoadCluster(context::Context& ctx, apiv3::APIClient& client, const std::string& id, bool deleted,
-                          apiv3::ClusterDetail& cluster, ClusterGroups& groups) {
+errors::Error FillSourceCluster(context::Context& ctx, apiv3::APIClient& client, const std::string& id, bool deleted,
+                                apiv3::ClusterDetail& cluster, ClusterGroups& groups) {
   auto res =
       deleted ? client.ClustersApi->GetDeletedCluster(ctx.Ctx(), id) : client.ClustersApi->GetCluster(ctx.Ctx(), id);
   if (res.err) return res.err;

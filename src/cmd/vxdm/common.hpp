@@ -149,8 +149,8 @@ struct ClusterGroups {
   std::vector<apiv3::WitnessGroup> Witness;  // cluster order
 };
 // Reads the cluster (GetDeletedCluster with `deleted`) and its data and witness groups.
-errors::Error LoadCluster(context::Context& ctx, apiv3::APIClient& client, const std::string& id, bool deleted,
-                          apiv3::ClusterDetail& cluster, ClusterGroups& groups);
+errors::Error FillSourceCluster(context::Context& ctx, apiv3::APIClient& client, const std::string& id, bool deleted,
+                                apiv3::ClusterDetail& cluster, ClusterGroups& groups);
 // The data and witness groups of the cluster's group list; other entries are skipped.
 errors::Error GroupsOf(const apiv3::ClusterDetail& cluster, ClusterGroups& groups);
 // Keyed by group id; a later group with the same id replaces an earlier one.

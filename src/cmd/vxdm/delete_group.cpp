@@ -24,7 +24,7 @@ struct DeleteVXDMGroup {
   errors::Error complete() {
     Client = Ctx.ClientV3();
     ClusterGroups groups;
-    if (auto err = LoadCluster(Ctx, *Client, ClusterId, false, SourceCluster, groups)) return err;
+    if (auto err = FillSourceCluster(Ctx, *Client, ClusterId, false, SourceCluster, groups)) return err;
     SourceDataGroupsMap = ByID(groups.Data);
     SourceWitnessGroupsMap = ByID(groups.Witness);
     return {};

@@ -100,7 +100,7 @@ struct RestoreVXDM {
     if (entry())
       if (auto err = CheckID("sourceGroupId of data group 1", entry()->SourceGroupId)) return err;
     ClusterGroups groups;
-    if (auto err = LoadCluster(Ctx, *Client, Options.ClusterId, Deleted, SourceCluster, groups)) return err;
+    if (auto err = FillSourceCluster(Ctx, *Client, Options.ClusterId, Deleted, SourceCluster, groups)) return err;
     SourceDataGroupsMap = ByID(groups.Data);
     return {};
   }

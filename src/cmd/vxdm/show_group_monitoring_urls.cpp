@@ -24,7 +24,7 @@ value::Value viewMonitoringURL(const std::string& type, const std::string& url) 
 errors::Error runMonitoring(context::Context& ctx, cli::Command& cmd, const monitoringOption& o) {
   apiv3::ClusterDetail cluster;
   ClusterGroups groups;
-  if (auto err = LoadCluster(ctx, *ctx.ClientV3(), o.ID, false, cluster, groups)) return err;
+  if (auto err = FillSourceCluster(ctx, *ctx.ClientV3(), o.ID, false, cluster, groups)) return err;
   const apiv3::DataGroup* group = nullptr;
   for (const auto& g : groups.Data)
     if (g.GroupId == o.GroupID) group = &g;

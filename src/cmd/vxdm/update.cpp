@@ -117,7 +117,7 @@ struct UpdateVXDM {
       if (auto err = CheckID("groupId of " + EntryName("witness group", i + 1), Options.WitnessGroups[i].GroupId))
         return err;
     ClusterGroups groups;
-    if (auto err = LoadCluster(Ctx, *Client, Options.ClusterId, false, SourceCluster, groups)) return err;
+    if (auto err = FillSourceCluster(Ctx, *Client, Options.ClusterId, false, SourceCluster, groups)) return err;
     SourceDataGroupsMap = ByID(groups.Data);
     SourceWitnessGroupsMap = ByID(groups.Witness);
     return {};
