@@ -517,6 +517,15 @@ TEST_F(VxdmCommands, UpdateSendsOnlyWhatTheFileChanges) {
                    {"peAllowedPrincipalIds", {"s"}},
                    {"serviceAccountIds", json::array()}}),
           b, w}}}},
+      {"public with an allow list on a private group",
+       "clusterId: c-1\ndataGroups:\n  - {groupId: B, networking: public, allowIpRangeMap: [{cidr: 8.8.8.8/32, "
+       "description: d}]}\n",
+       {{"clusterType", "cluster"},
+        {"groups",
+         {a,
+          with(b, {{"privateNetworking", false},
+                   {"allowedIpRanges", {{{"cidrBlock", "8.8.8.8/32"}, {"description", "d"}}}}}),
+          w}}}},
       {"witness windows need both keys; unknown witness ignored",
        "clusterId: c-1\nwitnessGroups:\n  - {groupId: W, customMaintenanceWindow: {maintenanceStartTime: '01:00', "
        "maintenanceStartDay: sunday}}\n  - {groupId: nope, customMaintenanceWindow: {maintenanceStartTime: '01:00', "
