@@ -2,6 +2,7 @@
 // The command context: the one object every command constructor receives. It owns the standard
 // flag groups (--output, --yes, --credential, --project, --interactive), the output and
 // confirmation controllers, and the door to the outside (streams, request context, API client).
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <iosfwd>
@@ -150,6 +151,8 @@ class Context {
   ClientV3Factory clientV3;
   CredentialSource credentials;
   core::EnvLookup Getenv = core::ProcessEnv;
+  // Blocks the calling thread for a wait between attempts; unset, the thread sleeps.
+  std::function<void(std::chrono::nanoseconds)> Sleep;
 
  private:
   friend std::unique_ptr<Context> NewContext(std::initializer_list<OptionFunc> options);

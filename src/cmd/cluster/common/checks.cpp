@@ -43,6 +43,9 @@ cmdutil::RunFuncE buildMaintenanceWindowCheck() {
 
 errors::Error CheckGetClusterFlag(cli::Command& cmd, const cli::Args& args) {
   static const cmdutil::RunFuncE check = buildGetClusterCheck();
+  // An empty --id names no cluster, so it counts as not given.
+  if (auto* id = cmd.Flags().Lookup(FlagConsts.ID.Long); id && id->Changed && id->value && id->value->String().empty())
+    id->Changed = false;
   return check(cmd, args);
 }
 

@@ -6,7 +6,8 @@
 namespace skyherd::cmd::cluster::common {
 
 // --id alone, or --name, --provider and --region together (in interactive mode any of the last
-// three, the rest being asked for); --id excludes the other three.
+// three, the rest being asked for); --id excludes the other three. An empty --id counts as not
+// given.
 errors::Error CheckGetClusterFlag(cli::Command& cmd, const cli::Args& args);
 
 // --maintenance-window=false alone, or --maintenance-window (true) with both

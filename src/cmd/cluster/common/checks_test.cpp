@@ -63,6 +63,9 @@ TEST_F(ChecksTest, GetClusterFlags) {
       {{"--name", "db1", "--provider", "aws", "--region", "us-east-1"}, false, ""},
       {{"--name", "db1", "--provider", "aws", "--region", "us-east-1"}, true, ""},
       {{"--id", "X"}, false, ""},
+      // An empty id names no cluster.
+      {{"--id", ""}, false, required("id\", \"name\", \"provider\", \"region")},
+      {{"--id=", "--name", "db1", "--provider", "aws", "--region", "us-east-1"}, false, ""},
   };
   for (const auto& c : cases) {
     setInteractive(c.interactive);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "messages/messages.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/number.hpp"
 
@@ -130,6 +131,22 @@ std::string WeekdaysName(double day) {
   for (size_t i = 0; i < kNames.size(); ++i)
     if (static_cast<double>(i) == day) return std::string(kNames[i]);
   return {};
+}
+
+errors::Error ParseStartDay(std::string_view name, std::optional<double> whenEmpty, double& day) {
+  if (name.empty() && whenEmpty) {
+    day = *whenEmpty;
+    return {};
+  }
+  auto number = WeekdaysNumber(Lower(name));
+  if (!number) return fmt::Errorf(messages::INVALID_START_DAY_FOR_CMW, name);
+  day = *number;
+  return {};
+}
+
+std::string ProviderSuffix(std::string_view id) {
+  if (id == "All") return "";
+  return In(HskyProviders, id) ? " (Skyherd)" : " (Your Cloud Account)";
 }
 
 std::string FormatPhase(std::string_view phase) {

@@ -16,11 +16,6 @@ bool contains(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-std::string providerSuffix(const std::string& id) {
-  if (id == "All") return "";
-  return cluster::common::In(cluster::common::HskyProviders, id) ? " (Skyherd)" : " (Your Cloud Account)";
-}
-
 const value::Value* member(const value::Value& v, std::string_view name) {
   if (!v.isMap()) return nullptr;
   for (const auto& [k, m] : v.asMap())
@@ -94,7 +89,7 @@ errors::Error PromptGetCluster::selectProvider() {
     if (r.err) return r.err;
     auto providers = r.value.Data.value_or(std::vector<apiv3::CloudProvider>{});
     if (providers.empty()) return errors::New("None of providers");
-    for (auto& p : providers) p.CloudProviderName += providerSuffix(p.CloudProviderId);
+    for (auto& p : providers) p.CloudProviderName += cluster::common::ProviderSuffix(p.CloudProviderId);
     out = providers;
     return {};
   };
@@ -214,10 +209,14 @@ errors::Error ClusterFetcher::Fetch(apiv3::ClusterDetail& out) {
     auto r = PromptGetCluster->FromDeleted ? client.ClustersApi->GetDeletedCluster(ctx->Ctx(), ClusterID)
                                            : client.ClustersApi->GetCluster(ctx->Ctx(), ClusterID);
     if (r.err) return r.err;
-    if (r.value.Data) out = *r.value.Data;
+    if (!r.value.Data || r.value.Data->ClusterId.empty())
+      return fmt::Errorf("the service's answer holds no cluster of id %q", ClusterID);
+    out = *r.value.Data;
     return {};
   }
   if (auto err = PromptGetCluster->GetCluster()) return err;
+  // Nothing chosen (no name, nothing asked): there is no cluster to act on.
+  if (PromptGetCluster->Cluster.ClusterId.empty()) return PromptGetCluster->CheckEmpty({});
   out = PromptGetCluster->Cluster;
   return {};
 }

@@ -75,6 +75,8 @@ TEST_F(FinderTest, ByIdFromDeletedAndErrors) {
   answer(kDeleted + "/c9", R"({"errors": []})", 404);
   EXPECT_TRUE(fetcher.Fetch(got));
   EXPECT_EQ(got.ClusterId, "");
+  answer(kDeleted + "/c9", R"({})");
+  EXPECT_EQ(fetcher.Fetch(got).message(), "the service's answer holds no cluster of id \"c9\"");
 }
 
 TEST_F(FinderTest, ByNameShowsPreviewOnlyInInteractiveMode) {
@@ -124,6 +126,12 @@ TEST_F(FinderTest, EmptyResults) {
       {"vxdm architecture", [this] { answer(kByName, list({cluster("c1", "db1", "cluster", "x", "vxdm")})); },
        R"(there is no Postgresql cluster "active" with the name "db1" in aws's us-east-1 region)"},
       {"service error", [this] { answer(kByName, "{}", 500); }, "500 Internal Server Error"},
+      {"no name and nothing asked",
+       [this] {
+         search.Name.clear();
+         answer(kAll, list({cluster("c1", "db1")}));
+       },
+       R"(there is no Postgresql cluster "active" in aws's us-east-1 region)"},
   };
   for (const auto& c : cases) {
     search.PromptClusterPhases.reset();
