@@ -5,6 +5,7 @@
 #include "apiv3/cloud_providers_api.hpp"
 #include "apiv3/clusters_api.hpp"
 #include "apiv3/utils_api.hpp"
+#include "cmd/cluster/common/report.hpp"
 #include "cmd/cluster/common/validate.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
@@ -15,15 +16,6 @@
 namespace skyherd::cmd::vxdm {
 
 namespace cc = cluster::common;
-
-constexpr apiv3::FieldInfo kFileTagFields[] = {
-    file::Field<&FileTag::Name>("name", "Name"),
-    file::Field<&FileTag::Color>("color", "Color"),
-};
-const apiv3::RecordInfo& RecordOf(const FileTag*) {
-  static constexpr apiv3::RecordInfo info{"Tag", kFileTagFields, std::size(kFileTagFields)};
-  return info;
-}
 
 constexpr apiv3::FieldInfo kFileMaintenanceWindowFields[] = {
     file::Field<&FileMaintenanceWindow::IsEnabled>("isEnabled", "IsEnabled"),
@@ -102,11 +94,9 @@ cli::RunFuncE MandatoryFlags(std::vector<std::string> mandatory, std::vector<std
   };
 }
 
-apiv3::Nullable<std::vector<apiv3::TagRequest>> TagsOf(const std::vector<FileTag>& tags) {
+apiv3::Nullable<std::vector<apiv3::TagRequest>> TagsOf(const cc::Tags& tags) {
   if (tags.empty()) return nullptr;
-  cc::Tags list;
-  for (const auto& t : tags) list.push_back({.Name = t.Name, .Color = t.Color});
-  return cc::ToAPI(list);
+  return cc::ToAPI(tags);
 }
 
 namespace {
@@ -138,10 +128,7 @@ errors::Error RangesOf(const value::Value& allowIpRangeMap, std::vector<apiv3::A
 }
 
 errors::Error StartDay(std::string_view group, std::string_view name, double& day) {
-  auto number = cc::WeekdaysNumber(cc::Lower(name));
-  if (!number)
-    return fmt::Errorf("%s: %s", Shown(group), fmt::Sprintf(messages::INVALID_START_DAY_FOR_CMW, Shown(name)));
-  day = *number;
+  if (auto err = cc::ParseStartDay(Shown(name), std::nullopt, day)) return fmt::Errorf("%s: %w", Shown(group), err);
   return {};
 }
 
@@ -363,16 +350,13 @@ bool Confirmed(context::Context& ctx, cli::Command& cmd, std::string_view questi
 }
 
 void PrintStarted(context::Context& ctx, cli::Command& cmd, std::string_view started, const std::string& clusterId,
-                  bool hint, std::vector<std::string> extra) {
-  std::string text = std::string(started) + "\n" + fmt::Sprintf(messages::SHOW_CLUSTER_ID, clusterId);
+                  bool hint) {
   if (hint) {
-    std::string line =
-        fmt::Sprintf(messages::CHECK_CLUSTER_STATUS,
-                     std::string(definitions::ModuleName) + " " + std::string(definitions::SubCommandVXDM), clusterId);
-    text += "\n" + (ctx.streams.outIsTerminal ? "\x1b[1m" + line + "\x1b[0m" : line);
+    cc::PrintStarted(ctx, cmd.ErrOrStderr(), started, messages::SHOW_CLUSTER_ID, definitions::SubCommandVXDM,
+                     clusterId);
+    return;
   }
-  for (const auto& l : extra) text += "\n" + l;
-  cmd.ErrOrStderr() << text << "\n";
+  cmd.ErrOrStderr() << started << "\n" << fmt::Sprintf(messages::SHOW_CLUSTER_ID, clusterId) << "\n";
 }
 
 std::string ClusterIdOf(const apiv3::ClusterIdResponse& r) { return r.Data ? r.Data->ClusterId : std::string(); }

@@ -15,6 +15,7 @@
 
 #include "apiv3/client.hpp"
 #include "apiv3/models.hpp"
+#include "cmd/cluster/common/config_file.hpp"
 #include "cmd/cluster/common/options.hpp"
 #include "pkg/cmdhelper/flag.hpp"
 #include "pkg/context/context.hpp"
@@ -40,12 +41,6 @@ struct flagConsts {
 inline constexpr flagConsts FlagConsts{};
 
 // ---- Configuration-file forms shared by the four file commands
-
-// A tag to assign: {name, color}.
-struct FileTag {
-  std::string Name;   // name
-  std::string Color;  // color
-};
 
 // A weekly maintenance window as a file gives it; every key may be left out.
 struct FileMaintenanceWindow {
@@ -79,7 +74,6 @@ struct NewWitnessGroup {
   std::shared_ptr<FileMaintenanceWindow> CustomMaintenanceWindow;  // customMaintenanceWindow
 };
 
-const apiv3::RecordInfo& RecordOf(const FileTag*);
 const apiv3::RecordInfo& RecordOf(const FileMaintenanceWindow*);
 const apiv3::RecordInfo& RecordOf(const NewDataGroup*);
 const apiv3::RecordInfo& RecordOf(const NewWitnessGroup*);
@@ -109,7 +103,7 @@ cli::RunFuncE MandatoryFlags(std::vector<std::string> mandatory, std::vector<std
 // ---- Values of the files as wire data
 
 // Tags of the file: one TagDraft per tag in file order; an empty list gives null.
-apiv3::Nullable<std::vector<apiv3::TagRequest>> TagsOf(const std::vector<FileTag>& tags);
+apiv3::Nullable<std::vector<apiv3::TagRequest>> TagsOf(const cluster::common::Tags& tags);
 // The settings of a pgConfigMap sorted by name.
 errors::Error SettingsOf(const value::Value& pgConfigMap, std::vector<apiv3::ArrayOfNameValueObjectsInner>& out);
 // The ranges of an allowIpRangeMap in file order.
@@ -117,8 +111,8 @@ errors::Error RangesOf(const value::Value& allowIpRangeMap, std::vector<apiv3::A
 // Whether the file gave the key (an empty list counts as given).
 inline bool Given(const value::Value& v) { return !v.isNull(); }
 
-// The day number (Sunday 0 .. Saturday 6) of a weekday written in full in any letter case. An
-// unknown name fails with a message naming `group` and the name.
+// The day number (Sunday 0 .. Saturday 6) of a weekday written in full in any letter case
+// (common::ParseStartDay); an unknown name fails with its message after the name of `group`.
 errors::Error StartDay(std::string_view group, std::string_view name, double& day);
 // A window of a new group: enabled unless the file says isEnabled: false; day 0 and an empty
 // time when not given.
@@ -190,9 +184,9 @@ errors::Error BuildNewWitnessGroup(context::Context& ctx, apiv3::APIClient& clie
 // Asks `question`; on no prints `canceled` on the command's message stream and gives false.
 bool Confirmed(context::Context& ctx, cli::Command& cmd, std::string_view question, std::string_view canceled);
 // The result lines on the command's message stream: the started text and the cluster id; with
-// `hint`, the bold hint to follow the cluster with show; then `extra` lines.
+// `hint`, the bold hint to follow the cluster with vxdm show (common::PrintStarted).
 void PrintStarted(context::Context& ctx, cli::Command& cmd, std::string_view started, const std::string& clusterId,
-                  bool hint, std::vector<std::string> extra = {});
+                  bool hint);
 // The cluster id of a ClusterIdResponse ("" when absent).
 std::string ClusterIdOf(const apiv3::ClusterIdResponse& r);
 

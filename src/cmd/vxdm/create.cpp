@@ -19,7 +19,7 @@ struct optionsCreateVXDM {
   double DataNodes = 0;                                 // dataNodes
   std::optional<std::vector<NewDataGroup>> DataGroups;  // dataGroups
   std::vector<NewWitnessGroup> WitnessGroups;           // witnessGroups
-  std::optional<std::vector<FileTag>> Tags;             // tags
+  std::optional<cluster::common::Tags> Tags;            // tags
 };
 
 constexpr apiv3::FieldInfo kCreateFields[] = {
@@ -73,7 +73,7 @@ struct CreateVXDMOption {
                                              .ClusterType = "cluster",
                                              .Groups = std::vector<apiv3::AnyOfcreateGroupsItems>{},
                                              .Password = Options.Password,
-                                             .Tags = TagsOf(Options.Tags.value_or(std::vector<FileTag>{}))};
+                                             .Tags = TagsOf(Options.Tags.value_or(cluster::common::Tags{}))};
     const GroupBase base{.Provider = Options.Provider,
                          .PgType = Options.PostgresType,
                          .PgVersion = Options.PostgresVersion,
@@ -102,8 +102,8 @@ struct CreateVXDMOption {
       return {};
     auto res = Client->ClustersApi->CreateCluster(Ctx.Ctx(), apiv3::ToValue(Payload));
     if (res.err) return res.err;
-    PrintStarted(Ctx, *cmd, messages::STARTED_CREATE_CLUSTER, ClusterIdOf(res.value), true,
-                 {std::string(messages::VXDM_CLI_DOCS_TIP)});
+    PrintStarted(Ctx, *cmd, messages::STARTED_CREATE_CLUSTER, ClusterIdOf(res.value), true);
+    cmd->ErrOrStderr() << messages::VXDM_CLI_DOCS_TIP << "\n";
     return {};
   }
 };

@@ -39,7 +39,7 @@ struct optionsRestoreVXDM {
   std::string Password;                                      // password
   std::optional<double> DataNodes;                           // dataNodes
   std::optional<std::vector<RestoredDataGroup>> DataGroups;  // dataGroups
-  std::optional<std::vector<FileTag>> Tags;                  // tags
+  std::optional<cluster::common::Tags> Tags;                 // tags
 };
 
 constexpr apiv3::FieldInfo kRestoredDataGroupFields[] = {

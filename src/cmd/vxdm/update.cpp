@@ -46,7 +46,7 @@ struct optionsUpdateVXDM {
   std::optional<double> DataNodes;                 // dataNodes
   std::vector<ChangedDataGroup> DataGroups;        // dataGroups
   std::vector<ChangedWitnessGroup> WitnessGroups;  // witnessGroups
-  std::optional<std::vector<FileTag>> Tags;        // tags
+  std::optional<cluster::common::Tags> Tags;       // tags
 };
 
 constexpr apiv3::FieldInfo kChangedDataGroupFields[] = {
