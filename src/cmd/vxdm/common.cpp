@@ -191,6 +191,8 @@ errors::Error CheckNewDataGroup(std::string_view group, const NewDataGroup& g) {
 }
 
 errors::Error CheckNewWitnessGroup(std::string_view group, const NewWitnessGroup& g) {
+  if (g.Provider)
+    if (auto err = CheckID("provider of " + std::string(group), *g.Provider)) return err;
   if (!g.CustomMaintenanceWindow) return {};
   apiv3::MaintenanceWindow w;
   return NewWindow(group, *g.CustomMaintenanceWindow, w);
@@ -284,6 +286,8 @@ errors::Error BuildNewDataGroup(context::Context& ctx, apiv3::APIClient& client,
 
   const std::string provider = cc::Lower(base.Provider);
   if (provider.find("hsky") == std::string::npos) return {};
+  // The region names a path segment of the listings below.
+  if (auto err = CheckID("region of " + std::string(group), g.Region)) return err;
   auto& api = *client.CloudProvidersApi;
   if (auto err = hostedList(
           g.CspSubscriptionIds, [&] { return api.GetPeAllowedPrincipalIds(ctx.Ctx(), base.Provider, g.Region); },

@@ -1,7 +1,7 @@
 #pragma once
 // What the distributed-cluster commands share: the flag names, the pre-run check of their
 // mandatory flags, the reading and checking of their YAML configuration files, the file forms of
-// tags, settings, address ranges and maintenance windows, the loading of an existing cluster's
+// groups, settings, address ranges and maintenance windows, the loading of an existing cluster's
 // groups, the builders of new data and witness groups (create and add-group), the confirmation
 // and the result lines.
 #include <functional>
@@ -42,7 +42,8 @@ inline constexpr flagConsts FlagConsts{};
 
 // ---- Configuration-file forms shared by the four file commands
 
-// A weekly maintenance window as a file gives it; every key may be left out.
+// A weekly maintenance window as a file gives it; every key may be left out. Unlike the window of
+// the single-cluster files, a window whose isEnabled is left out is enabled.
 struct FileMaintenanceWindow {
   std::optional<bool> IsEnabled;         // isEnabled
   std::optional<std::string> StartTime;  // maintenanceStartTime
@@ -131,7 +132,7 @@ errors::Error CheckForms(const value::Value& allowIpRangeMap, const value::Value
 // Networking, allow-list, volume and retention period of one new data group, and the day names
 // of its window.
 errors::Error CheckNewDataGroup(std::string_view group, const NewDataGroup& g);
-// The day name of a new witness group's window.
+// The provider id (when given) and the day name of a new witness group's window.
 errors::Error CheckNewWitnessGroup(std::string_view group, const NewWitnessGroup& g);
 // "data group 2", "witness group 1": how messages name the n-th (from 1) entry of a file.
 std::string EntryName(std::string_view kind, std::size_t index);

@@ -345,6 +345,12 @@ TEST_F(VxdmCommands, FileCommandsRefuseBadFilesBeforeAnyChange) {
                 "Mon}}\n",
        "c.yaml", "witness group 1: invalid start day for custom maintenance window: Mon"},
       {"wrong kind", "create", create + "dataGroups: text\n", "c.yaml", ""},
+      {"hosted data group without region", "create",
+       "clusterName: c\npassword: twelve-chars!\npostgresType: ozyr\npostgresVersion: '16'\nprovider: hsky:aws\n"
+       "dataGroups:\n  - {instanceType: i, volumeType: gp3, networking: public, backupRetentionPeriod: 7d}\n",
+       "c.yaml", "invalid value \"\" for region of data group 1: an id cannot be empty, \".\" or \"..\""},
+      {"empty witness provider", "create", create + "dataGroups: []\nwitnessGroups: [{provider: '', region: r}]\n",
+       "c.yaml", "invalid value \"\" for provider of witness group 1: an id cannot be empty, \".\" or \"..\""},
       {"add-group rules", "add-group", "password: twelve-chars!\n", "c.yaml",
        "validation error: field validation for 'clusterId' is failed, this field is required\n"},
       {"add-group cluster id", "add-group", "clusterId: '..'\npassword: twelve-chars!\n", "c.yaml",
