@@ -118,8 +118,9 @@ errors::Error StartDay(std::string_view group, std::string_view name, double& da
 // A window of a new group: enabled unless the file says isEnabled: false; day 0 and an empty
 // time when not given.
 errors::Error NewWindow(std::string_view group, const FileMaintenanceWindow& w, apiv3::MaintenanceWindow& out);
-// A changed window: enabled, the given day and time, else the current ones (none: day 0, time
-// empty). Nothing when the file gives neither day nor time (`changed` false).
+// A changed window: enabled unless the file says isEnabled: false; the given day and time, else
+// the current ones (left out when the group has no window). Nothing when the file gives none of
+// the three keys (`changed` false).
 errors::Error ChangedWindow(std::string_view group, const FileMaintenanceWindow& w,
                             const std::shared_ptr<apiv3::MaintenanceWindow>& current, bool& changed,
                             apiv3::MaintenanceWindow& out);
