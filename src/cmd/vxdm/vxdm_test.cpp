@@ -523,6 +523,11 @@ TEST_F(VxdmCommands, UpdateSendsOnlyWhatTheFileChanges) {
                    {"peAllowedPrincipalIds", {"s"}},
                    {"serviceAccountIds", json::array()}}),
           b, w}}}},
+      {"window time on a group whose window has no day",
+       "clusterId: c-1\ndataGroups:\n"
+       "  - {groupId: B, customMaintenanceWindow: {maintenanceStartTime: '05:00'}}\n",
+       {{"clusterType", "cluster"},
+        {"groups", {a, with(b, {{"maintenanceWindow", {{"isEnabled", true}, {"startTime", "05:00"}}}}), w}}}},
       {"public with an allow list on a private group",
        "clusterId: c-1\ndataGroups:\n  - {groupId: B, networking: public, allowIpRangeMap: [{cidr: 8.8.8.8/32, "
        "description: d}]}\n",
