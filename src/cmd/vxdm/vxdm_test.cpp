@@ -70,8 +70,8 @@ class VxdmCommands : public testing::CommandTest {
   }
 
   std::string file(const std::string& yaml, const std::string& name = "c.yaml") {
-    core::testing::writeFile(dir / name, yaml);
-    return dir / name;
+    core::testing::writeFile(files / name, yaml);
+    return files / name;
   }
   // Runs one file command with --yes.
   errors::Error runFile(const std::string& command, const std::string& yaml, std::vector<std::string> extra = {}) {
@@ -108,7 +108,7 @@ class VxdmCommands : public testing::CommandTest {
     return list;
   }
 
-  core::testing::TempDir dir;
+  core::testing::TempDir files;
 };
 
 // ---- group and help
@@ -374,8 +374,8 @@ TEST_F(VxdmCommands, FileCommandsRefuseBadFilesBeforeAnyChange) {
   }
 
   build(VXDMCmd);
-  auto err = run({"vxdm", "create", "-F", dir / "none.yaml", "-y"});
-  EXPECT_EQ(err.message(), "File \"" + dir / "none.yaml" + "\" does not exist");
+  auto err = run({"vxdm", "create", "-F", files / "none.yaml", "-y"});
+  EXPECT_EQ(err.message(), "File \"" + files / "none.yaml" + "\" does not exist");
   build(VXDMCmd);
   EXPECT_EQ(run({"vxdm", "create"}).message(), "required flag(s) \"config-file\" needs to be specified");
   props["interactive_mode"] = "on";
