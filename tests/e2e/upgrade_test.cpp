@@ -2,6 +2,8 @@
 // release feed on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "core/testing.hpp"
@@ -20,9 +22,13 @@ const std::string kNew = "#!/bin/sh\necho upgraded\n";
 class UpgradeCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy_file(SKYHERD_BINARY, exe);
+    // A hard link where the file system allows it: the program under test is large, and the
+    // upgrade only ever renames a new file over it, never writes into it.
+    std::error_code linked;
+    fs::create_hard_link(SKYHERD_BINARY, exe, linked);
+    if (linked) fs::copy_file(SKYHERD_BINARY, exe);
     fs::permissions(exe, fs::perms(0755));
-    original = readFile(exe);
+    original = identity(exe);
     feed.Serve("/bin/skyherd", {.body = kNew});
   }
   RunResult run(const std::vector<std::string>& args, std::string input = "") {
@@ -36,6 +42,14 @@ class UpgradeCommand : public ::testing::Test {
 
   TempFolder home, bin;
   std::string exe = bin.path() + "/skyherd";
+  // The file behind the path: a replaced or rewritten program has another inode, size or time.
+  static std::string identity(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "missing";
+    return std::to_string(st.st_ino) + "/" + std::to_string(st.st_size) + "/" + std::to_string(st.st_mtim.tv_sec) +
+           "." + std::to_string(st.st_mtim.tv_nsec);
+  }
+
   std::string original;
   ReleaseFeed feed;
 };
@@ -62,7 +76,7 @@ TEST_F(UpgradeCommand, TheLatestVersionChangesNothing) {
   EXPECT_EQ(r.err, "you are on the latest version. v3.10.0");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(feed.Requests("/bin/skyherd"), 0);
-  EXPECT_EQ(readFile(exe), original);
+  EXPECT_EQ(identity(exe), original);
 }
 
 TEST_F(UpgradeCommand, ANoAnswerChangesNothing) {
@@ -71,7 +85,7 @@ TEST_F(UpgradeCommand, ANoAnswerChangesNothing) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Do you want to continue the upgrade?? [y/N]: ");
   EXPECT_EQ(feed.Requests("/bin/skyherd"), 0);
-  EXPECT_EQ(readFile(exe), original);
+  EXPECT_EQ(identity(exe), original);
 }
 
 TEST_F(UpgradeCommand, AWrongOrMissingDigestFailsAndChangesNothing) {
@@ -83,7 +97,7 @@ TEST_F(UpgradeCommand, AWrongOrMissingDigestFailsAndChangesNothing) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(readFile(exe), original);
+    EXPECT_EQ(identity(exe), original);
     EXPECT_EQ(std::distance(fs::directory_iterator(bin.path()), fs::directory_iterator()), 1);
   }
 }
@@ -100,7 +114,7 @@ TEST_F(UpgradeCommand, NoOfferBeforeOtherCommandsWithoutATerminal) {
   auto r = run({"cluster"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(feed.Requests("/latest.json"), 0);
-  EXPECT_EQ(readFile(exe), original);
+  EXPECT_EQ(identity(exe), original);
 }
 
 // The periodic offer before an ordinary command, with standard input and output on a terminal.
@@ -135,7 +149,7 @@ TEST_F(PeriodicOffer, NoRunsTheCommandAndKeepsTheOfferAwayForADay) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("do you want to upgrade your CLI now? [y/N]: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Usage:"), std::string::npos) << r.out;
-  EXPECT_EQ(readFile(exe), original);
+  EXPECT_EQ(identity(exe), original);
 
   r = runOnTerminal({"cluster"}, "");
   EXPECT_EQ(r.status, 0) << r.out;
