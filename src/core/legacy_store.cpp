@@ -121,7 +121,7 @@ errors::Error LegacyStore::DeleteContextCredential(std::string_view module) {
   value::Members remaining;
   for (const auto& [name, id] : contexts->asMap())
     if (!EqualFold(name, module)) remaining.emplace_back(name, id);
-  if (auto err = LockFile(path, 2)) return err;
+  if (auto err = LockFile(path, src_.lockSeconds)) return err;
   store.Put("credentials.contexts", value::Value(std::move(remaining)));
   auto written = store.WriteConfig();
   auto released = UnlockFile(path);

@@ -46,6 +46,8 @@ struct LegacySources {
   std::function<errors::Error(std::string_view message, std::string& out)> prompt;
   // The provider that deciphers the values.
   std::function<std::shared_ptr<const EncryptionProvider>()> provider;
+  // How long a lock file of another live process is waited for before giving up.
+  int lockSeconds = 2;
 };
 
 class LegacyStore {

@@ -108,7 +108,8 @@ class LegacyStoreTest : public ::testing::Test {
                                        out = typed;
                                        return errors::Error();
                                      },
-                                     [this] { return provider; }});
+                                     [this] { return provider; },
+                                     /*lockSeconds=*/0});
   }
   TempDir dir;
   std::string credsPath = dir / "credentials.json";
