@@ -46,9 +46,9 @@ std::string accountHome() {
   return result->pw_dir;
 }
 
-bool fail(const errors::Error& err) {
+bool fail(const errors::Error& err, const EndFunc& end) {
   if (!err) return false;
-  ExitFailureFunc(ExitGeneralError, err);
+  ExitFailureFunc(ExitGeneralError, err, end);
   return true;
 }
 
@@ -131,23 +131,23 @@ std::string_view DefaultCredentialsText() {
 )";
 }
 
-void CreateConfigStore(std::string_view name) {
+void CreateConfigStore(std::string_view name, const EndFunc& end) {
   StartInterruptWatcher();
-  SetupCliConfigDir(GetAppDirPath(name));
+  SetupCliConfigDir(GetAppDirPath(name), end);
 }
 
-void SetupCliConfigDir(const std::string& dir) {
+void SetupCliConfigDir(const std::string& dir, const EndFunc& end) {
   if (dir.empty()) {
-    fail(errors::New("application directory not set"));
+    fail(errors::New("application directory not set"), end);
     return;
   }
-  if (fail(EnsureDir(dir, 0700))) return;
+  if (fail(EnsureDir(dir, 0700), end)) return;
   auto paths = ComputeConfigPaths(dir);
-  if (fail(writeDefault(paths.settings, DefaultSettingsText()))) return;
-  if (fail(writeDefault(paths.credentials, DefaultCredentialsText()))) return;
-  if (fail(bindAndRead(SettingsStore(), paths.settings))) return;
-  if (fail(bindAndRead(CredentialsStore(), paths.credentials))) return;
-  if (fail(SelectEncryptionProvider(TextProp("encryption_provider", "aes256")))) return;
+  if (fail(writeDefault(paths.settings, DefaultSettingsText()), end)) return;
+  if (fail(writeDefault(paths.credentials, DefaultCredentialsText()), end)) return;
+  if (fail(bindAndRead(SettingsStore(), paths.settings), end)) return;
+  if (fail(bindAndRead(CredentialsStore(), paths.credentials), end)) return;
+  if (fail(SelectEncryptionProvider(TextProp("encryption_provider", "aes256")), end)) return;
   std::lock_guard lock(state().mu);
   state().credsConfigFile = paths.credentials;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/config_store.hpp"
+#include "core/exit.hpp"
 #include "platform/errors/error.hpp"
 #include "platform/value/value.hpp"
 
@@ -47,12 +48,12 @@ std::string_view DefaultSettingsText();
 std::string_view DefaultCredentialsText();
 
 // Starts the Ctrl-C watcher, computes the application directory and sets it up. Every failure
-// goes through ExitFailureFunc.
-void CreateConfigStore(std::string_view name);
+// goes through ExitFailureFunc, which ends the process through `end`.
+void CreateConfigStore(std::string_view name, const EndFunc& end = {});
 // Creates the directory (mode 0700) and the missing default files (mode 0600), binds and reads
 // both stores, selects the encryption provider named by the settings and records
-// CredsConfigFile. Stops at the first failure, which goes through ExitFailureFunc.
-void SetupCliConfigDir(const std::string& dir);
+// CredsConfigFile. Stops at the first failure, which goes through ExitFailureFunc and `end`.
+void SetupCliConfigDir(const std::string& dir, const EndFunc& end = {});
 
 // The process-wide stores.
 ConfigStore& SettingsStore();

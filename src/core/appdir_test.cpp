@@ -49,22 +49,17 @@ TEST(AppDir, ConfigPaths) {
 // Runs the set-up with an exit path that records the status instead of ending the process.
 class SetupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetProcessExit([this](int status) { exitStatus = status; });
-  }
-  void TearDown() override {
-    SetProcessExit(nullptr);
-    SelectEncryptionProvider("aes256");
-  }
+  void TearDown() override { SelectEncryptionProvider("aes256"); }
   // The set-up's standard error.
   std::string setup(const std::string& d) {
     ::testing::internal::CaptureStderr();
-    SetupCliConfigDir(d);
+    SetupCliConfigDir(d, end);
     return ::testing::internal::GetCapturedStderr();
   }
   TempDir root;
   std::string dir = AppDirFor(".nrvl-cli", envOf({{"APPDATA", root.path()}}));
   int exitStatus = -1;
+  EndFunc end = [this](int status) { exitStatus = status; };
 };
 
 TEST_F(SetupTest, FirstRunCreatesDirectoriesAndDefaultFiles) {
@@ -142,7 +137,7 @@ TEST_F(SetupTest, InteractiveShellPrintsTheStatusAndGoesOn) {
   EXPECT_EQ(setup(dir), "unknown encryption provider: x\nExit code: 1\n");
   EXPECT_EQ(exitStatus, -1);
   ::testing::internal::CaptureStderr();
-  ExitFailureFunc(ExitGeneralError, errors::New("HTTP 401"));
+  ExitFailureFunc(ExitGeneralError, errors::New("HTTP 401"), end);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "HTTP 401\nExit code: 2\n");
 }
 

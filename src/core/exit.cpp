@@ -3,23 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
 #include <string>
 
 #include "core/appdir.hpp"
 
 namespace skyherd::core {
 namespace {
-
-struct ExitState {
-  std::mutex mu;
-  std::function<void(int)> exitFn;
-};
-
-ExitState& exitState() {
-  static ExitState s;
-  return s;
-}
 
 [[noreturn]] void endProcess(int status) {
   std::cout.flush();
@@ -36,7 +25,7 @@ int ExitStatusFor(int code, std::string_view text) {
   return code;
 }
 
-void ExitFailureFunc(int code, const errors::Error& err) {
+void ExitFailureFunc(int code, const errors::Error& err, const EndFunc& end) {
   int status = code;
   if (err) {
     std::string text = err.message();
@@ -48,20 +37,10 @@ void ExitFailureFunc(int code, const errors::Error& err) {
     std::fprintf(stderr, "Exit code: %d\n", status);
     return;
   }
-  std::function<void(int)> exitFn;
-  {
-    std::lock_guard lock(exitState().mu);
-    exitFn = exitState().exitFn;
-  }
-  if (exitFn)
-    exitFn(status);
+  if (end)
+    end(status);
   else
     endProcess(status);
-}
-
-void SetProcessExit(std::function<void(int)> exitFn) {
-  std::lock_guard lock(exitState().mu);
-  exitState().exitFn = std::move(exitFn);
 }
 
 }  // namespace skyherd::core

@@ -16,13 +16,13 @@ inline constexpr int ExitSyntaxError = 3;
 // ("401" or "authentication failure: " anywhere), else the code given.
 int ExitStatusFor(int code, std::string_view text);
 
-// Prints the error (when there is one) and a line break on standard error, then ends the
-// process with the status. With the property interactive_shell_enabled true it prints
-// "Exit code: <status>" on standard error instead and returns.
-void ExitFailureFunc(int code, const errors::Error& err = {});
+// How the process ends with a status. The default (empty) flushes the output streams and ends
+// the process at once; tests give one that records the status.
+using EndFunc = std::function<void(int status)>;
 
-// How the process ends; tests replace it. The default flushes the output streams and ends
-// the process at once.
-void SetProcessExit(std::function<void(int)> exitFn);
+// Prints the error (when there is one) and a line break on standard error, then ends the
+// process with the status through `end`. With the property interactive_shell_enabled true it
+// prints "Exit code: <status>" on standard error instead and returns.
+void ExitFailureFunc(int code, const errors::Error& err = {}, const EndFunc& end = {});
 
 }  // namespace skyherd::core

@@ -22,7 +22,7 @@ TEST(Exit, AuthenticationFailuresEndWithStatus2) {
 
 TEST(Exit, PrintsTheErrorAndEndsWithTheStatus) {
   int status = -1;
-  SetProcessExit([&](int s) { status = s; });
+  EndFunc end = [&](int s) { status = s; };
   struct Case {
     errors::Error err;
     std::string printed;
@@ -34,11 +34,10 @@ TEST(Exit, PrintsTheErrorAndEndsWithTheStatus) {
   };
   for (const auto& c : cases) {
     ::testing::internal::CaptureStderr();
-    ExitFailureFunc(ExitGeneralError, c.err);
+    ExitFailureFunc(ExitGeneralError, c.err, end);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.printed);
     EXPECT_EQ(status, c.status);
   }
-  SetProcessExit(nullptr);
 }
 
 TEST(ExitDeathTest, EndsTheProcess) {

@@ -1,21 +1,35 @@
 #pragma once
-// Test fixture for running one command group in-process: a bare root with the group, a command
-// context whose API client answers from a table of routes through a fake transport, an
-// in-memory settings store, a stored credential "test", and prompts and confirmations that
-// read plain lines from `in`.
+// The one fixture of in-process command tests: a command context whose API client answers from
+// a table of routes (tests/support/routes.hpp) through a fake transport, an in-memory settings
+// store, a stored credential "test", and a console and confirmations that read plain lines from
+// `in`. Every outside dependency lives in the context, so nothing is restored afterwards; at the
+// end of each test a stubbed route that was never called fails it (unless marked optional).
+//
+//   class TagCommands : public testing::CommandTest {};
+//   TEST_F(TagCommands, CreateSendsTheBody) {
+//     on("POST", "/tags", R"({"data":{"tagId":"t-9"}})");
+//     build(TagsCmd);
+//     ASSERT_FALSE(run({"tag", "create", "--name", "n", "--yes"}));
+//     EXPECT_EQ(changes()[0].body, "{\"color\":\"\",\"tagName\":\"n\"}\n");
+//   }
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "apiv3/configuration.hpp"
+#include "core/testing.hpp"
+#include "fake/fake_service.hpp"
 #include "pkg/config/config.hpp"
 #include "pkg/context/context.hpp"
-#include "pkg/prompt/prompt.hpp"
+#include "pkg/upgrade/replace.hpp"
 #include "support/fake_transport.hpp"
+#include "support/routes.hpp"
 
 namespace skyherd::testing {
 
@@ -26,43 +40,22 @@ class CommandTest : public ::testing::Test {
     std::string method, path, query, body;
   };
 
-  void SetUp() override {
-    savedStore_ = config::Store();
-    config::Store().set = [this](std::string_view key, std::string_view value) {
-      if (!setError) props[std::string(key)] = std::string(value);
-      return setError;
-    };
-    config::Store().get = [this](std::string_view key, std::string& out) {
-      auto it = props.find(std::string(key));
-      out = it == props.end() ? "" : it->second;
-      return errors::Error();
-    };
-    config::Store().list = [this](std::map<std::string, std::string>& out) {
-      out = props;
-      return errors::Error();
-    };
-    console_ = prompt::SetConsole(term::Console{&in, &out, false, -1});
-    interactive_ = prompt::SetInteractiveModeFunc(nullptr);
-  }
+  void SetUp() override { ctx = newContext(); }
+  // A test that has failed already is not told about its unused routes as well.
   void TearDown() override {
-    config::Store() = savedStore_;
-    config::FlagInteractive().Changed = false;
-    prompt::SetConsole(console_);
-    prompt::SetInteractiveModeFunc(interactive_);
+    if (!HasFatalFailure()) routes.verify();
   }
 
-  // Builds the context and a root holding the group that `makeGroup` returns, with empty
-  // streams; sent() then starts afresh. Settings that flag defaults read (output_mode,
-  // context_project) must be in `props` before.
-  template <class MakeGroup>
-  void build(MakeGroup makeGroup) {
-    out.str("");
-    err.str("");
-    config::FlagInteractive().Changed = false;
-    firstRequest_ = transport->requests().size();
-    ctx = context::NewContext({context::WithStreams({&in, &out, &err, false, false}),
-                               context::WithAPIV3Client([this](const credential::Credential&) { return client; })});
-    ctx->credentials = {
+  // A context over the fixture's streams, settings, credential store and API client, with the
+  // credential "test" current. Settings that flag defaults read (output_mode, context_project)
+  // must be in `props` before.
+  std::unique_ptr<context::Context> newContext() {
+    auto c = context::NewContext({
+        context::WithStreams({&in, &out, &err, false, false}),
+        context::WithAPIV3Client([this](const credential::Credential&) { return client; }),
+        context::WithSettingsStore(settingsStore()),
+    });
+    c->credentials = {
         .names =
             [](std::vector<std::string>& names) {
               names = {"test"};
@@ -80,6 +73,19 @@ class CommandTest : public ::testing::Test {
               return errors::Error();
             },
     };
+    c->SetCredential(credential::Credential{.Name = "test"});
+    c->scripts = [this] { return scripts; };
+    return c;
+  }
+
+  // Builds a fresh context and a root holding the group that `makeGroup` returns, with empty
+  // streams; sent() then starts afresh.
+  template <class MakeGroup>
+  void build(MakeGroup makeGroup) {
+    out.str("");
+    err.str("");
+    firstRequest_ = transport->requests().size();
+    ctx = newContext();
     root = std::make_unique<cli::Command>("skyherd", "root");
     root->SetOut(out);
     root->SetErr(err);
@@ -87,14 +93,21 @@ class CommandTest : public ::testing::Test {
   }
 
   errors::Error run(const std::vector<std::string>& args) { return root->ExecuteC(args).err; }
+  // The lines the console and the confirmations read next.
   void feed(std::string lines) {
     in.str(std::move(lines));
     in.clear();
   }
-  // The answer to `method` on `path` (below the base path, without query): a JSON body.
-  void on(const std::string& method, const std::string& path, std::string body, int status = 200) {
-    routes[method + " " + path] = {status, std::move(body)};
+  // Interactive mode through the interactive_mode setting.
+  void setInteractive(bool on) { props["interactive_mode"] = on ? "on" : "off"; }
+
+  // The answer to `method` on `path` (below the base path; with a query it answers only that
+  // query): a JSON body. Mark it .optional() when the test does not mind it never being called.
+  Routes::Route& on(const std::string& method, const std::string& path, std::string body, int status = 200) {
+    return routes.on(method, path, std::move(body), status);
   }
+  void off(const std::string& method, const std::string& path) { routes.off(method, path); }
+
   // The requests since build().
   std::vector<Sent> sent() const {
     std::vector<Sent> list;
@@ -107,6 +120,19 @@ class CommandTest : public ::testing::Test {
           {r.method, rest.substr(0, q), q == std::string::npos ? "" : rest.substr(q + 1), r.body.value_or("")});
     }
     return list;
+  }
+  // The requests since build() other than reads (GET).
+  std::vector<Sent> changes() const {
+    std::vector<Sent> list;
+    for (auto& s : sent())
+      if (s.method != "GET") list.push_back(s);
+    return list;
+  }
+  // How many requests went to <base><path> (with its query, if any), over the whole test.
+  size_t requestsTo(const std::string& path) const {
+    size_t n = 0;
+    for (const auto& r : transport->requests()) n += r.url == kBase + path;
+    return n;
   }
   // The rows of a rendered table (title and heading rows included), each as its trimmed cells;
   // a cell that spans lines (a multi-line text) comes back as one row per line.
@@ -127,45 +153,93 @@ class CommandTest : public ::testing::Test {
     }
     return rows;
   }
-  // The requests since build() other than reads (GET).
-  std::vector<Sent> changes() const {
-    std::vector<Sent> list;
-    for (auto& s : sent())
-      if (s.method != "GET") list.push_back(s);
-    return list;
+
+  // ---- cloud scripts
+  // Serves the cloud scripts from a repository on the fake HTTPS service and runs the rest of the
+  // test in a temporary working directory (`dir`); the previous one comes back with the fixture.
+  void useScriptRepository() {
+    fake::TrustTestCA();
+    repo = std::make_unique<fake::Service>();
+    scripts = {repo->BaseURL() + "/utilities", {}};
+    work.emplace();
+    cwd_.emplace();
+    std::filesystem::current_path(work->path());
+    dir = std::filesystem::current_path().string();
+  }
+  // Serves `provider`/`name` on the main branch: a script that writes its arguments, one a line,
+  // to "<name>.args" in the working directory, runs `extra` and ends with `status`.
+  std::string serveScript(const std::string& provider, const std::string& name, int status = 0,
+                          const std::string& extra = "") {
+    std::string body =
+        "printf '%s\\n' \"$@\" > '" + dir + "/" + name + ".args'\n" + extra + "exit " + std::to_string(status) + "\n";
+    repo->On("GET", "/utilities/main/" + provider + "/" + name, fake::Text(200, "text/plain", body));
+    scripts.Digests[provider + "/" + name] = upgrade::Sha256Hex(body);
+    return body;
+  }
+  // The arguments a served script was run with, one per line; empty when it did not run.
+  std::string ranWith(const std::string& name) const { return fileText(name + ".args"); }
+  std::string fileText(const std::string& name) const { return core::testing::readFile(dir + "/" + name); }
+  bool exists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
+  size_t fetches() const { return repo->Requests().size(); }
+  static std::string lines(std::initializer_list<std::string> words) {
+    std::string text;
+    for (const auto& w : words) text += w + "\n";
+    return text;
   }
 
   static constexpr const char* kBase = "https://svc.test/api/v3";
+  // The settings store: key to text.
   std::map<std::string, std::string> props{{"context_credential", "test"}, {"interactive_mode", "off"}};
   errors::Error setError;  // what writing a setting returns
-  std::map<std::string, std::pair<int, std::string>> routes;
-  std::shared_ptr<FakeTransport> transport =
-      std::make_shared<FakeTransport>([this](const http::Request& req, http::Response& resp) {
-        std::string path = req.url.substr(std::string(kBase).size());
-        path = path.substr(0, path.find('?'));
-        auto it = routes.find(req.method + " " + path);
-        if (it == routes.end()) return errors::New("connection refused");
-        resp.status = it->second.first;
-        resp.headers.Set("Content-Type", "application/json");
-        resp.body = it->second.second;
-        return errors::Error();
-      });
+  Routes routes{kBase};
+  std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>(
+      [this](const http::Request& req, http::Response& resp) { return routes.answer(req, resp); });
   std::shared_ptr<apiv3::APIClient> client = [this] {
     auto cfg = apiv3::NewConfiguration();
     cfg->BasePath = kBase;
     cfg->HTTPClient = std::make_shared<http::Client>(transport);
     return apiv3::NewAPIClient(cfg);
   }();
-  std::unique_ptr<context::Context> ctx;
-  std::unique_ptr<cli::Command> root;
+  // The request context of a call for the project "prj_1".
+  apiv3::RequestContext reqCtx = apiv3::RequestContext().WithValue(apiv3::CtxProjectID, std::string("prj_1"));
   std::istringstream in;
   std::ostringstream out, err;
+  std::unique_ptr<context::Context> ctx;
+  std::unique_ptr<cli::Command> root;
+  // The script repository the context hands out, its service and the working directory.
+  context::ScriptRepository scripts;
+  std::unique_ptr<fake::Service> repo;
+  std::optional<core::testing::TempDir> work;
+  std::string dir;
 
  private:
-  config::StoreAccess savedStore_;
-  term::Console console_;
-  prompt::InteractiveModeFunc interactive_;
+  // Goes back to the working directory it was made in.
+  struct CwdGuard {
+    std::filesystem::path saved = std::filesystem::current_path();
+    ~CwdGuard() { std::filesystem::current_path(saved); }
+  };
+  config::StoreAccess settingsStore() {
+    return {
+        .set =
+            [this](std::string_view key, std::string_view value) {
+              if (!setError) props[std::string(key)] = std::string(value);
+              return setError;
+            },
+        .get =
+            [this](std::string_view key, std::string& value) {
+              auto it = props.find(std::string(key));
+              value = it == props.end() ? "" : it->second;
+              return errors::Error();
+            },
+        .list =
+            [this](std::map<std::string, std::string>& all) {
+              all = props;
+              return errors::Error();
+            },
+    };
+  }
   size_t firstRequest_ = 0;
+  std::optional<CwdGuard> cwd_;  // destroyed before the working directory is removed
 };
 
 }  // namespace skyherd::testing

@@ -19,25 +19,31 @@ class ListingTest : public testing::CommandTest {
     CommandTest::SetUp();
     props["context_project"] = "P1";
     on("GET", "/projects",
-       R"({"data":[{"projectId":"prj 1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
+       R"({"data":[{"projectId":"prj 1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})")
+        .optional();
     on("GET", kProviders, R"({"data":[{"cloudProviderId":"All","cloudProviderName":"All"},
         {"cloudProviderId":"hsky:gcp","cloudProviderName":"Google Cloud","connected":true},
         {"cloudProviderId":"aws","cloudProviderName":"AWS"},
-        {"cloudProviderId":"hsky:other","cloudProviderName":"Other"}]})");
+        {"cloudProviderId":"hsky:other","cloudProviderName":"Other"}]})")
+        .optional();
     on("GET", kRegions,
-       R"({"data":[{"regionId":"us-east-1","regionName":"US East"},{"regionId":"eu-west-1","regionName":"EU West"}]})");
+       R"({"data":[{"regionId":"us-east-1","regionName":"US East"},{"regionId":"eu-west-1","regionName":"EU West"}]})")
+        .optional();
     on("GET", kInstanceTypes, R"({"data":[
         {"instanceTypeId":"m5.large","instanceTypeName":"m5 large","familyName":"AWS EC2 M5 Instances","cpu":2,"ram":8},
-        {"instanceTypeId":"t.nano","instanceTypeName":"nano","familyName":"T","cpu":4,"ram":0.5}]})");
+        {"instanceTypeId":"t.nano","instanceTypeName":"nano","familyName":"T","cpu":4,"ram":0.5}]})")
+        .optional();
     on("GET", kVolumeTypes, R"({"data":[
         {"volumeTypeId":"gp3","volumeTypeName":"GP3","storageClass":"ssd","enabledInRegion":true,
          "supportedInstanceFamilyNames":["AWS EC2 R5B Instances","AWS EC2 M5 Instances"]},
         {"volumeTypeId":"io2","volumeTypeName":"IO2","storageClass":"ssd","enabledInRegion":true,
          "supportedInstanceFamilyNames":["AWS EC2 R5B Instances"]},
         {"volumeTypeId":"st1","volumeTypeName":"ST1","storageClass":"hdd","enabledInRegion":false,
-         "supportedInstanceFamilyNames":[]}]})");
+         "supportedInstanceFamilyNames":[]}]})")
+        .optional();
     on("GET", kVolumeProperties,
-       R"({"data":[{"volumePropertiesId":"p1","volumePropertiesName":"3000 IOPS","maxIops":"3000"}]})");
+       R"({"data":[{"volumePropertiesId":"p1","volumePropertiesName":"3000 IOPS","maxIops":"3000"}]})")
+        .optional();
     build(CloudProviderCmd);
   }
   // The requests after the project list.

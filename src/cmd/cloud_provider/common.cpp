@@ -54,9 +54,8 @@ void LabelProviders(std::vector<apiv3::CloudProvider>& providers) {
 
 // ---- cloud scripts ----------------------------------------------------------------------------
 
-ScriptRepository& Scripts() {
-  static ScriptRepository repo{"https://scripts.skyherd.example/cloud-utilities", PublishedScriptDigests()};
-  return repo;
+ScriptRepository PublishedScripts() {
+  return {"https://scripts.skyherd.example/cloud-utilities", PublishedScriptDigests()};
 }
 
 namespace {
@@ -80,18 +79,18 @@ bool isBranchName(std::string_view branch) {
 
 }  // namespace
 
-errors::Error DownloadScriptFromRemote(const http::Client& client, std::string_view provider, std::string_view name,
-                                       std::string& script) {
+errors::Error DownloadScriptFromRemote(const http::Client& client, const ScriptRepository& repo,
+                                       std::string_view provider, std::string_view name, std::string& script) {
   std::string branch = core::ProcessEnv("SKHD_CLOUD_UTILITIES_BRANCH");
   if (branch.empty()) branch = "main";
   if (!isBranchName(branch)) return fmt::Errorf("invalid SKHD_CLOUD_UTILITIES_BRANCH %q", branch);
   http::Request req;
-  req.url = fmt::Sprintf("%v/%v/%v/%v", Scripts().BaseURL, branch, provider, name);
+  req.url = fmt::Sprintf("%v/%v/%v/%v", repo.BaseURL, branch, provider, name);
   http::Response resp;
   if (auto err = client.Do(req, resp)) return err;
   if (resp.status == 404) return errors::New(resp.body);
-  auto digest = Scripts().Digests.find(fmt::Sprintf("%v/%v", provider, name));
-  if (digest == Scripts().Digests.end() || upgrade::Sha256Hex(resp.body) != digest->second)
+  auto digest = repo.Digests.find(fmt::Sprintf("%v/%v", provider, name));
+  if (digest == repo.Digests.end() || upgrade::Sha256Hex(resp.body) != digest->second)
     return fmt::Errorf("the downloaded script %q for %q does not match its published digest", name, provider);
   script = std::move(resp.body);
   return {};
@@ -154,8 +153,8 @@ namespace {
 // Asks one single choice over the items that `fetch` gives, shown by one field, straight away
 // (not through the interactive-mode gate), and hands back the chosen item.
 template <class T>
-errors::Error askChoice(std::string_view label, std::string field, std::function<errors::Error(std::vector<T>&)> fetch,
-                        T& chosen) {
+errors::Error askChoice(const term::Console& console, std::string_view label, std::string field,
+                        std::function<errors::Error(std::vector<T>&)> fetch, T& chosen) {
   auto widget = std::make_shared<prompt::SelectPrompter>();
   widget->MainDisplayField = std::move(field);
   widget->ItemsFunc = [&fetch](prompt::ItemList& out) {
@@ -167,7 +166,7 @@ errors::Error askChoice(std::string_view label, std::string field, std::function
   widget->SetLabel(std::string(label));
   if (auto err = widget->Init()) return err;
   prompt::Answer answer;
-  if (auto err = widget->Prompt(answer)) return err;
+  if (auto err = widget->Prompt(console, answer)) return err;
   chosen = std::any_cast<T>(answer);
   return {};
 }
@@ -186,7 +185,7 @@ errors::Error PromptProvider::getProvider() {
   if (!Provider.empty()) return {};
   apiv3::CloudProvider chosen;
   auto err = askChoice<apiv3::CloudProvider>(
-      messages::PROMPT_PROVIDER, "CloudProviderName",
+      Ctx.prompts.console, messages::PROMPT_PROVIDER, "CloudProviderName",
       [this](std::vector<apiv3::CloudProvider>& items) {
         if (auto e = dataOf(ProviderApi->GetCloudProviders(Ctx.Ctx(), nullptr), items)) return e;
         if (items.empty()) return errors::New("None of providers");
@@ -204,7 +203,7 @@ errors::Error PromptProvider::GetRegion() {
   if (!Region.empty()) return {};
   apiv3::CloudProviderRegion chosen;
   auto err = askChoice<apiv3::CloudProviderRegion>(
-      messages::PROMPT_REGION, "RegionName",
+      Ctx.prompts.console, messages::PROMPT_REGION, "RegionName",
       [this](std::vector<apiv3::CloudProviderRegion>& items) {
         if (auto e = dataOf(ProviderApi->GetCloudProviderRegions(Ctx.Ctx(), Provider, nullptr), items)) return e;
         if (items.empty()) return fmt::Errorf("The provider %q is invalid", Provider);
@@ -221,7 +220,7 @@ errors::Error PromptProvider::GetVolumeType() {
   if (!VolumeType.empty()) return {};
   apiv3::CloudProviderRegionVolumeType chosen;
   auto err = askChoice<apiv3::CloudProviderRegionVolumeType>(
-      messages::PROMPT_VOLUME_TYPE, "VolumeTypeName",
+      Ctx.prompts.console, messages::PROMPT_VOLUME_TYPE, "VolumeTypeName",
       [this](std::vector<apiv3::CloudProviderRegionVolumeType>& items) {
         auto res = ProviderApi->GetCloudProviderRegionVolumeTypes(Ctx.Ctx(), Provider, Region, nullptr);
         if (auto e = dataOf(std::move(res), items)) return e;

@@ -68,21 +68,18 @@ errors::Error IsConnected(context::Context& ctx, const apiv3::CloudProvider& pro
 // every other one; the entry "All" keeps its name.
 void LabelProviders(std::vector<apiv3::CloudProvider>& providers);
 
-// Where the cloud scripts come from: the repository's base address (a setting of this build) and
-// the SHA-256 digest that each script, keyed "<provider>/<name>", must have. Tests replace it.
-struct ScriptRepository {
-  std::string BaseURL;
-  std::map<std::string, std::string, std::less<>> Digests;
-};
-ScriptRepository& Scripts();
+using ScriptRepository = context::ScriptRepository;
+// The repository of the published scripts: its address (a setting of this build) and their
+// digests.
+ScriptRepository PublishedScripts();
 // The digests of the published scripts (script_digests.cpp).
 std::map<std::string, std::string, std::less<>> PublishedScriptDigests();
 
 // Fetches a cloud script from the script repository (branch from SKHD_CLOUD_UTILITIES_BRANCH,
 // "main" when unset or empty) and verifies it against its published digest. A 404 answer fails
 // with its body as the error text.
-errors::Error DownloadScriptFromRemote(const http::Client& client, std::string_view provider, std::string_view name,
-                                       std::string& script);
+errors::Error DownloadScriptFromRemote(const http::Client& client, const ScriptRepository& repo,
+                                       std::string_view provider, std::string_view name, std::string& script);
 
 // Runs a script with `bash -s -- args...`, the script on its standard input and its output on
 // ours, and waits for it. A non-zero exit gives the status and "exit status N"; a shell that

@@ -9,8 +9,8 @@
 #include <optional>
 #include <sstream>
 
-#include "cmd/common/testing.hpp"
 #include "pkg/upgrade/replace.hpp"
+#include "support/command_fixture.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
@@ -63,10 +63,11 @@ TEST(ProjectsTest, WithProjectIDTakesTheFirstOfTwins) {
   EXPECT_EQ(id, "prj_old");
 }
 
-class CommonTest : public common::testing::PromptTest {
+class CommonTest : public skyherd::testing::CommandTest {
  protected:
   void SetUp() override {
-    PromptTest::SetUp();
+    CommandTest::SetUp();
+    setInteractive(true);
     ctx->SetProjects({{"prj_1", "A"}});
     ctx->SetProjectName("A");
     prompterPtr =
@@ -97,7 +98,7 @@ TEST_F(CommonTest, IsConnectedNeedsTheSameIdMarkedConnected) {
   apiv3::CloudProvider aws;
   aws.CloudProviderId = "aws";
   for (const auto& c : cases) {
-    answer(kProviders, c.body, c.status);
+    on("GET", kProviders, c.body, c.status);
     bool connected = !c.connected;
     EXPECT_EQ(IsConnected(*ctx, aws, connected).message(), c.error) << c.body;
     EXPECT_EQ(connected, c.connected) << c.body;
@@ -105,13 +106,12 @@ TEST_F(CommonTest, IsConnectedNeedsTheSameIdMarkedConnected) {
 }
 
 TEST_F(CommonTest, ProviderQuestionLabelsTheProvidersAndRegionFollows) {
-  answer(kProviders, R"({"data":[{"cloudProviderId":"All","cloudProviderName":"All"},
+  on("GET", kProviders, R"({"data":[{"cloudProviderId":"All","cloudProviderName":"All"},
                                  {"cloudProviderId":"hsky:aws","cloudProviderName":"AWS"},
                                  {"cloudProviderId":"aws","cloudProviderName":"AWS"},
                                  {"cloudProviderId":"hsky:other","cloudProviderName":"Other"}]})");
-  answer(
-      kRegions,
-      R"({"data":[{"regionId":"us-east-1","regionName":"US East"},{"regionId":"eu-west-1","regionName":"EU West"}]})");
+  on("GET", kRegions,
+     R"({"data":[{"regionId":"us-east-1","regionName":"US East"},{"regionId":"eu-west-1","regionName":"EU West"}]})");
   feed("3\n2\n");
   ASSERT_FALSE(prompter().GetRegion());
   EXPECT_EQ(prompter().Provider, "aws");
@@ -123,9 +123,9 @@ TEST_F(CommonTest, ProviderQuestionLabelsTheProvidersAndRegionFollows) {
 }
 
 TEST_F(CommonTest, GivenFieldsAreNotAskedFor) {
-  answer(kVolumeTypes,
-         R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3"},{"volumeTypeId":"io2","volumeTypeName":"IO2"}]})");
-  interactive = false;  // the questions do not depend on interactive mode
+  on("GET", kVolumeTypes,
+     R"({"data":[{"volumeTypeId":"gp3","volumeTypeName":"GP3"},{"volumeTypeId":"io2","volumeTypeName":"IO2"}]})");
+  setInteractive(false);  // the questions do not depend on interactive mode
   prompter().Provider = "aws";
   prompter().Region = "eu-west-1";
   feed("IO2\n");
@@ -156,8 +156,8 @@ TEST_F(CommonTest, QuestionFailures) {
       {"volume types fail", "aws", "eu-west-1", kVolumeTypes, "{}", 404, "404 Not Found"},
   };
   for (const auto& c : cases) {
-    answers.clear();
-    answer(c.path, c.body, c.status);
+    routes.clear();
+    on("GET", c.path, c.body, c.status);
     prompter().Provider = c.provider;
     prompter().Region = c.region;
     prompter().VolumeType = "";
@@ -166,7 +166,7 @@ TEST_F(CommonTest, QuestionFailures) {
 }
 
 TEST_F(CommonTest, AnEndedAnswerStopsTheQuestion) {
-  answer(kProviders, R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
+  on("GET", kProviders, R"({"data":[{"cloudProviderId":"aws","cloudProviderName":"AWS"}]})");
   feed("");
   EXPECT_TRUE(prompter().GetRegion());
   EXPECT_EQ(prompter().Provider, "");
@@ -176,18 +176,12 @@ TEST_F(CommonTest, AnEndedAnswerStopsTheQuestion) {
 
 class DownloadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved = Scripts();
-    Scripts() = {"https://scripts.test/base", {{"aws/skyherd-csp-setup", upgrade::Sha256Hex(kScript)}}};
-  }
-  void TearDown() override { Scripts() = saved; }
-
   errors::Error download(std::string provider, std::string& script) {
-    return DownloadScriptFromRemote(client, provider, "skyherd-csp-setup", script);
+    return DownloadScriptFromRemote(client, repo, provider, "skyherd-csp-setup", script);
   }
 
   static constexpr const char* kScript = "#!/bin/bash\necho setup\n";
-  ScriptRepository saved;
+  ScriptRepository repo{"https://scripts.test/base", {{"aws/skyherd-csp-setup", upgrade::Sha256Hex(kScript)}}};
   int status = 200;
   std::string body = kScript;
   std::shared_ptr<testing::FakeTransport> transport =

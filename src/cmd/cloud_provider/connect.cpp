@@ -109,7 +109,7 @@ errors::Error complete(cli::Command& cmd, connectCSPOption& o) {
   std::vector<std::string> names;
   for (const auto& p : o.projects) names.push_back(p.ProjectName);
   auto given = [&cmd](std::string_view name) { return cmd.Flags().Changed(name); };
-  return prompt::Ask({
+  return o.ctx.prompts.Ask({
       {.Prompt = prompt::NewSimpleSelect(SupportedProviderIDs()),
        .Label = std::string(messages::CONNECT_CSP_PROMPT_PROVIDER),
        .Skip = given(fc.Provider.Long),
@@ -196,7 +196,7 @@ std::unique_ptr<cli::Command> ConnectCSP(context::Context& ctx) {
                   "The passport file path. The default passport file is a json file under your current work "
                   "directory, in name skhd-passport.json. It is generated from a successful run of setup-connect "
                   "command");
-  cmd->PreRunE = cmdutil::WarpFlagErr(cmdutil::InputCheck);
+  cmd->PreRunE = cmdutil::WarpFlagErr(cmdutil::InputCheck(ctx));
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt});
   cmd->RunE = [o](cli::Command& self, const cli::Args&) -> errors::Error {
     if (auto err = complete(self, *o)) return err;

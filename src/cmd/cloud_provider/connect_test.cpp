@@ -48,9 +48,10 @@ class ConnectCmd : public testing::OnboardingTest {
  protected:
   void SetUp() override {
     OnboardingTest::SetUp();
-    answer("/projects", R"({"data": [{"projectId": "prj_1", "projectName": "Alpha", "cloudProviders": []},
-                                     {"projectId": "prj_2", "projectName": "Beta", "cloudProviders": []}]})");
-    answer("/projects/prj_2/cloud-providers/aws/register", R"({"status": "ok"})");
+    on("GET", "/projects", R"({"data": [{"projectId": "prj_1", "projectName": "Alpha", "cloudProviders": []},
+                                     {"projectId": "prj_2", "projectName": "Beta", "cloudProviders": []}]})")
+        .optional();
+    on("POST", "/projects/prj_2/cloud-providers/aws/register", R"({"status": "ok"})").optional();
     core::testing::writeFile(dir + "/skhd-passport.json",
                              R"({"externalID": "ext-1", "roleArn": "arn:aws:iam::1:role/r"})");
   }
@@ -132,7 +133,7 @@ TEST_F(ConnectCmd, AsksOnlyForWhatIsMissing) {
 }
 
 TEST_F(ConnectCmd, AServiceErrorIsReturned) {
-  answer("/projects/prj_2/cloud-providers/aws/register", R"({"error": {"message": "denied", "status": 403}})", 403);
+  on("POST", "/projects/prj_2/cloud-providers/aws/register", R"({"error": {"message": "denied", "status": 403}})", 403);
   auto err = run({"connect", "-p", "aws", "--project", "Beta", "--passport", "skhd-passport.json"});
   ASSERT_TRUE(err);
   EXPECT_TRUE(err.as<apiv3::GenericSwaggerError>());

@@ -21,7 +21,7 @@ std::unique_ptr<cli::Command> NewRegionListingCmd(context::Context& ctx, const L
   flags.StringVar(&prompter->Region, std::string(FlagConsts.Region.Long), std::string(FlagConsts.Region.Short), "",
                   "Region ID");
   if (addFlags) addFlags(flags);
-  cmd->PreRunE = cmdutil::PrecheckRequiredFlag(std::move(required));
+  cmd->PreRunE = cmdutil::PrecheckRequiredFlag(ctx, std::move(required));
   ctx.UseFlags(*cmd,
                {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
   return cmd;

@@ -131,6 +131,7 @@ std::string lowered(std::string text) {
 const auto& fc = FlagConsts;
 
 struct preflightCSPOption {
+  context::Context& ctx;
   std::string provider, customerID, instanceType, clusterArchitecture, endpoint, region;
   bool activateRegion = false, onboard = false, Run = false;
 };
@@ -158,13 +159,13 @@ std::string_view onboardLabel(std::string_view provider) {
 
 errors::Error promptUserInputs(cli::Command& cmd, preflightCSPOption& o) {
   auto given = [&cmd](const Flag& f) { return cmd.Flags().Changed(f.Long); };
-  if (auto err = prompt::Ask({{.Prompt = prompt::NewSimpleSelect(AvailableProviders(o.region, o.instanceType)),
-                               .Label = std::string(messages::SETUP_CSP_PROMPT_PROVIDER),
-                               .Skip = given(fc.Provider),
-                               .PostAnswerHookE = prompt::BindStr(o.provider)}}))
+  if (auto err = o.ctx.prompts.Ask({{.Prompt = prompt::NewSimpleSelect(AvailableProviders(o.region, o.instanceType)),
+                                     .Label = std::string(messages::SETUP_CSP_PROMPT_PROVIDER),
+                                     .Skip = given(fc.Provider),
+                                     .PostAnswerHookE = prompt::BindStr(o.provider)}}))
     return err;
   bool idGiven = given(fc.AccountID) || given(fc.SubscriptionID) || given(fc.GCPProjectID);
-  return prompt::Ask({
+  return o.ctx.prompts.Ask({
       {.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
        .Label = std::string(idLabel(o.provider)),
        .Skip = idGiven,
@@ -200,7 +201,9 @@ errors::Error runPreflight(cli::Command& cmd, preflightCSPOption& o) {
   if (auto err = promptUserInputs(cmd, o)) return err;
 
   std::string script;
-  if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.provider, kPreflightScript, script)) return err;
+  if (auto err =
+          DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, kPreflightScript, script))
+    return err;
   PreflightInputs in{o.customerID, o.region,         o.instanceType, o.clusterArchitecture,
                      o.endpoint,   o.activateRegion, o.onboard};
   auto args = PreflightArgs(in);
@@ -269,8 +272,8 @@ std::vector<std::string> PreflightArgs(const PreflightInputs& in) {
   return args;
 }
 
-std::unique_ptr<cli::Command> PreflightCSP(context::Context&) {
-  auto o = std::make_shared<preflightCSPOption>();
+std::unique_ptr<cli::Command> PreflightCSP(context::Context& ctx) {
+  auto o = std::make_shared<preflightCSPOption>(preflightCSPOption{.ctx = ctx});
   auto cmd = std::make_unique<cli::Command>(
       "preflight --provider --region { --account-id | --subscription-id | --gcp-project-id } [--instance-type] "
       "[--cluster-architecture] [--networking] [--activate-region] [--onboard]",
@@ -309,7 +312,7 @@ std::unique_ptr<cli::Command> PreflightCSP(context::Context&) {
                 "By default, this command only download script and format the script with parameters you passed in, "
                 "you can review the script but still need to manually run. With --run flag, preflight command will "
                 "help you executes the setup steps automatically.");
-  cmd->PreRunE = cmdutil::WarpFlagErr(cmdutil::InputCheck);
+  cmd->PreRunE = cmdutil::WarpFlagErr(cmdutil::InputCheck(ctx));
   cmd->Args = cli::NoArgs();
   cmd->RunE = [o](cli::Command& self, const cli::Args&) { return runPreflight(self, *o); };
   return cmd;

@@ -130,8 +130,8 @@ TEST_F(PreflightCmd, RunsTheScriptAndFailsOnAnyNonZeroStatus) {
 }
 
 TEST_F(PreflightCmd, ABrokenDownloadWritesNothing) {
-  repo.On("GET", "/utilities/main/aws/skyherd-csp-preflight", fake::Text(200, "text/plain", "rm -rf ~\n"));
-  Scripts().Digests["aws/skyherd-csp-preflight"] = upgrade::Sha256Hex("echo fine\n");
+  repo->On("GET", "/utilities/main/aws/skyherd-csp-preflight", fake::Text(200, "text/plain", "rm -rf ~\n"));
+  scripts.Digests["aws/skyherd-csp-preflight"] = upgrade::Sha256Hex("echo fine\n");
   EXPECT_TRUE(run({"preflight", "-p", "aws", "--account-id", "1", "-r", "us-east-1"}));
   EXPECT_FALSE(exists("skyherd-csp-preflight"));
   EXPECT_EQ(err.str(), "");

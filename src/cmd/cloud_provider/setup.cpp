@@ -82,21 +82,21 @@ errors::Error completePreflight(cli::Command& cmd, setupCSPOption& o, const apiv
   auto given = [&cmd](const Flag& f) { return cmd.Flags().Changed(f.Long); };
   if (!given(fc.Architecture)) {
     apiv3::ClusterArchitecture arch;
-    if (auto err = common::SelectArchitecture(reqCtx, client, arch)) return err;
+    if (auto err = common::SelectArchitecture(o.ctx.prompts, reqCtx, client, arch)) return err;
     o.architecture = arch.ClusterArchitectureId;
   }
   if (!given(fc.Region)) {
     apiv3::CloudProviderRegion region;
-    if (auto err = common::SelectRegion(reqCtx, client, o.provider, region)) return err;
+    if (auto err = common::SelectRegion(o.ctx.prompts, reqCtx, client, o.provider, region)) return err;
     o.regionID = region.RegionId;
   }
   if (!given(fc.InstanceType)) {
     apiv3::CloudProviderRegionInstanceType type;
-    if (auto err = common::SelectInstanceType(reqCtx, client, o.provider, o.regionID, type)) return err;
+    if (auto err = common::SelectInstanceType(o.ctx.prompts, reqCtx, client, o.provider, o.regionID, type)) return err;
     o.instanceType = type.InstanceTypeName;
   }
   if (!given(fc.Networking))
-    if (auto err = common::SelectNetwork(o.network)) return err;
+    if (auto err = common::SelectNetwork(o.ctx.prompts, o.network)) return err;
   return {};
 }
 
@@ -107,7 +107,7 @@ errors::Error complete(cli::Command& cmd, setupCSPOption& o) {
   o.projects = res.value.Data.value_or(Projects{});
   std::vector<std::string> names;
   for (const auto& p : o.projects) names.push_back(p.ProjectName);
-  if (auto err = prompt::Ask({
+  if (auto err = o.ctx.prompts.Ask({
           {.Prompt = prompt::NewSimpleSelect(SupportedProviderIDs()),
            .Label = std::string(messages::SETUP_CSP_PROMPT_PROVIDER),
            .Skip = !o.provider.empty(),
@@ -119,7 +119,7 @@ errors::Error complete(cli::Command& cmd, setupCSPOption& o) {
       }))
     return err;
   if (auto err = ValidateProject(o.projects, o.projectName)) return err;
-  if (auto err = prompt::Ask({
+  if (auto err = o.ctx.prompts.Ask({
           {.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
            .Label = std::string(idLabel(o.provider)),
            .Skip = !o.customerID.empty(),
@@ -132,10 +132,10 @@ errors::Error complete(cli::Command& cmd, setupCSPOption& o) {
     return err;
   if (!o.skipPreflight)
     if (auto err = completePreflight(cmd, o, *client)) return err;
-  return prompt::Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
-                       .Label = std::string(messages::SETUP_CSP_PROMPT_RUN),
-                       .Skip = cmd.Flags().Changed(fc.Run.Long),
-                       .PostAnswerHookE = prompt::BindBool(o.Run)}});
+  return o.ctx.prompts.Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
+                             .Label = std::string(messages::SETUP_CSP_PROMPT_RUN),
+                             .Skip = cmd.Flags().Changed(fc.Run.Long),
+                             .PostAnswerHookE = prompt::BindBool(o.Run)}});
 }
 
 errors::Error validate(cli::Command& cmd, setupCSPOption& o) {
@@ -150,7 +150,7 @@ errors::Error validate(cli::Command& cmd, setupCSPOption& o) {
             o.provider, o.projectName);
   }
   if (o.skipPreflight) return {};
-  if (!prompt::InteractiveModeEnabled()) {
+  if (!o.ctx.prompts.InteractiveModeEnabled()) {
     std::vector<std::string> names;
     bool unset = false;
     for (const auto* f : {&fc.Region, &fc.InstanceType, &fc.Architecture, &fc.Networking}) {
@@ -207,9 +207,9 @@ errors::Error doRun(cli::Command& cmd, setupCSPOption& o) {
     }
   }
   if (o.quotaLimited && o.provider == "aws") {
-    if (auto err = prompt::Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
-                                 .Label = std::string(messages::SETUP_CSP_PROMPT_INCREASE_QUOTA),
-                                 .PostAnswerHookE = prompt::BindBool(in.increaseQuotas)}}))
+    if (auto err = o.ctx.prompts.Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
+                                       .Label = std::string(messages::SETUP_CSP_PROMPT_INCREASE_QUOTA),
+                                       .PostAnswerHookE = prompt::BindBool(in.increaseQuotas)}}))
       return err;
   }
   o.setupScriptArgument = SetupScriptArgs(in);
@@ -230,7 +230,8 @@ errors::Error run(cli::Command& cmd, setupCSPOption& o) {
   names.push_back(kSetupScript);
   for (auto name : names) {
     std::string script;
-    if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.provider, name, script)) return err;
+    if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, name, script))
+      return err;
     o.scripts[std::string(name)] = std::move(script);
   }
   if (auto err = WorkingDir(o.workDir)) return err;
@@ -317,7 +318,7 @@ std::unique_ptr<cli::Command> SetupCSP(context::Context& ctx) {
                 "you passed in, you can review the scripts but still need to manually run them to setup your cloud "
                 "service providers accounts following this guide [guide document]. With --run flag, setup command "
                 "will help you executes the setup steps automatically.");
-  cmd->PreRunE = cmdutil::WarpFlagErr(cmdutil::InputCheck);
+  cmd->PreRunE = cmdutil::WarpFlagErr(cmdutil::InputCheck(ctx));
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential});
   cmd->RunE = [o](cli::Command& self, const cli::Args&) -> errors::Error {
     if (auto err = complete(self, *o)) return err;

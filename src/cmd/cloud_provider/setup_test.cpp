@@ -49,9 +49,10 @@ class SetupCmd : public testing::OnboardingTest {
  protected:
   void SetUp() override {
     OnboardingTest::SetUp();
-    answer("/projects", R"({"data": [
+    on("GET", "/projects", R"({"data": [
       {"projectId": "prj_abc", "projectName": "My Project", "cloudProviders": [{"cloudProviderId": "gcp"}]},
-      {"projectId": "plain", "projectName": "Other", "cloudProviders": []}]})");
+      {"projectId": "plain", "projectName": "Other", "cloudProviders": []}]})")
+        .optional();
     ::setenv("SKHD_AWS_ACCOUNT", "999", 1);
   }
   void TearDown() override {
@@ -176,11 +177,12 @@ TEST_F(SetupCmd, AFailedSetupRemovesThePassport) {
 
 TEST_F(SetupCmd, CatalogueSelectionsFillThePreflightParameters) {
   setInteractive(true);
-  answer("/projects/plain/cluster-architectures",
-         R"({"data": [{"clusterArchitectureId": "vxdm", "clusterArchitectureName": "distributed", "enabled": true}]})");
-  answer("/projects/plain/cloud-providers/aws/regions", R"({"data": [{"regionId": "eu-west-1", "regionName": "EU"}]})");
-  answer("/projects/plain/cloud-providers/aws/regions/eu-west-1/instance-types",
-         R"({"data": [{"instanceTypeId": "i", "instanceTypeName": "m5.large", "cpu": 2, "ram": 8}]})");
+  on("GET", "/projects/plain/cluster-architectures",
+     R"({"data": [{"clusterArchitectureId": "vxdm", "clusterArchitectureName": "distributed", "enabled": true}]})");
+  on("GET", "/projects/plain/cloud-providers/aws/regions",
+     R"({"data": [{"regionId": "eu-west-1", "regionName": "EU"}]})");
+  on("GET", "/projects/plain/cloud-providers/aws/regions/eu-west-1/instance-types",
+     R"({"data": [{"instanceTypeId": "i", "instanceTypeName": "m5.large", "cpu": 2, "ram": 8}]})");
   serveScript("aws", "skyherd-csp-preflight");
   serveScript("aws", "skyherd-csp-setup");
   // provider, project, account id, pre-flight check, architecture, region, instance type,

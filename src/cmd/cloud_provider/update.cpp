@@ -109,7 +109,7 @@ errors::Error complete(cli::Command& cmd, updateCSPOption& o) {
   }
   o.ctx.SetProjects(std::move(pairs));
   auto given = [&cmd](std::string_view name) { return cmd.Flags().Changed(name); };
-  auto err = prompt::Ask({
+  auto err = o.ctx.prompts.Ask({
       {.Prompt = prompt::NewSimpleSelect(names),
        .Label = std::string(messages::UPDATE_CSP_PROMPT_PROJECT),
        .Skip = given(o.ctx.FlagProjectLong()),
@@ -145,7 +145,8 @@ errors::Error run(cli::Command& cmd, updateCSPOption& o) {
   auto registered = o.ctx.ClientV3()->CloudProvidersApi->GetRegisteredCloudProvider(reqCtx, o.provider);
   if (registered.err) return registered.err;
   std::string script;
-  if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.provider, kSetupScript, script)) return err;
+  if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, kSetupScript, script))
+    return err;
   std::vector<std::string> args;
   if (auto err = UpdateArgs(o.provider, registered.value, SkyherdAwsAccount(o.ctx.Getenv),
                             static_cast<std::int64_t>(std::time(nullptr)), args))

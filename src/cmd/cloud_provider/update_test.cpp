@@ -86,14 +86,17 @@ class UpdateCmd : public testing::OnboardingTest {
  protected:
   void SetUp() override {
     OnboardingTest::SetUp();
-    answer("/projects", R"({"data": [{"projectId": "prj_1", "projectName": "Alpha", "cloudProviders": []},
-                                     {"projectId": "prj_2", "projectName": "Beta", "cloudProviders": []}]})");
-    answer("/projects/prj_2/cloud-providers", R"({"data": [
+    on("GET", "/projects", R"({"data": [{"projectId": "prj_1", "projectName": "Alpha", "cloudProviders": []},
+                                     {"projectId": "prj_2", "projectName": "Beta", "cloudProviders": []}]})")
+        .optional();
+    on("GET", "/projects/prj_2/cloud-providers", R"({"data": [
       {"cloudProviderId": "aws", "cloudProviderName": "AWS", "connected": true},
       {"cloudProviderId": "azure", "cloudProviderName": "Azure", "connected": false},
-      {"cloudProviderId": "hsky:aws", "cloudProviderName": "Hosted", "connected": true}]})");
-    answer("/projects/prj_2/cloud-providers/aws/register",
-           R"({"externalId": "ext", "roleArn": "arn:aws:iam::123:role/skyherd-r1"})");
+      {"cloudProviderId": "hsky:aws", "cloudProviderName": "Hosted", "connected": true}]})")
+        .optional();
+    on("GET", "/projects/prj_2/cloud-providers/aws/register",
+       R"({"externalId": "ext", "roleArn": "arn:aws:iam::123:role/skyherd-r1"})")
+        .optional();
   }
 };
 
@@ -120,7 +123,6 @@ TEST_F(UpdateCmd, RunsTheScript) {
 }
 
 TEST_F(UpdateCmd, Refusals) {
-  answer("/projects/prj_2/cloud-providers/hsky:aws/register", "{}");
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -146,7 +148,7 @@ TEST_F(UpdateCmd, Refusals) {
 }
 
 TEST_F(UpdateCmd, ABadRegistrationWritesNothing) {
-  answer("/projects/prj_2/cloud-providers/aws/register", R"({"roleArn": "arn:aws:iam::123:role/r"})");
+  on("GET", "/projects/prj_2/cloud-providers/aws/register", R"({"roleArn": "arn:aws:iam::123:role/r"})");
   serveScript("aws", "skyherd-csp-setup");
   EXPECT_EQ(run({"update", "--project", "Beta", "-p", "aws"}).message(),
             "bad response, 'roleArn' and 'externalId' cannot be empty");

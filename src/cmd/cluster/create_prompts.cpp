@@ -41,17 +41,17 @@ errors::Error promptArchitectureInfoCreateCluster(ClusterServ& serv, const Label
     out = kept;
     return {};
   };
-  return prompt::Ask({{.Prompt = choice,
-                       .Label = std::string(messages::PROMPT_CLUSTER_ARCH),
-                       .PostAnswerHook = [&o](const apiv3::ClusterArchitecture& a) {
-                         o.ClusterArchitecture = a.ClusterArchitectureId;
-                       }}});
+  return common::detail::prompts(serv).Ask({{.Prompt = choice,
+                                             .Label = std::string(messages::PROMPT_CLUSTER_ARCH),
+                                             .PostAnswerHook = [&o](const apiv3::ClusterArchitecture& a) {
+                                               o.ClusterArchitecture = a.ClusterArchitectureId;
+                                             }}});
 }
 
 errors::Error promptHAReplicas(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
   if (o.ClusterArchitecture != "ha") return {};
-  return prompt::Ask(
+  return common::detail::prompts(serv).Ask(
       {{.Prompt = prompt::NewSimpleSelect({"1 Replica", "2 Replicas"}),
         .Label = std::string(messages::PROMPT_HA_REPLICAS),
         .PostAnswerHook = [&o](const std::string& a) { o.HaStandbyReplicas = a == "1 Replica" ? "1" : "2"; }}});
@@ -60,7 +60,8 @@ errors::Error promptHAReplicas(ClusterServ& serv, const Labels&, const OveridePa
 errors::Error promptReadOnlyConnections(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
   if (o.ClusterArchitecture != "ha") return {};
-  return prompt::Ask({common::detail::yesNo(messages::PROMPT_READ_ONLY_CONNECTIONS, o.ReadOnlyConnections)});
+  return common::detail::prompts(serv).Ask(
+      {common::detail::yesNo(messages::PROMPT_READ_ONLY_CONNECTIONS, o.ReadOnlyConnections)});
 }
 
 errors::Error promptProvider(ClusterServ& serv, const Labels&, const OverideParams*) {
@@ -78,9 +79,10 @@ errors::Error promptProvider(ClusterServ& serv, const Labels&, const OveridePara
     out = providers;
     return {};
   };
-  return prompt::Ask({{.Prompt = choice,
-                       .Label = std::string(messages::PROMPT_PROVIDER),
-                       .PostAnswerHook = [&o](const apiv3::CloudProvider& p) { o.Provider = p.CloudProviderId; }}});
+  return common::detail::prompts(serv).Ask(
+      {{.Prompt = choice,
+        .Label = std::string(messages::PROMPT_PROVIDER),
+        .PostAnswerHook = [&o](const apiv3::CloudProvider& p) { o.Provider = p.CloudProviderId; }}});
 }
 
 errors::Error promptRegion(ClusterServ& serv, const Labels&, const OverideParams*) {
@@ -97,24 +99,27 @@ errors::Error promptRegion(ClusterServ& serv, const Labels&, const OverideParams
     out = active;
     return {};
   };
-  return prompt::Ask({{.Prompt = choice,
-                       .Label = std::string(messages::PROMPT_REGION),
-                       .PostAnswerHook = [&o](const apiv3::CloudProviderRegion& r) { o.Region = r.RegionId; }}});
+  return common::detail::prompts(serv).Ask(
+      {{.Prompt = choice,
+        .Label = std::string(messages::PROMPT_REGION),
+        .PostAnswerHook = [&o](const apiv3::CloudProviderRegion& r) { o.Region = r.RegionId; }}});
 }
 
 errors::Error promptClusterName(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
-                       .Label = std::string(messages::PROMPT_CLUSTER_NAME),
-                       .PostAnswerHookE = prompt::BindStr(o.ClusterName)}});
+  return common::detail::prompts(serv).Ask(
+      {{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
+        .Label = std::string(messages::PROMPT_CLUSTER_NAME),
+        .PostAnswerHookE = prompt::BindStr(o.ClusterName)}});
 }
 
 errors::Error promptClusterPassword(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({{.PromptFactory = prompt::NewInputPrompterFactory(
-                           {prompt::WithPassword(), prompt::WithValidate(prompt::ValidatePassword)}),
-                       .Label = std::string(messages::PROMPT_PASSWORD),
-                       .PostAnswerHookE = prompt::BindStr(o.Password)}});
+  return common::detail::prompts(serv).Ask(
+      {{.PromptFactory =
+            prompt::NewInputPrompterFactory({prompt::WithPassword(), prompt::WithValidate(prompt::ValidatePassword)}),
+        .Label = std::string(messages::PROMPT_PASSWORD),
+        .PostAnswerHookE = prompt::BindStr(o.Password)}});
 }
 
 errors::Error promptPGInfoCreateCluster(ClusterServ& serv, const Labels&, const OverideParams*) {
@@ -130,9 +135,10 @@ errors::Error promptPGInfoCreateCluster(ClusterServ& serv, const Labels&, const 
     out = r.value.Data.value_or(std::vector<apiv3::PgType>{});
     return {};
   };
-  if (auto err = prompt::Ask({{.Prompt = types,
-                               .Label = std::string(messages::PROMPT_PG_TYPE),
-                               .PostAnswerHook = [&o](const apiv3::PgType& t) { o.PostgresType = t.PgTypeId; }}}))
+  if (auto err = common::detail::prompts(serv).Ask(
+          {{.Prompt = types,
+            .Label = std::string(messages::PROMPT_PG_TYPE),
+            .PostAnswerHook = [&o](const apiv3::PgType& t) { o.PostgresType = t.PgTypeId; }}}))
     return err;
   auto versions = std::make_shared<prompt::SelectPrompter>();
   versions->MainDisplayField = "PgVersionName";
@@ -150,9 +156,10 @@ errors::Error promptPGInfoCreateCluster(ClusterServ& serv, const Labels&, const 
     out = list;
     return {};
   };
-  return prompt::Ask({{.Prompt = versions,
-                       .Label = std::string(messages::PROMPT_PG_VERSION),
-                       .PostAnswerHook = [&o](const apiv3::PgVersion& v) { o.PostgresVersion = v.PgVersionId; }}});
+  return common::detail::prompts(serv).Ask(
+      {{.Prompt = versions,
+        .Label = std::string(messages::PROMPT_PG_VERSION),
+        .PostAnswerHook = [&o](const apiv3::PgVersion& v) { o.PostgresVersion = v.PgVersionId; }}});
 }
 
 errors::Error askTags(context::Context& ctx, common::ClusterOptions& o) {
@@ -177,7 +184,7 @@ std::unique_ptr<cli::Command> newCreateCommand(context::Context& ctx, createOpti
   const auto& f = common::FlagConsts.ClusterConfigFile;
   cmd->PersistentFlags().StringVar(&opt.ConfigFile, std::string(f.Long), std::string(f.Short), "",
                                    std::string(configFileUsage));
-  cmd->PreRunE = cmdutil::PrecheckRequiredFlag({std::string(f.Long)});
+  cmd->PreRunE = cmdutil::PrecheckRequiredFlag(ctx, {std::string(f.Long)});
   ctx.UseFlags(*cmd,
                {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagProject});
   return cmd;

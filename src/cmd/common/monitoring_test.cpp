@@ -1,12 +1,12 @@
 #include "cmd/common/monitoring.hpp"
 
-#include "cmd/common/testing.hpp"
 #include "messages/messages.hpp"
+#include "support/command_fixture.hpp"
 
 namespace skyherd::cmd::common {
 namespace {
 
-class MonitoringTest : public testing::PromptTest {};
+class MonitoringTest : public skyherd::testing::CommandTest {};
 
 TEST_F(MonitoringTest, MessageByLevelAndProvider) {
   struct Case {
@@ -32,7 +32,7 @@ TEST_F(MonitoringTest, MessageByLevelAndProvider) {
       {R"("other": "linked-tab")", "aws", "", messages::MONITORING_URLS_ERR_MISSING_FEATURE_FLAG},
   };
   for (const auto& c : cases) {
-    answer("/user-info", R"({"data": {"featureFlags": {)" + c.flags + "}}}");
+    on("GET", "/user-info", R"({"data": {"featureFlags": {)" + c.flags + "}}}");
     auto fresh = newContext();
     std::string message;
     auto err = GetMonitoringMessage(*fresh, c.provider, message);
@@ -42,17 +42,17 @@ TEST_F(MonitoringTest, MessageByLevelAndProvider) {
 }
 
 TEST_F(MonitoringTest, UserAskedOnceAndErrorsPassed) {
-  answer("/user-info", R"({"data": {"featureFlags": {"cluster-monitoring-feature-level": "disabled-tab"}}})");
+  on("GET", "/user-info", R"({"data": {"featureFlags": {"cluster-monitoring-feature-level": "disabled-tab"}}})");
   std::string message;
   ASSERT_FALSE(GetMonitoringMessage(*ctx, "aws", message));
   ASSERT_FALSE(GetMonitoringMessage(*ctx, "gcp", message));
   EXPECT_EQ(requestsTo("/user-info"), 1u);
 
   auto failing = newContext();
-  answer("/user-info", "{}", 503);
+  on("GET", "/user-info", "{}", 503);
   EXPECT_NE(GetMonitoringMessage(*failing, "aws", message).message().find("503"), std::string::npos);
 
-  answer("/user-info", "{}");  // no user information: no feature flags
+  on("GET", "/user-info", "{}");  // no user information: no feature flags
   auto empty = newContext();
   EXPECT_EQ(GetMonitoringMessage(*empty, "aws", message).message(), messages::MONITORING_URLS_ERR_MISSING_FEATURE_FLAG);
 }

@@ -21,14 +21,15 @@ std::string labelOf(std::string_view defaultLabel, Options opts) {
 // Asks one single choice and stores the chosen item into `out` (left empty when nothing is asked
 // or the question fails).
 template <class T>
-errors::Error askChoice(std::string label, std::shared_ptr<prompt::SelectPrompter> widget, T& out) {
+errors::Error askChoice(const prompt::Prompts& prompts, std::string label,
+                        std::shared_ptr<prompt::SelectPrompter> widget, T& out) {
   out = T{};
   T chosen{};
   prompt::Question q;
   q.Label = std::move(label);
   q.Prompt = std::move(widget);
   q.PostAnswerHookE = prompt::BindObj(chosen);
-  if (auto err = prompt::Ask({std::move(q)})) return err;
+  if (auto err = prompts.Ask({std::move(q)})) return err;
   out = std::move(chosen);
   return {};
 }
@@ -43,8 +44,8 @@ errors::Error dataOf(const apiv3::Result<R>& res, std::vector<E>& items) {
 
 }  // namespace
 
-errors::Error SelectArchitecture(const apiv3::RequestContext& ctx, const apiv3::APIClient& client,
-                                 apiv3::ClusterArchitecture& out, Options opts) {
+errors::Error SelectArchitecture(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx,
+                                 const apiv3::APIClient& client, apiv3::ClusterArchitecture& out, Options opts) {
   auto widget = std::make_shared<prompt::SelectPrompter>();
   widget->MainDisplayField = "ClusterArchitectureName";
   widget->ItemsFunc = [&client, ctx](prompt::ItemList& list) {
@@ -54,11 +55,12 @@ errors::Error SelectArchitecture(const apiv3::RequestContext& ctx, const apiv3::
     list = std::move(all);
     return errors::Error();
   };
-  return askChoice(labelOf(messages::PROMPT_CLUSTER_ARCH, opts), std::move(widget), out);
+  return askChoice(prompts, labelOf(messages::PROMPT_CLUSTER_ARCH, opts), std::move(widget), out);
 }
 
-errors::Error SelectRegion(const apiv3::RequestContext& ctx, const apiv3::APIClient& client,
-                           const std::string& providerId, apiv3::CloudProviderRegion& out, Options opts) {
+errors::Error SelectRegion(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx,
+                           const apiv3::APIClient& client, const std::string& providerId,
+                           apiv3::CloudProviderRegion& out, Options opts) {
   auto widget = std::make_shared<prompt::SelectPrompter>();
   widget->MainDisplayField = "RegionName";
   widget->ItemsFunc = [&client, ctx, providerId](prompt::ItemList& list) {
@@ -67,12 +69,13 @@ errors::Error SelectRegion(const apiv3::RequestContext& ctx, const apiv3::APICli
     list = std::move(all);
     return errors::Error();
   };
-  return askChoice(labelOf(messages::SETUP_CSP_PROMPT_REGION, opts), std::move(widget), out);
+  return askChoice(prompts, labelOf(messages::SETUP_CSP_PROMPT_REGION, opts), std::move(widget), out);
 }
 
-errors::Error SelectInstanceType(const apiv3::RequestContext& ctx, const apiv3::APIClient& client,
-                                 const std::string& providerId, const std::string& regionId,
-                                 apiv3::CloudProviderRegionInstanceType& out, Options opts) {
+errors::Error SelectInstanceType(const prompt::Prompts& prompts, const apiv3::RequestContext& ctx,
+                                 const apiv3::APIClient& client, const std::string& providerId,
+                                 const std::string& regionId, apiv3::CloudProviderRegionInstanceType& out,
+                                 Options opts) {
   auto widget = std::make_shared<prompt::SelectPrompter>();
   widget->DisplayTemplate = "{{ .InstanceTypeName }}({{ .Cpu }}vCPU, {{ .Ram }}GB RAM)";
   widget->ItemsFunc = [&client, ctx, providerId, regionId](prompt::ItemList& list) {
@@ -84,12 +87,12 @@ errors::Error SelectInstanceType(const apiv3::RequestContext& ctx, const apiv3::
     list = std::move(all);
     return errors::Error();
   };
-  return askChoice(labelOf(messages::SETUP_CSP_PROMPT_INSTANCE, opts), std::move(widget), out);
+  return askChoice(prompts, labelOf(messages::SETUP_CSP_PROMPT_INSTANCE, opts), std::move(widget), out);
 }
 
-errors::Error SelectNetwork(std::string& out, Options opts) {
-  return askChoice(labelOf(messages::SETUP_CSP_PROMPT_NETWOKRING, opts), prompt::NewSimpleSelect({"Public", "Private"}),
-                   out);
+errors::Error SelectNetwork(const prompt::Prompts& prompts, std::string& out, Options opts) {
+  return askChoice(prompts, labelOf(messages::SETUP_CSP_PROMPT_NETWOKRING, opts),
+                   prompt::NewSimpleSelect({"Public", "Private"}), out);
 }
 
 }  // namespace skyherd::cmd::common

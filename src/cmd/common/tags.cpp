@@ -37,10 +37,10 @@ errors::Error PromptSelectAssignTags(context::Context& ctx, std::vector<apiv3::T
     for (const auto& name : *chosen) tags.push_back(apiv3::ToValue(apiv3::TagDraft{.TagName = name}));
     return {};
   };
-  return prompt::Ask({std::move(q)});
+  return ctx.prompts.Ask({std::move(q)});
 }
 
-errors::Error PromptCreateAssignTags(context::Context&, std::vector<apiv3::TagRequest>& tags) {
+errors::Error PromptCreateAssignTags(context::Context& ctx, std::vector<apiv3::TagRequest>& tags) {
   std::vector<apiv3::TagRequest> typed;
   for (;;) {
     std::string answer;
@@ -48,7 +48,7 @@ errors::Error PromptCreateAssignTags(context::Context&, std::vector<apiv3::TagRe
     q.Label = std::string(messages::PROMPT_TAG_CREATE_ASSIGN_NEW);
     q.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateTagColorPair)});
     q.PostAnswerHookE = prompt::BindStr(answer);
-    if (auto err = prompt::Ask({std::move(q)})) return err;
+    if (auto err = ctx.prompts.Ask({std::move(q)})) return err;
     if (isBlank(answer)) break;
     typed.push_back(apiv3::ToValue(ParseTagInput(answer)));
   }

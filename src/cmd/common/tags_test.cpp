@@ -1,17 +1,20 @@
 #include "cmd/common/tags.hpp"
 
-#include "cmd/common/testing.hpp"
 #include "platform/json/writer.hpp"
+#include "support/command_fixture.hpp"
 
 namespace skyherd::cmd::common {
 namespace {
 
-class TagsTest : public testing::PromptTest {
+class TagsTest : public skyherd::testing::CommandTest {
  protected:
   void SetUp() override {
-    PromptTest::SetUp();
-    answer("/tags", R"({"data": [{"tagId": "1", "tagName": "zeta"}, {"tagId": "2", "tagName": "alpha", "color": "red"},
-                                 {"tagId": "3", "tagName": "mid"}]})");
+    CommandTest::SetUp();
+    setInteractive(true);
+    on("GET", "/tags",
+       R"({"data": [{"tagId": "1", "tagName": "zeta"}, {"tagId": "2", "tagName": "alpha", "color": "red"},
+                                 {"tagId": "3", "tagName": "mid"}]})")
+        .optional();
   }
   // The request bodies of the tags, one compact JSON text each.
   static std::vector<std::string> bodies(const std::vector<apiv3::TagRequest>& tags) {
@@ -50,17 +53,17 @@ TEST_F(TagsTest, InvalidEntriesAreAskedAgain) {
 }
 
 TEST_F(TagsTest, NonInteractiveStillFetchesTheTags) {
-  interactive = false;
+  setInteractive(false);
   ASSERT_FALSE(PromptSelectAssignTags(*ctx, tags));
   ASSERT_FALSE(PromptCreateAssignTags(*ctx, tags));
   EXPECT_TRUE(tags.empty());
   EXPECT_EQ(requestsTo("/tags"), 1u);
-  answer("/tags", R"({"message": "down"})", 503);
+  on("GET", "/tags", R"({"message": "down"})", 503);
   EXPECT_NE(PromptSelectAssignTags(*ctx, tags).message().find("503"), std::string::npos);
 }
 
 TEST_F(TagsTest, FailuresAddNothing) {
-  answer("/tags", R"({"data": []})");
+  on("GET", "/tags", R"({"data": []})");
   EXPECT_EQ(PromptSelectAssignTags(*ctx, tags).message(),
             "there are no options available to select a \"Select existing tags to assign\"");
   feed("tag1\n");  // the input ends before the empty answer

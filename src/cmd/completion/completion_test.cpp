@@ -18,7 +18,6 @@ class CompletionCmdTest : public ::testing::Test {
     root->SetErr(err);
     root->AddCommand(CompletionCmd(*ctx));
   }
-  void TearDown() override { config::FlagInteractive().Changed = false; }
   errors::Error run(const std::vector<std::string>& args) { return root->ExecuteC(args).err; }
 
   std::istringstream in;
@@ -48,7 +47,7 @@ TEST_F(CompletionCmdTest, WritesTheScriptOfEachShellForTheRoot) {
 TEST_F(CompletionCmdTest, RefusesOtherShellsAndArgumentCounts) {
   EXPECT_EQ(run({"completion", "Bash"}).message(), "Unsupported shell type \"Bash\"");
   EXPECT_EQ(run({"completion", "-I"}).message(), "unknown shorthand flag: 'I' in -I");
-  config::FlagInteractive().Changed = true;  // interactive mode does not relax the count
+  ctx->settings.FlagInteractive.Changed = true;  // interactive mode does not relax the count
   EXPECT_EQ(run({"completion"}).message(), "accepts 1 arg(s), received 0");
   EXPECT_EQ(run({"completion", "bash", "zsh"}).message(), "accepts 1 arg(s), received 2");
   EXPECT_EQ(out.str(), "");

@@ -26,10 +26,10 @@ std::string joined(const std::vector<std::string>& values) {
 }
 
 void attachLiveSources(context::Context& ctx) {
-  GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>& out) {
+  ctx.settings.GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>& out) {
     return credential::GetCredentialNames(out);
   };
-  GetOption(KeyContextProject)->GetAllowedValues = [&ctx](std::vector<std::string>& out) {
+  ctx.settings.GetOption(KeyContextProject)->GetAllowedValues = [&ctx](std::vector<std::string>& out) {
     if (auto err = ctx.FetchProjects()) return err;
     out = ctx.ProjectNames();
     return errors::Error();
@@ -38,9 +38,9 @@ void attachLiveSources(context::Context& ctx) {
 
 }  // namespace
 
-std::string configOptionDetails() {
+std::string configOptionDetails(Config& settings) {
   std::string out = "Available settings:\n";
-  for (auto& option : AllOptions()) {
+  for (auto& option : settings.AllOptions()) {
     out += fmt::Sprintf("  %-25s%s", option.Key, option.Description);
     if (!needsService(option)) option.SetAllowedValues();  // a failure leaves the list empty
     if (!option.AllowedValues.empty()) out += fmt::Sprintf(", valid values: [%v]", joined(option.AllowedValues));
@@ -58,8 +58,8 @@ std::unique_ptr<cli::Command> ConfigCmd(context::Context& ctx) {
   cmd->Long = long_;
   cmd->Example = fmt::Sprintf("$ %[1]s config get output_mode\ntable\n", definitions::ModuleName);
   // The details are built only when help is shown: they read the credential store.
-  cmd->SetHelpFunc([group = cmd.get(), long_](cli::Command& asked) {
-    group->Long = long_ + configOptionDetails();
+  cmd->SetHelpFunc([&ctx, group = cmd.get(), long_](cli::Command& asked) {
+    group->Long = long_ + configOptionDetails(ctx.settings);
     asked.OutOrStdout() << asked.HelpString();
   });
   cmd->AddCommand(SetCmd(ctx));

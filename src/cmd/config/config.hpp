@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "pkg/config/config.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 #include "platform/errors/error.hpp"
@@ -20,10 +21,10 @@ std::unique_ptr<cli::Command> ListCmd(context::Context& ctx);
 
 // "Available settings:" and one line per key: description, allowed values and default. Lists
 // that only the service can give are not fetched.
-std::string configOptionDetails();
+std::string configOptionDetails(skyherd::config::Config& settings);
 
 // Asks for the key when it is empty, then for the value when `value` is given and empty,
 // whatever the interactive mode. A key not in the table fails at once.
-errors::Error promptForKeyValue(std::string& key, std::string* value);
+errors::Error promptForKeyValue(context::Context& ctx, std::string& key, std::string* value);
 
 }  // namespace skyherd::cmd::config

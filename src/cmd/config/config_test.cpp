@@ -7,6 +7,7 @@
 
 #include "pkg/config/config.hpp"
 #include "pkg/prompt/prompt.hpp"
+#include "support/command_fixture.hpp"
 
 namespace skyherd::cmd::config {
 
@@ -14,53 +15,23 @@ using namespace skyherd::config;
 namespace {
 
 // The config group under a bare root, over an in-memory settings store.
-class ConfigCmdTest : public ::testing::Test {
+class ConfigCmdTest : public skyherd::testing::CommandTest {
  protected:
   void SetUp() override {
-    saved = Store();
-    Store().set = [this](std::string_view key, std::string_view value) {
-      props[std::string(key)] = std::string(value);
-      return errors::Error();
-    };
-    Store().get = [this](std::string_view key, std::string& out) {
-      auto it = props.find(std::string(key));
-      out = it == props.end() ? "" : it->second;
-      return errors::Error();
-    };
-    Store().list = [this](std::map<std::string, std::string>& out) {
-      out = props;
-      return errors::Error();
-    };
-    ctx = context::NewContext({context::WithStreams({&in, &out, &err, false, false})});
-    root = std::make_unique<cli::Command>("skyherd", "root");
-    root->SetOut(out);
-    root->SetErr(err);
-    group = root->AddCommand(ConfigCmd(*ctx));
-    GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>& names) {
+    CommandTest::SetUp();
+    props = {{"interactive_mode", "off"}};
+    build(ConfigCmd);
+    ctx->settings.GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>& names) {
       names = {"alpha", "beta"};
       return errors::Error();
     };
-    GetOption(KeyContextProject)->GetAllowedValues = [this](std::vector<std::string>& names) {
+    ctx->settings.GetOption(KeyContextProject)->GetAllowedValues = [this](std::vector<std::string>& names) {
       projectFetches++;
       names = {"p1"};
       return errors::Error();
     };
   }
-  void TearDown() override {
-    Store() = saved;
-    FlagInteractive().Changed = false;
-    for (auto key : {KeyContextCredential, KeyContextProject})
-      *GetOption(key) = {std::string(key), "", GetOption(key)->Description, {}, {}};
-  }
-  errors::Error run(const std::vector<std::string>& args) { return root->ExecuteC(args).err; }
 
-  std::map<std::string, std::string> props{{"interactive_mode", "off"}};
-  StoreAccess saved;
-  std::istringstream in;
-  std::ostringstream out, err;
-  std::unique_ptr<context::Context> ctx;
-  std::unique_ptr<cli::Command> root;
-  cli::Command* group = nullptr;
   int projectFetches = 0;
 };
 
@@ -111,7 +82,7 @@ TEST_F(ConfigCmdTest, ListShowsStoredValuesOrDefaults) {
 }
 
 TEST_F(ConfigCmdTest, ListFailsWhenSettingsCannotBeRead) {
-  Store().list = [](std::map<std::string, std::string>&) { return errors::New("broken file"); };
+  ctx->settings.store.list = [](std::map<std::string, std::string>&) { return errors::New("broken file"); };
   EXPECT_EQ(run({"config", "list"}).message(), "broken file");
 }
 
@@ -155,8 +126,10 @@ TEST_F(ConfigCmdTest, SubCommandHelpShowsItsOwnTexts) {
 }
 
 TEST_F(ConfigCmdTest, CredentialSourceFailureOnlyDropsItsList) {
-  GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>&) { return errors::New("no store"); };
-  auto details = configOptionDetails();
+  ctx->settings.GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>&) {
+    return errors::New("no store");
+  };
+  auto details = configOptionDetails(ctx->settings);
   EXPECT_NE(details.find("  context_credential       Set the default credential used to run following commands.\n"),
             std::string::npos)
       << details;
@@ -167,11 +140,7 @@ class ConfigPromptTest : public ConfigCmdTest {
  protected:
   void SetUp() override {
     ConfigCmdTest::SetUp();
-    previous = prompt::SetConsole(term::Console{&answers, &screen, false, -1});
-  }
-  void TearDown() override {
-    prompt::SetConsole(previous);
-    ConfigCmdTest::TearDown();
+    ctx->prompts.console = term::Console{&answers, &screen, false, -1};
   }
   errors::Error answer(const std::string& lines, const std::vector<std::string>& args) {
     answers.clear();
@@ -182,7 +151,6 @@ class ConfigPromptTest : public ConfigCmdTest {
   }
   std::istringstream answers;
   std::ostringstream screen;
-  term::Console previous;
 };
 
 TEST_F(ConfigPromptTest, AsksForWhatIsMissing) {
@@ -238,7 +206,7 @@ TEST_F(ConfigPromptTest, ValueChoicesFollowTheKey) {
   EXPECT_EQ(props["output_mode"], "table");
 
   // Without stored credentials the name is typed; no default is offered.
-  GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>& names) {
+  ctx->settings.GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>& names) {
     names.clear();
     return errors::Error();
   };
@@ -253,7 +221,7 @@ TEST_F(ConfigPromptTest, ValueChoicesFollowTheKey) {
 
 TEST_F(ConfigPromptTest, FailuresWriteNothing) {
   props["interactive_mode"] = "on";
-  GetOption(KeyContextProject)->GetAllowedValues = [](std::vector<std::string>&) {
+  ctx->settings.GetOption(KeyContextProject)->GetAllowedValues = [](std::vector<std::string>&) {
     return errors::New("cannot fetch projects");
   };
   struct Case {

@@ -15,13 +15,13 @@ std::unique_ptr<cli::Command> GetCmd(context::Context& ctx) {
   cmd->Long = "Print the value of a given configuration property\n\n";
   cmd->Example = fmt::Sprintf("$ %[1]s config set output_mode json\n$ %[1]s config get output_mode\njson\n",
                               definitions::ModuleName);
-  cmd->Args = cmdutil::ExactArgs(1);
+  cmd->Args = cmdutil::ExactArgs(ctx, 1);
   cmd->ValidArgs = Keys();
-  cmd->RunE = [](cli::Command& self, const cli::Args& args) -> errors::Error {
+  cmd->RunE = [&ctx](cli::Command& self, const cli::Args& args) -> errors::Error {
     std::string key = args.size() == 1 ? args.front() : "";
-    if (auto err = promptForKeyValue(key, nullptr)) return err;
+    if (auto err = promptForKeyValue(ctx, key, nullptr)) return err;
     std::string value;
-    if (auto err = Get(key, value)) return err;
+    if (auto err = ctx.settings.Get(key, value)) return err;
     self.ErrOrStderr() << value << '\n';
     return {};
   };

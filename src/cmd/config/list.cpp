@@ -24,9 +24,9 @@ std::unique_ptr<cli::Command> ListCmd(context::Context& ctx) {
   cmd->Args = cli::NoArgs();
   cmd->RunE = [&ctx](cli::Command&, const cli::Args&) -> errors::Error {
     std::map<std::string, std::string> stored;
-    if (auto err = List(stored)) return err;
+    if (auto err = ctx.settings.List(stored)) return err;
     value::List rows;
-    for (const auto& option : AllOptions()) {
+    for (const auto& option : ctx.settings.AllOptions()) {
       auto it = stored.find(option.Key);
       rows.push_back(configView(option.Key, it != stored.end() ? it->second : option.DefaultValue));
     }

@@ -12,8 +12,8 @@ constexpr std::string_view kValueLabel = "Configuration Value";
 
 // The widget for a value of the key: a choice among its allowed values (loading a live list
 // first), else a text input whose empty entry takes the key's default.
-errors::Error valuePrompter(std::string_view key, prompt::PrompterPtr& out) {
-  ConfigOption* option = GetOption(key);
+errors::Error valuePrompter(Config& settings, std::string_view key, prompt::PrompterPtr& out) {
+  ConfigOption* option = settings.GetOption(key);
   if (auto err = option->SetAllowedValues()) return err;
   if (!option->AllowedValues.empty()) {
     out = prompt::NewSimpleSelect(option->AllowedValues);
@@ -27,9 +27,9 @@ errors::Error valuePrompter(std::string_view key, prompt::PrompterPtr& out) {
 
 }  // namespace
 
-errors::Error promptForKeyValue(std::string& key, std::string* value) {
-  auto flow = prompt::NewFlower();
-  if (!key.empty() && !IsValidKey(key)) return InvalidKeyErr();
+errors::Error promptForKeyValue(context::Context& ctx, std::string& key, std::string* value) {
+  auto flow = ctx.prompts.NewFlower();
+  if (!key.empty() && !ctx.settings.IsValidKey(key)) return InvalidKeyErr();
   if (key.empty()) {
     prompt::Question q;
     q.Label = kKeyLabel;
@@ -42,7 +42,7 @@ errors::Error promptForKeyValue(std::string& key, std::string* value) {
     q.Label = kValueLabel;
     q.InitDependSteps = {std::string(kKeyLabel)};
     // Built once the key is known: the key question has been answered by then.
-    q.PromptFactory = [&key](prompt::PrompterPtr& out) { return valuePrompter(key, out); };
+    q.PromptFactory = [&ctx, &key](prompt::PrompterPtr& out) { return valuePrompter(ctx.settings, key, out); };
     q.PostAnswerHookE = prompt::BindStr(*value);
     flow->AddQuestions({std::move(q)});
   }

@@ -11,14 +11,6 @@
 
 namespace skyherd::cmd::credential {
 
-ObtainCredentialFunc& ObtainCredential() {
-  static ObtainCredentialFunc fn = [](const skyherd::credential::Credential& cred,
-                                      skyherd::credential::Credential& out) {
-    return auth::ObtainCredential(cred, out);
-  };
-  return fn;
-}
-
 void AddNameFlag(cli::FlagSet& flags, std::string& name) {
   flags.StringVar(&name, std::string(FlagConsts.Name.Long), std::string(FlagConsts.Name.Short), "", "Credential name");
 }
@@ -50,14 +42,14 @@ prompt::Question NameQuestion(std::string& name) {
   };
 }
 
-errors::Error ChooseName(const cli::Args& args, std::string& name) {
+errors::Error ChooseName(context::Context& ctx, const cli::Args& args, std::string& name) {
   if (args.size() == 1) {
     name = args.front();
     return {};
   }
   std::vector<std::string> names;
   if (auto err = skyherd::credential::GetCredentialNames(names)) return err;
-  auto flow = prompt::NewFlower();
+  auto flow = ctx.prompts.NewFlower();
   flow->AddQuestions({{
       .Prompt = prompt::NewSimpleSelect(names),
       .Label = std::string(messages::PROMPT_CRED_NAME),
@@ -66,16 +58,17 @@ errors::Error ChooseName(const cli::Args& args, std::string& name) {
   return flow->Run();
 }
 
-errors::Error MakeContextCredential(const std::string& name) {
+errors::Error MakeContextCredential(context::Context& ctx, const std::string& name) {
   std::vector<std::string> names;
   if (auto err = skyherd::credential::GetCredentialNames(names)) return err;
-  if (auto* option = config::GetOption(config::KeyContextCredential)) option->AllowedValues = names;
-  return config::Set(config::KeyContextCredential, name);
+  if (auto* option = ctx.settings.GetOption(config::KeyContextCredential)) option->AllowedValues = names;
+  return ctx.settings.Set(config::KeyContextCredential, name);
 }
 
-errors::Error AnnounceAndSwitch(std::ostream& out, std::string_view success, const std::string& name) {
+errors::Error AnnounceAndSwitch(context::Context& ctx, std::ostream& out, std::string_view success,
+                                const std::string& name) {
   out << fmt::Sprintf(success, name) << '\n';
-  if (auto err = MakeContextCredential(name)) return err;
+  if (auto err = MakeContextCredential(ctx, name)) return err;
   out << fmt::Sprintf(messages::SUCCESS_SWITCH_CONTEXT, name) << std::flush;
   return {};
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "pkg/context/context.hpp"
 #include "pkg/credential/credential.hpp"
 #include "pkg/prompt/question.hpp"
 #include "platform/cli/command.hpp"
@@ -32,26 +33,22 @@ void AddNameFlag(cli::FlagSet& flags, std::string& name);
 // The hidden --address/-a and --port/-o of the service, the production service by default.
 void AddServiceFlags(cli::FlagSet& flags, skyherd::credential::Credential& cred);
 
-// Logs a credential in through the device flow and the token exchange; replaceable in tests.
-using ObtainCredentialFunc =
-    std::function<errors::Error(const skyherd::credential::Credential& cred, skyherd::credential::Credential& out)>;
-ObtainCredentialFunc& ObtainCredential();
-
 // The question for a new credential's name, skipped when `name` is set: empty text and a
 // stored name are refused.
 prompt::Question NameQuestion(std::string& name);
 
 // The stored credential that delete and reset act on: the one argument, else the answer of a
 // choice among the stored names (always asked).
-errors::Error ChooseName(const cli::Args& args, std::string& name);
+errors::Error ChooseName(context::Context& ctx, const cli::Args& args, std::string& name);
 
 // Makes the credential the context credential, with the stored names as the key's allowed
 // values.
-errors::Error MakeContextCredential(const std::string& name);
+errors::Error MakeContextCredential(context::Context& ctx, const std::string& name);
 
 // Prints the success message with the name on `out`, makes the credential the context
 // credential and says so.
-errors::Error AnnounceAndSwitch(std::ostream& out, std::string_view success, const std::string& name);
+errors::Error AnnounceAndSwitch(context::Context& ctx, std::ostream& out, std::string_view success,
+                                const std::string& name);
 
 // The command's own message line, on standard error.
 void Println(cli::Command& cmd, std::string_view text);

@@ -53,7 +53,7 @@ errors::Error chooseOrganization(createOption& o, const apiv3::Organizations& or
   std::vector<std::string> names;
   if (orgs.Data)
     for (const auto& org : *orgs.Data) names.push_back(org.OrganizationName);
-  return prompt::Ask({{
+  return o.ctx.prompts.Ask({{
       .Prompt = prompt::NewSimpleSelect(names),
       .Label = std::string(messages::PROMPT_CRED_ORGANIZATION),
       .Skip = !o.orgName.empty(),
@@ -62,13 +62,13 @@ errors::Error chooseOrganization(createOption& o, const apiv3::Organizations& or
 }
 
 errors::Error runCreate(createOption& o) {
-  if (auto err = prompt::Ask({NameQuestion(o.cred.Name)})) return err;
+  if (auto err = o.ctx.prompts.Ask({NameQuestion(o.cred.Name)})) return err;
   bool exists = false;
   if (auto err = skyherd::credential::IsExist(o.cred.Name, exists)) return err;
   if (exists) return fmt::Errorf(messages::CRED_NAME_EXISTS, o.cred.Name);
 
   skyherd::credential::Credential cred;
-  if (auto err = ObtainCredential()(o.cred, cred)) return err;
+  if (auto err = o.ctx.login(o.cred, cred)) return err;
   o.ctx.SetCredential(cred);
   auto client = o.ctx.ClientV3();
   auto orgs = client->OrganizationsApi->GetOrganizations(o.ctx.Ctx(), nullptr);
@@ -87,7 +87,7 @@ errors::Error runCreate(createOption& o) {
   cred.AuthType = skyherd::credential::AuthTypeOAuth2;
   if (auto err = skyherd::credential::Set(cred)) return err;
 
-  return AnnounceAndSwitch(*o.ctx.Out, messages::SUCCESS_CREATE_CRED, cred.Name);
+  return AnnounceAndSwitch(o.ctx, *o.ctx.Out, messages::SUCCESS_CREATE_CRED, cred.Name);
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ std::unique_ptr<cli::Command> CreateCredCmd(context::Context& ctx) {
                   "The name of the organization you want to login");
   AddServiceFlags(flags, opt->cred);
   ctx.UseFlags(*cmd, {context::ApplyFlag::FlagInteractive});
-  cmd->PreRunE = cmdutil::PrecheckRequiredFlag({std::string(FlagConsts.Name.Long)});
+  cmd->PreRunE = cmdutil::PrecheckRequiredFlag(ctx, {std::string(FlagConsts.Name.Long)});
   cmd->RunE = [opt](cli::Command&, const cli::Args&) { return runCreate(*opt); };
   return cmd;
 }

@@ -12,7 +12,7 @@ namespace {
 
 errors::Error runDelete(context::Context& ctx, cli::Command& cmd, const cli::Args& args) {
   std::string name;
-  if (auto err = ChooseName(args, name)) return err;
+  if (auto err = ChooseName(ctx, args, name)) return err;
   auto& legacy = core::DefaultLegacyStore();
   if (legacy.GetContextCredential(definitions::ModuleName) == name) {
     if (auto err = legacy.DeleteContextCredential(definitions::ModuleName)) return err;
@@ -40,7 +40,7 @@ std::unique_ptr<cli::Command> DeleteCredCmd(context::Context& ctx) {
   cmd->Long = "Delete specific credential with name.";
   cmd->Example = fmt::Sprintf("%v credential delete <credential_name>", definitions::ModuleName);
   cmd->DisableFlagsInUseLine = true;
-  cmd->Args = cmdutil::ExactArgs(1);
+  cmd->Args = cmdutil::ExactArgs(ctx, 1);
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagInteractive});
   cmd->RunE = [&ctx](cli::Command& c, const cli::Args& args) { return runDelete(ctx, c, args); };
   return cmd;

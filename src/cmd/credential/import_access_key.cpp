@@ -35,7 +35,7 @@ prompt::Question accessKeyQuestion(std::string& key) {
 }
 
 errors::Error runImport(importOption& o) {
-  if (auto err = prompt::Ask({NameQuestion(o.cred.Name), accessKeyQuestion(o.cred.AccessKey)})) return err;
+  if (auto err = o.ctx.prompts.Ask({NameQuestion(o.cred.Name), accessKeyQuestion(o.cred.AccessKey)})) return err;
   bool exists = false;
   if (auto err = skyherd::credential::IsExist(o.cred.Name, exists)) return err;
   if (exists) return fmt::Errorf(messages::CRED_NAME_EXISTS, o.cred.Name);
@@ -45,7 +45,7 @@ errors::Error runImport(importOption& o) {
                                        .AccessKey = o.cred.AccessKey,
                                        .AuthType = std::string(skyherd::credential::AuthTypeAccessKey)};
   if (auto err = skyherd::credential::Set(cred)) return err;
-  return AnnounceAndSwitch(*o.ctx.Out, messages::SUCCESS_IMPORT_ACCESS_APIKEY, cred.Name);
+  return AnnounceAndSwitch(o.ctx, *o.ctx.Out, messages::SUCCESS_IMPORT_ACCESS_APIKEY, cred.Name);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ std::unique_ptr<cli::Command> ImportAccessKeyCmd(context::Context& ctx) {
   AddServiceFlags(flags, opt->cred);
   ctx.UseFlags(*cmd, {context::ApplyFlag::FlagInteractive});
   cmd->PreRunE =
-      cmdutil::PrecheckRequiredFlag({std::string(FlagConsts.Name.Long), std::string(FlagConsts.AccessKey.Long)});
+      cmdutil::PrecheckRequiredFlag(ctx, {std::string(FlagConsts.Name.Long), std::string(FlagConsts.AccessKey.Long)});
   cmd->RunE = [opt](cli::Command&, const cli::Args&) { return runImport(*opt); };
   return cmd;
 }

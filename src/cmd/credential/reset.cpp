@@ -10,19 +10,19 @@
 namespace skyherd::cmd::credential {
 namespace {
 
-errors::Error runReset(cli::Command& cmd, const cli::Args& args) {
+errors::Error runReset(context::Context& ctx, cli::Command& cmd, const cli::Args& args) {
   std::string name;
-  if (auto err = ChooseName(args, name)) return err;
+  if (auto err = ChooseName(ctx, args, name)) return err;
   bool exists = false;
   if (auto err = skyherd::credential::IsExist(name, exists)) return err;
   if (!exists) return fmt::Errorf(messages::NOT_FOUND_CREDENTIAL, name);
   std::map<std::string, skyherd::credential::Credential> stored;
   if (auto err = skyherd::credential::getWithMigration(stored)) return err;
   skyherd::credential::Credential cred;
-  if (auto err = ObtainCredential()(stored[name], cred)) return err;
+  if (auto err = ctx.login(stored[name], cred)) return err;
   if (auto err = skyherd::credential::Set(cred)) return err;
   Println(cmd, fmt::Sprintf(messages::SUCCESS_RESET_CRED, name));
-  if (auto err = config::Set(config::KeyContextCredential, name)) return err;
+  if (auto err = ctx.settings.Set(config::KeyContextCredential, name)) return err;
   Println(cmd, fmt::Sprintf(messages::SUCCESS_SWITCH_CONTEXT, name));
   return {};
 }
@@ -35,9 +35,9 @@ std::unique_ptr<cli::Command> ResetCredCmd(context::Context& ctx) {
   cmd->Long = "Reset specific credential with name.";
   cmd->Example = fmt::Sprintf("%v credential reset <credential_name>", definitions::ModuleName);
   cmd->DisableFlagsInUseLine = true;
-  cmd->Args = cmdutil::ExactArgs(1);
+  cmd->Args = cmdutil::ExactArgs(ctx, 1);
   ctx.UseFlags(*cmd, {context::ApplyFlag::FlagInteractive});
-  cmd->RunE = runReset;
+  cmd->RunE = [&ctx](cli::Command& self, const cli::Args& args) { return runReset(ctx, self, args); };
   return cmd;
 }
 

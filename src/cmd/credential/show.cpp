@@ -31,23 +31,12 @@ std::string RefreshError::message() const {
   return text;
 }
 
-EnsureTokenFunc& EnsureTokenUnexpired() {
-  static EnsureTokenFunc fn = [](const std::string& name) -> errors::Error {
-    std::map<std::string, skyherd::credential::Credential> stored;
-    if (auto err = skyherd::credential::getWithMigration(stored)) return err;
-    skyherd::credential::Credential cred = stored[name];
-    if (!cred.AccessKey.empty()) return {};
-    return apiclient::EnsureTokenUnexpired(cred);
-  };
-  return fn;
-}
-
-errors::Error EnsureTokensUnexpired(bool refresh, const std::vector<std::string>& names) {
+errors::Error EnsureTokensUnexpired(context::Context& ctx, bool refresh, const std::vector<std::string>& names) {
   if (!refresh) return {};
   auto failures = std::make_shared<RefreshError>();
   std::vector<std::thread> tasks;
   for (const auto& name : names)
-    tasks.emplace_back([&failures, name] { failures->Append(name, EnsureTokenUnexpired()(name)); });
+    tasks.emplace_back([&ctx, &failures, name] { failures->Append(name, ctx.refreshToken(name)); });
   for (auto& t : tasks) t.join();
   if (failures->HasError()) return errors::Error(failures);
   return {};
@@ -67,11 +56,12 @@ struct showOption {
   context::Context& ctx;
 };
 
-value::Value row(const skyherd::credential::Credential& cred, bool accessKeyFromEnv) {
+value::Value row(const skyherd::credential::Credential& cred, bool accessKeyFromEnv,
+                 const std::string& contextCredential) {
   auto field = [](std::string name, std::string key, std::string table, std::string v) {
     return value::Field{std::move(name), std::move(key), std::move(table), false, std::move(v)};
   };
-  bool isContext = !accessKeyFromEnv && cred.Name == config::GetContextCredential();
+  bool isContext = !accessKeyFromEnv && cred.Name == contextCredential;
   return value::Record{"Credentials",
                        {field("Name", "name", "name", cred.Name),
                         field("AccessType", "accessType", "type",
@@ -88,15 +78,16 @@ errors::Error runShow(showOption& o) {
   if (o.name.empty()) {
     if (auto err = skyherd::credential::GetCredentialNames(names)) return err;
   }
-  if (auto err = EnsureTokensUnexpired(o.refreshToken, names)) return err;
+  if (auto err = EnsureTokensUnexpired(o.ctx, o.refreshToken, names)) return err;
   std::string variable;
   if (const value::Value* v = o.ctx.StdCtx.Get(context::CtxAccessKeyEnv); v && v->isString()) variable = v->asString();
   bool accessKeyFromEnv = !variable.empty() && !o.ctx.Getenv(variable.c_str()).empty();
+  const std::string contextCredential = o.ctx.settings.GetContextCredential();
   value::List rows;
   for (const auto& name : names) {
     std::map<std::string, skyherd::credential::Credential> stored;
     if (auto err = skyherd::credential::getWithMigration(stored)) return err;
-    rows.push_back(row(stored[name], accessKeyFromEnv));
+    rows.push_back(row(stored[name], accessKeyFromEnv, contextCredential));
   }
   if (accessKeyFromEnv) *o.ctx.Out << fmt::Sprintf(messages::NOTE_USING_ACCESS_KEY_ENV, variable) << std::flush;
   return o.ctx.Print({.Data = value::Value(std::move(rows)), .Title = "Credentials"});

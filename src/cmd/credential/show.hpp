@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pkg/context/context.hpp"
 #include "platform/errors/error.hpp"
 
 namespace skyherd::cmd::credential {
@@ -25,14 +26,9 @@ class RefreshError : public errors::ErrorBase {
   mutable std::mutex m;
 };
 
-// Refreshes the stored credential of that name unless it holds an access key; replaceable in
-// tests.
-using EnsureTokenFunc = std::function<errors::Error(const std::string& name)>;
-EnsureTokenFunc& EnsureTokenUnexpired();
-
 // With `refresh`, refreshes every named credential on a task of its own and waits for all;
 // the failures come back as one RefreshError.
-errors::Error EnsureTokensUnexpired(bool refresh, const std::vector<std::string>& names);
+errors::Error EnsureTokensUnexpired(context::Context& ctx, bool refresh, const std::vector<std::string>& names);
 
 // "***" for a secret of 1 to 12 characters, else its first 12 characters and "***"; empty
 // stays empty.

@@ -11,7 +11,8 @@ class PostgresTest : public testing::CommandTest {
     CommandTest::SetUp();
     props["context_project"] = "P1";
     on("GET", "/projects",
-       R"({"data":[{"projectId":"prj 1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
+       R"({"data":[{"projectId":"prj 1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})")
+        .optional();
     build(PostgresCmd);
   }
 };

@@ -30,7 +30,7 @@ errors::Error FetchProject::Fetch(apiv3::Project& out) const {
   auto choice = std::make_shared<prompt::SelectPrompter>();
   choice->MainDisplayField = "ProjectName";
   choice->Items = projects;
-  return prompt::Ask(
+  return Ctx.prompts.Ask(
       {{.Prompt = choice, .Label = PromptLabel, .Skip = found != nullptr, .PostAnswerHookE = prompt::BindObj(out)}});
 }
 
@@ -43,7 +43,7 @@ errors::Error GatherTags(context::Context& ctx, const std::vector<std::string>& 
                          apiv3::Nullable<std::vector<apiv3::TagRequest>>& out) {
   std::vector<apiv3::TagRequest> tags;
   for (const auto& entry : entries) tags.push_back(apiv3::ToValue(common::ParseTagInput(entry)));
-  if (entries.empty() && prompt::InteractiveModeEnabled()) {
+  if (entries.empty() && ctx.prompts.InteractiveModeEnabled()) {
     if (auto err = common::PromptSelectAssignTags(ctx, tags)) return err;
     if (auto err = common::PromptCreateAssignTags(ctx, tags)) return err;
   }

@@ -20,10 +20,10 @@ struct createOption {
 
 errors::Error runCreate(createOption& o, context::Context& ctx, std::ostream& out) {
   auto err =
-      prompt::Ask({{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
-                    .Label = std::string(messages::PROJECT_PROMPT_NAME),
-                    .Skip = !o.name.empty(),
-                    .PostAnswerHookE = prompt::BindStr(o.name)}});
+      ctx.prompts.Ask({{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
+                        .Label = std::string(messages::PROJECT_PROMPT_NAME),
+                        .Skip = !o.name.empty(),
+                        .PostAnswerHookE = prompt::BindStr(o.name)}});
   if (err) return err;
   apiv3::CreateProject body;
   body.ProjectName = o.name;
@@ -31,7 +31,7 @@ errors::Error runCreate(createOption& o, context::Context& ctx, std::ostream& ou
   if (!cmdhelper::Confirmed(ctx, out, "create project", o.name)) return {};
   if (auto err = ctx.ClientV3()->ProjectsApi->CreateProject(ctx.Ctx(), body).err) return err;
   cmdhelper::ReportSucceeded(out, "create project");
-  return config::Set(config::KeyContextProject, o.name);
+  return ctx.settings.Set(config::KeyContextProject, o.name);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ std::unique_ptr<cli::Command> CreateCmd(context::Context& ctx) {
       "%[1]s project create \"My Project\"\n%[1]s project create \"My Project\" --tags name1 --tags name2=blue\n"
       "%[1]s project create \"My Project\" --tags name1 --tags name2=#FF0000",
       definitions::ModuleName);
-  cmd->Args = cmdutil::ExactArgs(1);
+  cmd->Args = cmdutil::ExactArgs(ctx, 1);
   AddTagsFlag(*cmd, opt->tags);
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt});
   cmd->RunE = [opt, &ctx](cli::Command& self, const cli::Args& args) {

@@ -16,8 +16,8 @@ errors::Error runDelete(const FetchProject& fetch, context::Context& ctx, std::o
   if (auto err = fetch.Fetch(project)) return err;
   if (!cmdhelper::Confirmed(ctx, out, "delete project", project.ProjectName)) return {};
   if (auto err = ctx.ClientV3()->ProjectsApi->DeleteProject(ctx.Ctx(), project.ProjectId).err) return err;
-  if (config::GetContextProject() != project.ProjectName) return {};
-  return config::Set(config::KeyContextProject, "");
+  if (ctx.settings.GetContextProject() != project.ProjectName) return {};
+  return ctx.settings.Set(config::KeyContextProject, "");
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ std::unique_ptr<cli::Command> DeleteCmd(context::Context& ctx) {
                    definitions::ModuleName);
   cmdhelper::StringFlag(*cmd, FlagConsts.ID, fetch->ProjectID, "The immutable unique identifier for a project");
   cmdhelper::StringFlag(*cmd, FlagConsts.Name, fetch->ProjectName, "The mutable unique identifier for a project");
-  cmd->PreRunE = cmdutil::InputCheck;
+  cmd->PreRunE = cmdutil::InputCheck(ctx);
   ctx.UseFlags(
       *cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagInteractive});
   cmd->RunE = [fetch, &ctx](cli::Command& self, const cli::Args&) {

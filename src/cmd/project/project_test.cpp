@@ -16,12 +16,13 @@ class ProjectCommands : public testing::CommandTest {
        R"({"data":[{"projectId":"prj_d","projectName":"Default","userCount":0,"clusterCount":3,)"
        R"("cloudProviders":[{"cloudProviderId":"aws","cloudProviderName":"AWS"},{"cloudProviderId":"hsky:aws","cloudProviderName":"AWS"}],)"
        R"("tags":[{"tagId":"t1","tagName":"blue"},{"tagId":"t2","tagName":"red","color":"red"}]},)"
-       R"({"projectId":"prj_o","projectName":"Other","userCount":1000000,"clusterCount":1,"cloudProviders":[]}]})");
-    on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"blue"},{"tagId":"t2","tagName":"red"}]})");
-    on("POST", "/projects", R"({"data":{"projectId":"prj_new"}})");
+       R"({"projectId":"prj_o","projectName":"Other","userCount":1000000,"clusterCount":1,"cloudProviders":[]}]})")
+        .optional();
+    on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"blue"},{"tagId":"t2","tagName":"red"}]})").optional();
+    on("POST", "/projects", R"({"data":{"projectId":"prj_new"}})").optional();
     for (const char* id : {"prj_d", "prj_o"}) {
-      on("PUT", std::string("/projects/") + id, R"({"data":{"projectId":"x"}})");
-      on("DELETE", std::string("/projects/") + id, "");
+      on("PUT", std::string("/projects/") + id, R"({"data":{"projectId":"x"}})").optional();
+      on("DELETE", std::string("/projects/") + id, "").optional();
     }
   }
   void interactiveMode(bool on) { props["interactive_mode"] = on ? "on" : "off"; }

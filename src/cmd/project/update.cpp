@@ -22,18 +22,18 @@ errors::Error runUpdate(updateOption& o, context::Context& ctx, std::ostream& ou
   apiv3::Project project;
   if (auto err = o.fetch.Fetch(project)) return err;
   auto err =
-      prompt::Ask({{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
-                    .Label = "New project name",
-                    .Skip = !o.newName.empty(),
-                    .PostAnswerHookE = prompt::BindStr(o.newName)}});
+      ctx.prompts.Ask({{.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
+                        .Label = "New project name",
+                        .Skip = !o.newName.empty(),
+                        .PostAnswerHookE = prompt::BindStr(o.newName)}});
   if (err) return err;
   apiv3::UpdateProject body;
   if (auto err = GatherTags(ctx, o.tags, body.Tags)) return err;
   if (!cmdhelper::Confirmed(ctx, out, "update project", project.ProjectName)) return {};
   body.ProjectName = o.newName.empty() ? project.ProjectName : o.newName;
   if (auto err = ctx.ClientV3()->ProjectsApi->UpdateProject(ctx.Ctx(), body, project.ProjectId).err) return err;
-  if (config::GetContextProject() != project.ProjectName) return {};
-  return config::Set(config::KeyContextProject, body.ProjectName);
+  if (ctx.settings.GetContextProject() != project.ProjectName) return {};
+  return ctx.settings.Set(config::KeyContextProject, body.ProjectName);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ std::unique_ptr<cli::Command> UpdateCmd(context::Context& ctx) {
   cmdhelper::StringFlag(*cmd, FlagConsts.Name, opt->fetch.ProjectName, "The mutable unique identifier for a project");
   cmdhelper::StringFlag(*cmd, FlagConsts.NewName, opt->newName, "New name for specified project");
   AddTagsFlag(*cmd, opt->tags);
-  cmd->PreRunE = cmdutil::InputCheck;
+  cmd->PreRunE = cmdutil::InputCheck(ctx);
   ctx.UseFlags(
       *cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagInteractive});
   cmd->RunE = [opt, &ctx](cli::Command& self, const cli::Args&) { return runUpdate(*opt, ctx, self.ErrOrStderr()); };

@@ -14,7 +14,7 @@ errors::Error gatherTags(PromptLocateRegion& l, std::vector<apiv3::TagRequest>& 
     for (const auto& entry : l.Tags) tags.push_back(apiv3::ToValue(common::ParseTagInput(entry)));
     return {};
   }
-  if (!prompt::InteractiveModeEnabled()) return {};
+  if (!l.Ctx.prompts.InteractiveModeEnabled()) return {};
   if (auto err = common::PromptSelectAssignTags(l.Ctx, tags)) return err;
   return common::PromptCreateAssignTags(l.Ctx, tags);
 }

@@ -54,10 +54,11 @@ errors::Error PromptLocateRegion::LocateRegion(std::string_view action) {
     out = std::move(items);
     return errors::Error();
   };
-  auto err = prompt::Ask({{.Prompt = providers,
-                           .Label = std::string(messages::PROMPT_PROVIDER),
-                           .Skip = !Provider.empty(),
-                           .PostAnswerHook = [this](const apiv3::CloudProvider& p) { Provider = p.CloudProviderId; }}});
+  auto err =
+      Ctx.prompts.Ask({{.Prompt = providers,
+                        .Label = std::string(messages::PROMPT_PROVIDER),
+                        .Skip = !Provider.empty(),
+                        .PostAnswerHook = [this](const apiv3::CloudProvider& p) { Provider = p.CloudProviderId; }}});
   if (err) return err;
 
   // Asked only once the provider is known: its regions are fetched then.
@@ -75,10 +76,10 @@ errors::Error PromptLocateRegion::LocateRegion(std::string_view action) {
     out = std::move(items);
     return errors::Error();
   };
-  return prompt::Ask({{.Prompt = regions,
-                       .Label = regionLabel(action),
-                       .Skip = !Region.empty(),
-                       .PostAnswerHook = [this](const apiv3::CloudProviderRegion& r) { Region = r.RegionId; }}});
+  return Ctx.prompts.Ask({{.Prompt = regions,
+                           .Label = regionLabel(action),
+                           .Skip = !Region.empty(),
+                           .PostAnswerHook = [this](const apiv3::CloudProviderRegion& r) { Region = r.RegionId; }}});
 }
 
 std::unique_ptr<cli::Command> NewStateChangeCmd(context::Context& ctx, const CommandText& text,
@@ -96,7 +97,7 @@ std::unique_ptr<cli::Command> NewStateChangeCmd(context::Context& ctx, const Com
                   "Region ID");
   if (addFlags) addFlags(flags);
   cmd->PreRunE =
-      cmdutil::PrecheckRequiredFlag({std::string(FlagConsts.Provider.Long), std::string(FlagConsts.Region.Long)});
+      cmdutil::PrecheckRequiredFlag(ctx, {std::string(FlagConsts.Provider.Long), std::string(FlagConsts.Region.Long)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::Credential,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
   return cmd;

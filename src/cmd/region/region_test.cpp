@@ -58,18 +58,21 @@ class RegionTest : public testing::CommandTest {
     CommandTest::SetUp();
     props["context_project"] = "P1";
     on("GET", "/projects",
-       R"({"data":[{"projectId":"prj 1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
+       R"({"data":[{"projectId":"prj 1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})")
+        .optional();
     on("GET", kProviders, R"({"data":[{"cloudProviderId":"hsky:aws","cloudProviderName":"AWS"},
-                                      {"cloudProviderId":"azure","cloudProviderName":"Azure"}]})");
+                                      {"cloudProviderId":"azure","cloudProviderName":"Azure"}]})")
+        .optional();
     on("GET", kAzureRegions, R"({"data":[
         {"regionId":"uksouth","regionName":"UK South","status":"ACTIVE"},
         {"regionId":"westus2","regionName":"West US 2","status":"INACTIVE"},
         {"regionId":"eastus","regionName":"East US","status":"SUSPENDING"},
-        {"regionId":"japaneast","regionName":"Japan East","status":"SUSPENDED"}]})");
+        {"regionId":"japaneast","regionName":"Japan East","status":"SUSPENDED"}]})")
+        .optional();
     for (const char* action : {"activate", "suspend", "delete"})
-      on("POST", kUkSouth + "/" + action, R"({"data":{"regionId":"uksouth"}})");
-    on("POST", kAzureRegions + "/japaneast/activate", R"({"data":{"regionId":"japaneast"}})");
-    on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"prod","color":"red"}]})");
+      on("POST", kUkSouth + "/" + action, R"({"data":{"regionId":"uksouth"}})").optional();
+    on("POST", kAzureRegions + "/japaneast/activate", R"({"data":{"regionId":"japaneast"}})").optional();
+    on("GET", "/tags", R"({"data":[{"tagId":"t1","tagName":"prod","color":"red"}]})").optional();
     build(ManageRegionsCmd);
   }
   void interactive() { props["interactive_mode"] = "on"; }

@@ -42,7 +42,7 @@ errors::Error PromptRegion::PromptRegionInfo() {
     return errors::Error();
   };
   auto all = [](const std::string& chosen) { return chosen == "All" ? std::string() : chosen; };
-  return prompt::Ask({
+  return Ctx.prompts.Ask({
       {.Prompt = providers,
        .Label = std::string(messages::PROMPT_PROVIDER),
        .Skip = Flags->Changed(FlagConsts.Provider.Long),

@@ -16,7 +16,7 @@ struct createOption {
 };
 
 errors::Error runCreate(createOption& o, context::Context& ctx, std::ostream& out) {
-  auto err = prompt::Ask({
+  auto err = ctx.prompts.Ask({
       {.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
        .Label = std::string(messages::PROMPT_TAG_NAME),
        .Skip = !o.tagName.empty(),
@@ -48,7 +48,7 @@ std::unique_ptr<cli::Command> TagCreateCmd(context::Context& ctx) {
   cmd->Flags().SortFlags = false;
   cmdhelper::StringFlag(*cmd, FlagConsts.Name, opt->tagName, "Tag Name");
   cmdhelper::StringFlag(*cmd, FlagConsts.Color, opt->tagColor, std::string(messages::PROMPT_TAG_COLOR));
-  cmd->PreRunE = cmdutil::PrecheckRequiredFlag({std::string(FlagConsts.Name.Long)});
+  cmd->PreRunE = cmdutil::PrecheckRequiredFlag(ctx, {std::string(FlagConsts.Name.Long)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::Credential,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
   cmd->RunE = [opt, &ctx](cli::Command& self, const cli::Args&) { return runCreate(*opt, ctx, self.ErrOrStderr()); };

@@ -25,10 +25,10 @@ errors::Error runDelete(deleteOption& o, context::Context& ctx, std::ostream& ou
     items = res.value.Data.value_or(std::vector<apiv3::Tag>{});
     return {};
   };
-  auto err = prompt::Ask({{.Prompt = choice,
-                           .Label = std::string(messages::PROMPT_TAG_DELETE),
-                           .Skip = !o.tagID.empty(),
-                           .PostAnswerHook = [&o](const apiv3::Tag& tag) { o.tagID = tag.TagId; }}});
+  auto err = ctx.prompts.Ask({{.Prompt = choice,
+                               .Label = std::string(messages::PROMPT_TAG_DELETE),
+                               .Skip = !o.tagID.empty(),
+                               .PostAnswerHook = [&o](const apiv3::Tag& tag) { o.tagID = tag.TagId; }}});
   if (err) return err;
   return ConfirmAndRun(ctx, out, "delete tag", o.tagID,
                        [&] { return ctx.ClientV3()->TagsApi->DeleteTag(ctx.Ctx(), o.tagID).err; });
@@ -43,7 +43,7 @@ std::unique_ptr<cli::Command> TagDeleteCmd(context::Context& ctx) {
   cmd->Example = fmt::Sprintf("%s tag delete --id \"TagID_123\"", definitions::ModuleName);
   cmd->Flags().SortFlags = false;
   cmdhelper::StringFlag(*cmd, FlagConsts.ID, opt->tagID, "Tag ID");
-  cmd->PreRunE = cmdutil::PrecheckRequiredFlag({std::string(FlagConsts.ID.Long)});
+  cmd->PreRunE = cmdutil::PrecheckRequiredFlag(ctx, {std::string(FlagConsts.ID.Long)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::Credential,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
   cmd->RunE = [opt, &ctx](cli::Command& self, const cli::Args&) { return runDelete(*opt, ctx, self.ErrOrStderr()); };

@@ -13,13 +13,15 @@ class TagCommands : public testing::CommandTest {
     CommandTest::SetUp();
     props["context_project"] = "P1";
     on("GET", "/projects",
-       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
+       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})")
+        .optional();
     on("GET", "/tags",
-       R"({"data":[{"tagId":"t-1","tagName":"red-one","color":"red"},{"tagId":"t-2","tagName":"plain"}]})");
-    on("POST", "/tags", R"({"data":{"tagId":"t-9"}})");
-    on("PUT", "/tags/t-1", R"({"data":{"tagId":"t-1"}})");
-    on("DELETE", "/tags/t-1", "");
-    on("DELETE", "/tags/t-2", "");
+       R"({"data":[{"tagId":"t-1","tagName":"red-one","color":"red"},{"tagId":"t-2","tagName":"plain"}]})")
+        .optional();
+    on("POST", "/tags", R"({"data":{"tagId":"t-9"}})").optional();
+    on("PUT", "/tags/t-1", R"({"data":{"tagId":"t-1"}})").optional();
+    on("DELETE", "/tags/t-1", "").optional();
+    on("DELETE", "/tags/t-2", "").optional();
   }
   void interactiveMode(bool on) { props["interactive_mode"] = on ? "on" : "off"; }
 };

@@ -17,7 +17,7 @@ struct updateOption {
 };
 
 errors::Error runUpdate(updateOption& o, context::Context& ctx, std::ostream& out) {
-  auto err = prompt::Ask({
+  auto err = ctx.prompts.Ask({
       {.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
        .Label = std::string(messages::PROMPT_TAG_ID),
        .Skip = !o.tagID.empty(),
@@ -55,7 +55,7 @@ std::unique_ptr<cli::Command> TagUpdateCmd(context::Context& ctx) {
   cmdhelper::StringFlag(*cmd, FlagConsts.Color, opt->tagColor,
                         "Updated Tag color hex code or name (e.g. #FF0000 or red)");
   cmd->PreRunE = cmdutil::PrecheckRequiredFlag(
-      {std::string(FlagConsts.ID.Long), std::string(FlagConsts.Name.Long), std::string(FlagConsts.Color.Long)});
+      ctx, {std::string(FlagConsts.ID.Long), std::string(FlagConsts.Name.Long), std::string(FlagConsts.Color.Long)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::Credential,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
   cmd->RunE = [opt, &ctx](cli::Command& self, const cli::Args&) { return runUpdate(*opt, ctx, self.ErrOrStderr()); };

@@ -48,7 +48,7 @@ errors::Error runUpgrade(cli::Command& cmd, context::Context& ctx, const Command
 }
 
 void PromptUpgrade(context::Context& ctx, cli::Command&) {
-  if (!config::CheckUpdateModeEnabled()) return;
+  if (!ctx.settings.CheckUpdateModeEnabled()) return;
   Upgrade& u = DefaultUpgrade();
   bool yes = false;
   auto question = [&ctx](const std::string& text) { return ctx.confirmCtrl().ConfirmFunc(text); };

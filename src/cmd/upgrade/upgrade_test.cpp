@@ -19,10 +19,7 @@ class UpgradeCmdTest : public ::testing::Test {
   void SetUp() override {
     core::testing::writeFile(file, R"({"properties": {"confirm_mode": "on"}})");
     store.SetConfigFile(file);
-    saved = config::Store();
-    config::Store() = config::StoreAccessFor(store);
   }
-  void TearDown() override { config::Store() = saved; }
 
   CommandDeps deps() {
     return CommandDeps{
@@ -43,7 +40,8 @@ class UpgradeCmdTest : public ::testing::Test {
 
   errors::Error run(std::vector<std::string> args, std::string answer = "") {
     in.str(answer);
-    auto ctx = context::NewContext({context::WithStreams({&in, &out, &err, false, false})});
+    auto ctx = context::NewContext({context::WithStreams({&in, &out, &err, false, false}),
+                                    context::WithSettingsStore(config::StoreAccessFor(store))});
     auto cmd = UpgradeCmd(*ctx, deps());
     cmd->SetOut(out);
     cmd->SetErr(err);
@@ -53,7 +51,6 @@ class UpgradeCmdTest : public ::testing::Test {
   core::testing::TempDir dir;
   std::string file = dir / "nrvl.json";
   core::ConfigStore store;
-  config::StoreAccess saved;
   std::istringstream in;
   std::ostringstream out, err;
   Release latest{.Version = {"v3.11.0"}, .Notes = "notes"};

@@ -52,21 +52,24 @@ constexpr const char* kSized =
 
 class VxdmCommands : public testing::CommandTest {
  protected:
+  // Answers that most tests use; a test need not call them all.
   void SetUp() override {
     CommandTest::SetUp();
     props["context_project"] = "P1";
     on("GET", "/projects",
-       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
-    on("GET", "/projects/prj1/clusters/c-1", kCluster);
-    on("GET", "/projects/prj1/deleted-clusters/c-1", kCluster);
+       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})")
+        .optional();
+    on("GET", "/projects/prj1/clusters/c-1", kCluster).optional();
+    on("GET", "/projects/prj1/deleted-clusters/c-1", kCluster).optional();
     on("GET", "/projects/prj1/cloud-providers/azure/regions",
-       R"({"data":[{"regionId":"uksouth"},{"regionId":"westus2"}]})");
-    on("GET", "/projects/prj1/cloud-providers/aws/regions", R"({"data":[{"regionId":"ap-south-1"}]})");
-    on("PUT", "/projects/prj1/utils/calculate-witness-group-params", kSized);
-    on("POST", "/projects/prj1/clusters", R"({"data":{"clusterId":"c-new"}})");
-    on("PATCH", "/projects/prj1/clusters/c-1", R"({"data":{"clusterId":"c-1"}})", 202);
-    on("POST", "/projects/prj1/clusters/c-1/restore", R"({"data":{"clusterId":"c-restored"}})");
-    on("POST", "/projects/prj1/deleted-clusters/c-1/restore", R"({"data":{"clusterId":"c-undeleted"}})");
+       R"({"data":[{"regionId":"uksouth"},{"regionId":"westus2"}]})")
+        .optional();
+    on("GET", "/projects/prj1/cloud-providers/aws/regions", R"({"data":[{"regionId":"ap-south-1"}]})").optional();
+    on("PUT", "/projects/prj1/utils/calculate-witness-group-params", kSized).optional();
+    on("POST", "/projects/prj1/clusters", R"({"data":{"clusterId":"c-new"}})").optional();
+    on("PATCH", "/projects/prj1/clusters/c-1", R"({"data":{"clusterId":"c-1"}})", 202).optional();
+    on("POST", "/projects/prj1/clusters/c-1/restore", R"({"data":{"clusterId":"c-restored"}})").optional();
+    on("POST", "/projects/prj1/deleted-clusters/c-1/restore", R"({"data":{"clusterId":"c-undeleted"}})").optional();
   }
 
   std::string file(const std::string& yaml, const std::string& name = "c.yaml") {

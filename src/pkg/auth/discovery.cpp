@@ -111,6 +111,10 @@ AuthOption Port(std::string port) {
   return [port = std::move(port)](AuthOpt& o) { o.port = port; };
 }
 
+AuthOption Client(std::shared_ptr<http::Client> client) {
+  return [client = std::move(client)](AuthOpt& o) { o.client = client; };
+}
+
 std::shared_ptr<http::Client> DiscoveryClient() {
   auto& s = slot();
   std::lock_guard lock(s.mu);
@@ -118,14 +122,9 @@ std::shared_ptr<http::Client> DiscoveryClient() {
   return s.client;
 }
 
-void SetDiscoveryClient(std::shared_ptr<http::Client> client) {
-  auto& s = slot();
-  std::lock_guard lock(s.mu);
-  s.client = std::move(client);
-}
-
-errors::Error DoRequestWithCred(const credential::Credential& cred, std::string_view scheme, std::string_view resource,
-                                std::string_view method, const std::optional<std::string>& payload,
+errors::Error DoRequestWithCred(const http::Client& client, const credential::Credential& cred, std::string_view scheme,
+                                std::string_view resource, std::string_view method,
+                                const std::optional<std::string>& payload,
                                 const std::map<std::string, std::string>& query, std::string& out) {
   http::Request req;
   req.method = std::string(method);
@@ -139,7 +138,7 @@ errors::Error DoRequestWithCred(const credential::Credential& cred, std::string_
   if (payload) req.headers.Set("Content-Type", "application/json; charset=utf-8");
 
   http::Response resp;
-  auto err = DiscoveryClient()->Do(req, resp);
+  auto err = client.Do(req, resp);
   debug(fmt::Sprintf("Resp: %s", responseText(err ? nullptr : &resp)));
   if (err) return err;
   if (resp.status < 200 || resp.status > 299)
@@ -158,7 +157,8 @@ errors::Error AuthConfigProviderAPIObtainer(const std::vector<AuthOption>& opts,
   cred.Address = opt.host;
   cred.Port = opt.port;
   std::string body;
-  if (auto err = DoRequestWithCred(cred, opt.scheme, kProviderResource, "GET", std::nullopt, {}, body))
+  if (!opt.client) opt.client = DiscoveryClient();
+  if (auto err = DoRequestWithCred(*opt.client, cred, opt.scheme, kProviderResource, "GET", std::nullopt, {}, body))
     return fmt::Errorf("fail to get authentication endpoint: %w", err);
   debug(fmt::Sprintf("auth provider resp: %s", byteList(body)));
 

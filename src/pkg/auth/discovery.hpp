@@ -20,10 +20,13 @@ struct AuthOpt {
   std::string host = "127.0.0.1";
   std::string port = "8080";
   std::string scheme = "https";
+  std::shared_ptr<http::Client> client;  // empty: DiscoveryClient()
 };
 using AuthOption = std::function<void(AuthOpt&)>;
 AuthOption Host(std::string host);
 AuthOption Port(std::string port);
+// The HTTP client the discovery asks through.
+AuthOption Client(std::shared_ptr<http::Client> client);
 
 // The identity provider the service names.
 struct AuthConfig {
@@ -36,16 +39,16 @@ struct AuthConfig {
 // The scopes every login asks for, whatever the service suggests.
 inline constexpr std::string_view LoginScope = "openid profile email offline_access";
 
-// The HTTP client of the discovery requests: its own, with a limit of 30 s per request.
+// The process's HTTP client of the discovery requests, made on first use: its own, with a limit
+// of 30 s per request. The command context hands it out; tests give the context another.
 std::shared_ptr<http::Client> DiscoveryClient();
-// Replaces it (tests).
-void SetDiscoveryClient(std::shared_ptr<http::Client> client);
 
 // Sends one request to the service at the credential's address and port with the header
 // "Authorization: <token type> <service token>", and gives the answer's body. A status outside
 // 200..299 is the error "HTTP status: <code>, Message: <status line>".
-errors::Error DoRequestWithCred(const credential::Credential& cred, std::string_view scheme, std::string_view resource,
-                                std::string_view method, const std::optional<std::string>& payload,
+errors::Error DoRequestWithCred(const http::Client& client, const credential::Credential& cred, std::string_view scheme,
+                                std::string_view resource, std::string_view method,
+                                const std::optional<std::string>& payload,
                                 const std::map<std::string, std::string>& query, std::string& out);
 
 using AuthConfigObtainer = std::function<errors::Error(const std::vector<AuthOption>& opts, AuthConfig& out)>;

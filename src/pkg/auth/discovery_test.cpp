@@ -12,8 +12,8 @@ class DiscoveryTest : public ::testing::Test {
  protected:
   void SetUp() override { fake::TrustTestCA(); }
 
-  errors::Error discover(AuthConfig& out) {
-    return AuthConfigProviderAPIObtainer({Host("127.0.0.1"), Port(std::to_string(svc.Port()))}, out);
+  errors::Error discover(AuthConfig& out, std::shared_ptr<http::Client> client = nullptr) {
+    return AuthConfigProviderAPIObtainer({Host("127.0.0.1"), Port(std::to_string(svc.Port())), Client(client)}, out);
   }
   void answer(int status, std::string body) {
     svc.On("GET", "/api/v3/auth/provider", fake::Json(status, std::move(body)));
@@ -44,10 +44,8 @@ TEST_F(DiscoveryTest, SendsABlankAuthorization) {
     r.body = R"({"issuerUri":"https://idp.test","clientId":"c","audience":"a"})";
     return errors::Error();
   });
-  SetDiscoveryClient(std::make_shared<http::Client>(transport));
   AuthConfig cfg;
-  auto err = discover(cfg);
-  SetDiscoveryClient(nullptr);
+  auto err = discover(cfg, std::make_shared<http::Client>(transport));
   ASSERT_FALSE(err) << err.message();
   auto req = transport->requests().at(0);
   EXPECT_EQ(req.url, "https://127.0.0.1:" + std::to_string(svc.Port()) + "/api/v3/auth/provider");
@@ -111,7 +109,7 @@ TEST(DoRequestWithCred, SendsTheCredentialsAuthorizationAndThePayload) {
   cred.TokenType = "Bearer";
   cred.SKHDToken = "svc-token";
   std::string out;
-  ASSERT_FALSE(DoRequestWithCred(cred, "https", "/api/v3/x", "POST", std::string(R"({"a":1})"),
+  ASSERT_FALSE(DoRequestWithCred(*DiscoveryClient(), cred, "https", "/api/v3/x", "POST", std::string(R"({"a":1})"),
                                  {{"b", "2 3"}, {"a", "1"}}, out));
   EXPECT_EQ(out, R"({"ok":true})");
   auto req = svc.Requests().at(0);

@@ -103,11 +103,13 @@ OptFunction WithExchangeORVIKToken(std::string address, std::string port, std::s
 }
 
 errors::Error NewLoginDriver(std::shared_ptr<oauth::TokenFlow> flow, const std::string& address,
-                             const std::string& port, const std::string& organization, DeviceCodeTokenObtainer& out) {
-  return NewDeviceCodeTokenObtainer(std::move(flow),
-                                    {WithAuthConfigObtainer(AuthConfigProviderAPIObtainer, {Host(address), Port(port)}),
-                                     WithExchangeORVIKToken(address, port, organization)},
-                                    out);
+                             const std::string& port, const std::string& organization, DeviceCodeTokenObtainer& out,
+                             std::shared_ptr<http::Client> discovery) {
+  return NewDeviceCodeTokenObtainer(
+      std::move(flow),
+      {WithAuthConfigObtainer(AuthConfigProviderAPIObtainer, {Host(address), Port(port), Client(std::move(discovery))}),
+       WithExchangeORVIKToken(address, port, organization)},
+      out);
 }
 
 credential::Credential WithTokens(credential::Credential cred, const definitions::Token& tok) {
@@ -120,11 +122,13 @@ credential::Credential WithTokens(credential::Credential cred, const definitions
 }
 
 errors::Error ObtainCredential(const credential::Credential& cred, credential::Credential& out,
-                               std::shared_ptr<oauth::TokenFlow> flow) {
+                               std::shared_ptr<oauth::TokenFlow> flow, std::shared_ptr<http::Client> discovery) {
   out = {};
   if (!flow) flow = std::make_shared<oauth::Flow>();
   DeviceCodeTokenObtainer driver;
-  if (auto err = NewLoginDriver(std::move(flow), cred.Address, cred.Port, cred.Organization, driver)) return err;
+  if (auto err =
+          NewLoginDriver(std::move(flow), cred.Address, cred.Port, cred.Organization, driver, std::move(discovery)))
+    return err;
   definitions::Token tok;
   if (auto err = driver.Obtain(tok)) return err;
   out = WithTokens(cred, tok);

@@ -47,10 +47,11 @@ OptFunction WithAuthConfigObtainer(AuthConfigObtainer obtain, std::vector<AuthOp
 // for the organization when it is not empty.
 OptFunction WithExchangeORVIKToken(std::string address, std::string port, std::string organizationId);
 
-// The driver of a login or refresh of the service at address:port: discovery there, then the
-// exchange there for the organization.
+// The driver of a login or refresh of the service at address:port: discovery there (through
+// `discovery`, DiscoveryClient() when empty), then the exchange there for the organization.
 errors::Error NewLoginDriver(std::shared_ptr<oauth::TokenFlow> flow, const std::string& address,
-                             const std::string& port, const std::string& organization, DeviceCodeTokenObtainer& out);
+                             const std::string& port, const std::string& organization, DeviceCodeTokenObtainer& out,
+                             std::shared_ptr<http::Client> discovery = nullptr);
 
 // The credential with the tokens of a login: token type, service token, provider token,
 // refresh token and id token replaced; everything else kept.
@@ -59,6 +60,7 @@ credential::Credential WithTokens(credential::Credential cred, const definitions
 // Logs the credential in through the device flow (a new oauth::Flow when none is given). On
 // failure `out` is an empty credential.
 errors::Error ObtainCredential(const credential::Credential& cred, credential::Credential& out,
-                               std::shared_ptr<oauth::TokenFlow> flow = nullptr);
+                               std::shared_ptr<oauth::TokenFlow> flow = nullptr,
+                               std::shared_ptr<http::Client> discovery = nullptr);
 
 }  // namespace skyherd::auth

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "definitions/definitions.hpp"
-#include "pkg/config/config.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmdutil {
@@ -18,8 +17,6 @@ std::string joinNames(const std::vector<std::string>& names) {
   for (std::size_t i = 0; i < names.size(); ++i) out += (i ? "\", \"" : "") + names[i];
   return out;
 }
-
-bool interactive() { return config::InteractiveModeEnabled(); }
 
 std::vector<std::string> unchanged(const cli::FlagSet& flags, const std::vector<std::string>& names) {
   std::vector<std::string> missing;
@@ -58,24 +55,26 @@ std::string UnknownCommandError::message() const {
 
 // ---- checks driven by the usage line ----
 
-errors::Error InputCheck(Command& cmd, const Args& args) {
-  auto blank = cmd.Use.find(' ');
-  if (blank == std::string::npos) return {};
-  std::string text = cmd.Use.substr(blank + 1);
-  if (text.find_first_not_of(" \t\r\n\v\f") == std::string::npos) return {};
-  synopsisparser::Parser parser(text);
-  if (!parser.IsValidPair()) throw std::logic_error(text);
-  Synopsis synopsis = parser.Parse();
-  for (const auto& f : synopsis.Flags)
-    if (!cmd.Flags().Lookup(f.Name))
-      throw std::logic_error(fmt::Sprintf("The flags %v in the usage message for the %q command are not defined.",
-                                          std::vector<std::string>{f.Name}, cmd.Name()));
-  return Check(synopsis, cmd);
+RunFuncE InputCheck(const context::Context& ctx) {
+  return [&ctx](Command& cmd, const Args&) -> errors::Error {
+    auto blank = cmd.Use.find(' ');
+    if (blank == std::string::npos) return {};
+    std::string text = cmd.Use.substr(blank + 1);
+    if (text.find_first_not_of(" \t\r\n\v\f") == std::string::npos) return {};
+    synopsisparser::Parser parser(text);
+    if (!parser.IsValidPair()) throw std::logic_error(text);
+    Synopsis synopsis = parser.Parse();
+    for (const auto& f : synopsis.Flags)
+      if (!cmd.Flags().Lookup(f.Name))
+        throw std::logic_error(fmt::Sprintf("The flags %v in the usage message for the %q command are not defined.",
+                                            std::vector<std::string>{f.Name}, cmd.Name()));
+    return Check(synopsis, cmd, ctx.prompts.InteractiveModeEnabled());
+  };
 }
 
-errors::Error Check(const Synopsis& synopsis, Command& cmd) {
-  auto messages = CheckRequired(synopsis, cmd);
-  auto exclusive = CheckMutuallyExclusive(synopsis, cmd.Flags());
+errors::Error Check(const Synopsis& synopsis, Command& cmd, bool interactive) {
+  auto messages = CheckRequired(synopsis, cmd, interactive);
+  auto exclusive = CheckMutuallyExclusive(synopsis, cmd.Flags(), interactive);
   messages.insert(messages.end(), exclusive.begin(), exclusive.end());
   if (messages.empty()) return {};
   std::string text;
@@ -83,8 +82,8 @@ errors::Error Check(const Synopsis& synopsis, Command& cmd) {
   return errors::New(text);
 }
 
-std::vector<std::string> CheckRequired(const Synopsis& synopsis, Command& cmd) {
-  if (interactive()) return {};
+std::vector<std::string> CheckRequired(const Synopsis& synopsis, Command& cmd, bool interactive) {
+  if (interactive) return {};
   std::vector<std::string> messages;
   auto args = requiredArgumentsMissing(synopsis, cmd.Flags().Args());
   if (!args.empty()) messages.push_back(fmt::Sprintf("required arguments(s) \"%v\" not set", joinNames(args)));
@@ -96,9 +95,9 @@ std::vector<std::string> CheckRequired(const Synopsis& synopsis, Command& cmd) {
   return messages;
 }
 
-std::vector<std::string> CheckMutuallyExclusive(const Synopsis& synopsis, const cli::FlagSet& flags) {
+std::vector<std::string> CheckMutuallyExclusive(const Synopsis& synopsis, const cli::FlagSet& flags, bool interactive) {
   std::vector<std::string> messages;
-  bool relaxed = interactive();
+  bool relaxed = interactive;
   for (const auto& group : synopsis.MutuallyExclusives) {
     auto used = group.ChangedGroup(flags);
     if (used.size() > 1) messages.push_back(group.String() + " are mutually exclusive");
@@ -134,10 +133,10 @@ RunFuncE WarpFlagErr(RunFuncE fn) {
   };
 }
 
-RunFuncE PrecheckRequiredFlag(std::vector<std::string> names) {
-  return [names = std::move(names)](Command& cmd, const Args&) -> errors::Error {
+RunFuncE PrecheckRequiredFlag(const context::Context& ctx, std::vector<std::string> names) {
+  return [&ctx, names = std::move(names)](Command& cmd, const Args&) -> errors::Error {
     auto missing = unchanged(cmd.Flags(), names);
-    if (missing.empty() || interactive()) return {};
+    if (missing.empty() || ctx.prompts.InteractiveModeEnabled()) return {};
     return fmt::Errorf(
         "required flag(s) \"%v\" needs to be specified, if you want to use %q interactively, "
         "please use \"%v config set %v %v\"",
@@ -153,14 +152,14 @@ RunFuncE PrecheckMandatoryFlags(std::vector<std::string> names) {
   };
 }
 
-RunFuncE PrcheckMutuallyExclusive(std::vector<std::string> first, std::vector<std::string> second,
-                                  std::vector<bool> atLeastOne) {
-  return [=](Command& cmd, const Args&) -> errors::Error {
+RunFuncE PrcheckMutuallyExclusive(const context::Context& ctx, std::vector<std::string> first,
+                                  std::vector<std::string> second, std::vector<bool> atLeastOne) {
+  return [&ctx, first, second, atLeastOne](Command& cmd, const Args&) -> errors::Error {
     bool firstUsed = anyChanged(cmd.Flags(), first), secondUsed = anyChanged(cmd.Flags(), second);
     if (firstUsed && secondUsed)
       return fmt::Errorf("%v are mutually exclusive flag set, they can not be set at the same time",
                          fmt::Sprintf("%v and  %v", first, second));
-    if (!atLeastOne.empty() && !interactive() && !firstUsed && !secondUsed && atLeastOne[0])
+    if (!atLeastOne.empty() && !ctx.prompts.InteractiveModeEnabled() && !firstUsed && !secondUsed && atLeastOne[0])
       return fmt::Errorf("the mutually exclusive group %v and %v must been passed one", first, second);
     return {};
   };
@@ -173,9 +172,9 @@ RunFuncE PrecheckLeastOneFlag(std::vector<std::string> names) {
   };
 }
 
-cli::PositionalArgs ExactArgs(int n) {
-  return [exact = cli::ExactArgs(n)](Command& cmd, const Args& args) -> errors::Error {
-    if (interactive()) return {};
+cli::PositionalArgs ExactArgs(const context::Context& ctx, int n) {
+  return [&ctx, exact = cli::ExactArgs(n)](Command& cmd, const Args& args) -> errors::Error {
+    if (ctx.prompts.InteractiveModeEnabled()) return {};
     return exact(cmd, args);
   };
 }

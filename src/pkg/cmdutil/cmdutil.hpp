@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "pkg/context/context.hpp"
 #include "pkg/synopsisparser/synopsisparser.hpp"
 #include "platform/cli/command.hpp"
 #include "platform/errors/error.hpp"
@@ -44,23 +45,26 @@ class UnknownCommandError : public errors::ErrorBase {
 // Checks driven by the usage line: the command's Use after its name is parsed as a synopsis.
 // A defective usage line (unbalanced brackets, a flag it names that the command lacks) is a
 // programming error: std::logic_error.
-errors::Error InputCheck(Command& cmd, const Args& args);
-errors::Error Check(const synopsisparser::Synopsis& synopsis, Command& cmd);
-std::vector<std::string> CheckRequired(const synopsisparser::Synopsis& synopsis, Command& cmd);
-std::vector<std::string> CheckMutuallyExclusive(const synopsisparser::Synopsis& synopsis, const cli::FlagSet& flags);
+// In interactive mode (the context's) missing required flags and arguments are left to the
+// questions.
+RunFuncE InputCheck(const context::Context& ctx);
+errors::Error Check(const synopsisparser::Synopsis& synopsis, Command& cmd, bool interactive);
+std::vector<std::string> CheckRequired(const synopsisparser::Synopsis& synopsis, Command& cmd, bool interactive);
+std::vector<std::string> CheckMutuallyExclusive(const synopsisparser::Synopsis& synopsis, const cli::FlagSet& flags,
+                                                bool interactive);
 
 // Pre-run functions.
 RunFuncE CombineRunFuncE(std::vector<RunFuncE> fns);
 RunFuncE WarpFlagErr(RunFuncE fn);
-RunFuncE PrecheckRequiredFlag(std::vector<std::string> names);
+RunFuncE PrecheckRequiredFlag(const context::Context& ctx, std::vector<std::string> names);
 RunFuncE PrecheckMandatoryFlags(std::vector<std::string> names);
-RunFuncE PrcheckMutuallyExclusive(std::vector<std::string> first, std::vector<std::string> second,
-                                  std::vector<bool> atLeastOne = {});
+RunFuncE PrcheckMutuallyExclusive(const context::Context& ctx, std::vector<std::string> first,
+                                  std::vector<std::string> second, std::vector<bool> atLeastOne = {});
 RunFuncE PrecheckLeastOneFlag(std::vector<std::string> names);
 RunFuncE RunFuncEWithCondition(Condition condition, RunFuncE fn);
 RunFuncE RunFuncEWithConditionWithError(Condition condition, std::string message, RunFuncE fn);
 // An argument check (Command::Args): exactly n arguments, unless interactive mode is on.
-cli::PositionalArgs ExactArgs(int n);
+cli::PositionalArgs ExactArgs(const context::Context& ctx, int n);
 
 // Conditions.
 Condition AllMustMeet(std::vector<Condition> conditions);

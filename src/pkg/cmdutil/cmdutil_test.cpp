@@ -7,20 +7,12 @@
 namespace skyherd::cmdutil {
 namespace {
 
-// Interactive mode decided by a stubbed "interactive_mode" key; restored afterwards.
+// Interactive mode decided by a stubbed "interactive_mode" key of the context's settings.
 class CmdutilTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = config::Store();
-    config::FlagInteractive().Changed = false;
-    setInteractive(false);
-  }
-  void TearDown() override {
-    config::Store() = saved_;
-    config::FlagInteractive().Changed = false;
-  }
+  void SetUp() override { setInteractive(false); }
   void setInteractive(bool on) {
-    config::Store().get = [on](std::string_view key, std::string& out) {
+    ctx->settings.store.get = [on](std::string_view key, std::string& out) {
       out = key == "interactive_mode" ? (on ? "on" : "off") : "";
       return errors::Error{};
     };
@@ -35,10 +27,8 @@ class CmdutilTest : public ::testing::Test {
     return *cmd_;
   }
 
+  std::unique_ptr<context::Context> ctx = context::NewContext();
   std::unique_ptr<Command> cmd_;
-
- private:
-  config::StoreAccess saved_;
 };
 
 TEST_F(CmdutilTest, InputCheck) {
@@ -109,7 +99,7 @@ TEST_F(CmdutilTest, InputCheck) {
        }) {
     setInteractive(c.interactive);
     Command& cmd = command(c.use, c.flags, c.args);
-    auto err = InputCheck(cmd, cmd.Flags().Args());
+    auto err = InputCheck(*ctx)(cmd, cmd.Flags().Args());
     EXPECT_EQ(err.message(), c.err) << c.use;
     EXPECT_FALSE(err.is<FlagError>());
   }
@@ -117,12 +107,12 @@ TEST_F(CmdutilTest, InputCheck) {
 
 TEST_F(CmdutilTest, InputCheckDefectsThrow) {
   try {
-    InputCheck(command("delete {--id|--name} --force", {"id", "name"}, {}), {});
+    InputCheck (*ctx)(command("delete {--id|--name} --force", {"id", "name"}, {}), {});
     FAIL();
   } catch (const std::logic_error& e) {
     EXPECT_STREQ(e.what(), "The flags [force] in the usage message for the \"delete\" command are not defined.");
   }
-  EXPECT_THROW(InputCheck(command("delete {--id|--name]", {"id", "name"}, {}), {}), std::logic_error);
+  EXPECT_THROW(InputCheck(*ctx)(command("delete {--id|--name]", {"id", "name"}, {}), {}), std::logic_error);
 }
 
 TEST_F(CmdutilTest, PreRunFunctions) {
@@ -134,13 +124,13 @@ TEST_F(CmdutilTest, PreRunFunctions) {
     std::string err;
   };
   for (const auto& c : std::vector<Case>{
-           {PrecheckRequiredFlag({"id", "name", "region"}),
+           {PrecheckRequiredFlag(*ctx, {"id", "name", "region"}),
             {"--name=n"},
             false,
             "required flag(s) \"id\", \"region\" needs to be specified, if you want to use \"cmd\" "
             "interactively, please use \"skyherd config set interactive_mode on\""},
-           {PrecheckRequiredFlag({"id"}), {}, true, ""},
-           {PrecheckRequiredFlag({"id"}), {"--id="}, false, ""},
+           {PrecheckRequiredFlag(*ctx, {"id"}), {}, true, ""},
+           {PrecheckRequiredFlag(*ctx, {"id"}), {"--id="}, false, ""},
            {PrecheckMandatoryFlags({"id", "name"}),
             {},
             true,
@@ -150,18 +140,18 @@ TEST_F(CmdutilTest, PreRunFunctions) {
             true,
             "flags \"id\", \"name\", \"region\" needs to be specified at least one"},
            {PrecheckLeastOneFlag({"id", "name", "region"}), {"--name=x"}, false, ""},
-           {PrcheckMutuallyExclusive({"id"}, {"provider", "region"}),
+           {PrcheckMutuallyExclusive(*ctx, {"id"}, {"provider", "region"}),
             {"--id=1", "--region=r"},
             true,
             "[id] and  [provider region] are mutually exclusive flag set, they can not be set at "
             "the same time"},
-           {PrcheckMutuallyExclusive({"id"}, {"provider", "region"}, {true}),
+           {PrcheckMutuallyExclusive(*ctx, {"id"}, {"provider", "region"}, {true}),
             {},
             false,
             "the mutually exclusive group [id] and [provider region] must been passed one"},
-           {PrcheckMutuallyExclusive({"id"}, {"provider", "region"}, {true}), {}, true, ""},
-           {PrcheckMutuallyExclusive({"id"}, {"provider", "region"}, {false}), {}, false, ""},
-           {PrcheckMutuallyExclusive({"id"}, {"provider", "region"}), {}, false, ""},
+           {PrcheckMutuallyExclusive(*ctx, {"id"}, {"provider", "region"}, {true}), {}, true, ""},
+           {PrcheckMutuallyExclusive(*ctx, {"id"}, {"provider", "region"}, {false}), {}, false, ""},
+           {PrcheckMutuallyExclusive(*ctx, {"id"}, {"provider", "region"}), {}, false, ""},
        }) {
     setInteractive(c.interactive);
     Command& cmd = command("cmd", flags, c.args);
@@ -218,12 +208,12 @@ TEST_F(CmdutilTest, Conditions) {
 
 TEST_F(CmdutilTest, ExactArgsRelaxedInInteractiveMode) {
   Command& cmd = command("cmd", {}, {});
-  EXPECT_EQ(ExactArgs(1)(cmd, {}).message(), "accepts 1 arg(s), received 0");
+  EXPECT_EQ(ExactArgs(*ctx, 1)(cmd, {}).message(), "accepts 1 arg(s), received 0");
   setInteractive(true);
-  EXPECT_FALSE(ExactArgs(1)(cmd, {}));
+  EXPECT_FALSE(ExactArgs(*ctx, 1)(cmd, {}));
   setInteractive(false);
-  config::FlagInteractive().Changed = true;
-  EXPECT_FALSE(ExactArgs(1)(cmd, {"a", "b"}));
+  ctx->settings.FlagInteractive.Changed = true;
+  EXPECT_FALSE(ExactArgs(*ctx, 1)(cmd, {"a", "b"}));
 }
 
 TEST_F(CmdutilTest, UnknownCommandErrorAndSearch) {

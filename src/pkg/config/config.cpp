@@ -11,7 +11,9 @@ namespace {
 
 std::string propertyKey(std::string_view key) { return std::string(propertiesKey) + "." + std::string(key); }
 
-std::vector<ConfigOption> defaultTable() {
+}  // namespace
+
+std::vector<ConfigOption> DefaultOptions() {
   const std::vector<std::string> onOff = {"on", "off"};
   return {
       {std::string(KeyContextCredential), "", "Set the default credential used to run following commands", {}, {}},
@@ -28,16 +30,10 @@ std::vector<ConfigOption> defaultTable() {
   };
 }
 
+namespace {
+
 bool contains(const std::vector<std::string>& list, std::string_view v) {
   return std::find(list.begin(), list.end(), v) != list.end();
-}
-
-// The stored text, or the key's default when it is empty or cannot be read.
-std::string getOrDefault(std::string_view key) {
-  std::string v;
-  if (!Store().get(key, v) && !v.empty()) return v;
-  const auto* opt = Cfg().GetOption(key);
-  return opt ? opt->DefaultValue : std::string();
 }
 
 }  // namespace
@@ -57,7 +53,7 @@ std::string NotAllowedValueErr::message() const {
 const errors::Error& InvalidKeyErr() {
   static const errors::Error err = [] {
     std::string keys;
-    for (const auto& k : Cfg().Keys()) keys += (keys.empty() ? "" : "\", \"") + k;
+    for (const auto& k : Keys()) keys += (keys.empty() ? "" : "\", \"") + k;
     return errors::Make<InvalidKeyError>("invalid key, valid keys: [\"" + keys + "\"]");
   }();
   return err;
@@ -86,9 +82,10 @@ StoreAccess StoreAccessFor(core::ConfigStore& store) {
   return access;
 }
 
-StoreAccess& Store() {
-  static StoreAccess access = StoreAccessFor(core::SettingsStore());
-  return access;
+std::vector<std::string> Keys() {
+  std::vector<std::string> keys;
+  for (const auto& o : DefaultOptions()) keys.push_back(o.Key);
+  return keys;
 }
 
 std::vector<std::string> Config::Keys() const {
@@ -116,7 +113,7 @@ errors::Error Config::Get(std::string_view key, std::string& out) const {
   const auto* opt = GetOption(key);
   if (!opt) return InvalidKeyErr();
   std::string v;
-  bool read = !Store().get(key, v);
+  bool read = !store.get(key, v);
   out = read && IsAllowedValue(key, v) ? v : opt->DefaultValue;
   return {};
 }
@@ -126,35 +123,25 @@ errors::Error Config::Set(std::string_view key, std::string_view value) const {
   if (!opt) return InvalidKeyErr();
   if (!opt->AllowedValues.empty() && !contains(opt->AllowedValues, value))
     return errors::Make<NotAllowedValueErr>(std::string(value), opt->AllowedValues);
-  return Store().set(key, value);
+  return store.set(key, value);
 }
 
-errors::Error Config::List(std::map<std::string, std::string>& out) const { return Store().list(out); }
+errors::Error Config::List(std::map<std::string, std::string>& out) const { return store.list(out); }
 
-Config& Cfg() {
-  static Config cfg(defaultTable());
-  return cfg;
+std::string Config::getOrDefault(std::string_view key) const {
+  std::string v;
+  if (!store.get(key, v) && !v.empty()) return v;
+  const auto* opt = GetOption(key);
+  return opt ? opt->DefaultValue : std::string();
 }
 
-std::vector<std::string> Keys() { return Cfg().Keys(); }
-std::vector<ConfigOption>& AllOptions() { return Cfg().AllOptions(); }
-bool IsValidKey(std::string_view key) { return Cfg().IsValidKey(key); }
-ConfigOption* GetOption(std::string_view key) { return Cfg().GetOption(key); }
-bool IsAllowedValue(std::string_view key, std::string_view value) { return Cfg().IsAllowedValue(key, value); }
-errors::Error Get(std::string_view key, std::string& out) { return Cfg().Get(key, out); }
-errors::Error Set(std::string_view key, std::string_view value) { return Cfg().Set(key, value); }
-errors::Error List(std::map<std::string, std::string>& out) { return Cfg().List(out); }
-
-InteractiveFlag& FlagInteractive() {
-  static InteractiveFlag flag;
-  return flag;
+std::string Config::GetOutputMode() const { return getOrDefault(KeyOutputMode); }
+bool Config::ConfirmModeEnabled() const { return getOrDefault(KeyConfirmMode) == "on"; }
+std::string Config::GetContextCredential() const { return getOrDefault(KeyContextCredential); }
+std::string Config::GetContextProject() const { return getOrDefault(KeyContextProject); }
+bool Config::InteractiveModeEnabled() const {
+  return FlagInteractive.Changed || getOrDefault(KeyInteractiveMode) == "on";
 }
-
-std::string GetOutputMode() { return getOrDefault(KeyOutputMode); }
-bool ConfirmModeEnabled() { return getOrDefault(KeyConfirmMode) == "on"; }
-std::string GetContextCredential() { return getOrDefault(KeyContextCredential); }
-std::string GetContextProject() { return getOrDefault(KeyContextProject); }
-bool InteractiveModeEnabled() { return FlagInteractive().Changed || getOrDefault(KeyInteractiveMode) == "on"; }
-bool CheckUpdateModeEnabled() { return getOrDefault(KeyCheckUpdateMode) == "on"; }
+bool Config::CheckUpdateModeEnabled() const { return getOrDefault(KeyCheckUpdateMode) == "on"; }
 
 }  // namespace skyherd::config

@@ -62,7 +62,7 @@ class InvalidKeyError : public errors::ErrorBase {
 // The one invalid-key error value, built from the table once.
 const errors::Error& InvalidKeyErr();
 
-// The settings store access of the table operations; tests replace it.
+// The settings store access of the table operations.
 struct StoreAccess {
   // Puts the text at the key under "properties" and writes the settings file.
   std::function<errors::Error(std::string_view key, std::string_view value)> set;
@@ -71,14 +71,30 @@ struct StoreAccess {
   // Reads the settings file again; the "properties" object as key to text.
   std::function<errors::Error(std::map<std::string, std::string>& out)> list;
 };
-StoreAccess& Store();
-// Access through a configuration store; the default is the process-wide settings store.
+// Access through a configuration store (the process-wide settings store in production).
 StoreAccess StoreAccessFor(core::ConfigStore& store);
 
-// The table of keys.
+// The shared --interactive/-I flag: the command context gives it its name, letter and usage
+// and binds it to the command-line parser, which marks it changed when given.
+struct InteractiveFlag {
+  std::string Name = "interactive";
+  std::string Shorthand = "I";
+  std::string Usage;
+  bool Value = false;
+  bool Changed = false;
+};
+
+// The keys, in table order.
+std::vector<ConfigOption> DefaultOptions();
+std::vector<std::string> Keys();
+
+// The settings of a run: the table of keys (with the live sources of their allowed values), the
+// store they are kept in, and the --interactive flag. The command context holds the one of a
+// run.
 class Config {
  public:
-  explicit Config(std::vector<ConfigOption> options) : options_(std::move(options)) {}
+  explicit Config(StoreAccess store, std::vector<ConfigOption> options = DefaultOptions())
+      : store(std::move(store)), options_(std::move(options)) {}
 
   std::vector<std::string> Keys() const;
   std::vector<ConfigOption>& AllOptions() { return options_; }
@@ -95,38 +111,22 @@ class Config {
   errors::Error Set(std::string_view key, std::string_view value) const;
   errors::Error List(std::map<std::string, std::string>& out) const;
 
+  // Readers with defaults for the rest of the client.
+  std::string GetOutputMode() const;
+  bool ConfirmModeEnabled() const;
+  std::string GetContextCredential() const;
+  std::string GetContextProject() const;
+  // On when --interactive was given or the setting is on.
+  bool InteractiveModeEnabled() const;
+  bool CheckUpdateModeEnabled() const;
+
+  StoreAccess store;
+  InteractiveFlag FlagInteractive;
+
  private:
+  // The stored text, or the key's default when it is empty or cannot be read.
+  std::string getOrDefault(std::string_view key) const;
   std::vector<ConfigOption> options_;
 };
-
-// The process-wide table.
-Config& Cfg();
-std::vector<std::string> Keys();
-std::vector<ConfigOption>& AllOptions();
-bool IsValidKey(std::string_view key);
-ConfigOption* GetOption(std::string_view key);
-bool IsAllowedValue(std::string_view key, std::string_view value);
-errors::Error Get(std::string_view key, std::string& out);
-errors::Error Set(std::string_view key, std::string_view value);
-errors::Error List(std::map<std::string, std::string>& out);
-
-// The shared --interactive/-I flag: the command context gives it its name, letter and usage
-// and binds it to the command-line parser, which marks it changed when given.
-struct InteractiveFlag {
-  std::string Name = "interactive";
-  std::string Shorthand = "I";
-  std::string Usage;
-  bool Value = false;
-  bool Changed = false;
-};
-InteractiveFlag& FlagInteractive();
-
-// Readers with defaults for the rest of the client.
-std::string GetOutputMode();
-bool ConfirmModeEnabled();
-std::string GetContextCredential();
-std::string GetContextProject();
-bool InteractiveModeEnabled();
-bool CheckUpdateModeEnabled();
 
 }  // namespace skyherd::config

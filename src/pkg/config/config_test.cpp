@@ -18,35 +18,29 @@ class ConfigTest : public ::testing::Test {
   void SetUp() override {
     writeFile(file, R"({"modules": [], "properties": {"debug": false}})");
     store.SetConfigFile(file);
-    saved = Store();
-    Store() = StoreAccessFor(store);
-  }
-  void TearDown() override {
-    Store() = saved;
-    FlagInteractive().Changed = false;
   }
   void storeProperties(const std::string& json) { writeFile(file, R"({"properties": )" + json + "}"); }
   std::string get(std::string_view key) {
     std::string out;
-    EXPECT_FALSE(Get(key, out));
+    EXPECT_FALSE(cfg.Get(key, out));
     return out;
   }
   TempDir dir;
   std::string file = dir / "nrvl.json";
   core::ConfigStore store;
-  StoreAccess saved;
+  Config cfg{StoreAccessFor(store)};
 };
 
 TEST_F(ConfigTest, TableOfKeys) {
   EXPECT_EQ(Keys(), (std::vector<std::string>{"context_credential", "context_project", "output_mode", "confirm_mode",
                                               "interactive_mode", "check_update_mode", "warning_mode"}));
-  EXPECT_EQ(GetOption("output_mode")->AllowedValues, (std::vector<std::string>{"json", "xml", "yaml", "table"}));
-  EXPECT_EQ(GetOption("output_mode")->Description, "The command line output format");
-  EXPECT_EQ(GetOption("warning_mode")->DefaultValue, "on");
-  EXPECT_TRUE(GetOption("context_project")->AllowedValues.empty());
-  EXPECT_EQ(GetOption("debug"), nullptr);
-  EXPECT_TRUE(IsAllowedValue("context_credential", "anything"));
-  EXPECT_FALSE(IsAllowedValue("confirm_mode", "ON"));
+  EXPECT_EQ(cfg.GetOption("output_mode")->AllowedValues, (std::vector<std::string>{"json", "xml", "yaml", "table"}));
+  EXPECT_EQ(cfg.GetOption("output_mode")->Description, "The command line output format");
+  EXPECT_EQ(cfg.GetOption("warning_mode")->DefaultValue, "on");
+  EXPECT_TRUE(cfg.GetOption("context_project")->AllowedValues.empty());
+  EXPECT_EQ(cfg.GetOption("debug"), nullptr);
+  EXPECT_TRUE(cfg.IsAllowedValue("context_credential", "anything"));
+  EXPECT_FALSE(cfg.IsAllowedValue("confirm_mode", "ON"));
   EXPECT_EQ(InvalidKeyErr().message(),
             "invalid key, valid keys: [\"context_credential\", \"context_project\", "
             "\"output_mode\", \"confirm_mode\", \"interactive_mode\", \"check_update_mode\", "
@@ -66,13 +60,13 @@ TEST_F(ConfigTest, SetChecksKeyAndValue) {
       {"output_mode", "yaml", ""},
   };
   for (const auto& c : cases) {
-    auto err = Set(c.key, c.value);
+    auto err = cfg.Set(c.key, c.value);
     EXPECT_EQ(err.message(), c.error) << c.key;
   }
-  auto err = Set("output_mode", "csv");
+  auto err = cfg.Set("output_mode", "csv");
   ASSERT_TRUE(err.is<NotAllowedValueErr>());
   EXPECT_EQ(err.is<NotAllowedValueErr>()->Val, "csv");
-  EXPECT_TRUE(Set("nope", "x").is<InvalidKeyError>());
+  EXPECT_TRUE(cfg.Set("nope", "x").is<InvalidKeyError>());
   std::string text = readFile(file);
   EXPECT_NE(text.find("\"output_mode\": \"yaml\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"context_credential\": \"any name\""), std::string::npos) << text;
@@ -84,38 +78,38 @@ TEST_F(ConfigTest, ReadersDifferOnValuesOutsideTheList) {
   storeProperties(R"({"output_mode": "csv", "interactive_mode": "ON", "context_project": "",
                       "confirm_mode": "off", "check_update_mode": true})");
   EXPECT_EQ(get("output_mode"), "table");
-  EXPECT_EQ(GetOutputMode(), "csv");
+  EXPECT_EQ(cfg.GetOutputMode(), "csv");
   EXPECT_EQ(get("interactive_mode"), "on");
-  EXPECT_FALSE(InteractiveModeEnabled());
+  EXPECT_FALSE(cfg.InteractiveModeEnabled());
   EXPECT_EQ(get("context_project"), "");
-  EXPECT_EQ(GetContextProject(), "");
-  EXPECT_FALSE(ConfirmModeEnabled());
-  EXPECT_FALSE(CheckUpdateModeEnabled());  // a JSON true reads as the text true
-  FlagInteractive().Changed = true;        // -I given, whatever its value
-  EXPECT_TRUE(InteractiveModeEnabled());
+  EXPECT_EQ(cfg.GetContextProject(), "");
+  EXPECT_FALSE(cfg.ConfirmModeEnabled());
+  EXPECT_FALSE(cfg.CheckUpdateModeEnabled());  // a JSON true reads as the text true
+  cfg.FlagInteractive.Changed = true;          // -I given, whatever its value
+  EXPECT_TRUE(cfg.InteractiveModeEnabled());
   std::string out;
-  EXPECT_TRUE(Get("debug", out).is<InvalidKeyError>());
+  EXPECT_TRUE(cfg.Get("debug", out).is<InvalidKeyError>());
 }
 
 TEST_F(ConfigTest, DefaultsWhenAbsentOrUnreadable) {
   for (const char* content : {R"({"properties": {}})", "not json"}) {
     writeFile(file, content);
     EXPECT_EQ(get("output_mode"), "table") << content;
-    EXPECT_EQ(GetOutputMode(), "table");
-    EXPECT_TRUE(ConfirmModeEnabled());
-    EXPECT_TRUE(InteractiveModeEnabled());
-    EXPECT_TRUE(CheckUpdateModeEnabled());
-    EXPECT_EQ(GetContextCredential(), "");
+    EXPECT_EQ(cfg.GetOutputMode(), "table");
+    EXPECT_TRUE(cfg.ConfirmModeEnabled());
+    EXPECT_TRUE(cfg.InteractiveModeEnabled());
+    EXPECT_TRUE(cfg.CheckUpdateModeEnabled());
+    EXPECT_EQ(cfg.GetContextCredential(), "");
   }
   std::map<std::string, std::string> all;
-  EXPECT_TRUE(List(all));  // the list command reports an unreadable file
+  EXPECT_TRUE(cfg.List(all));  // the list command reports an unreadable file
 }
 
 TEST_F(ConfigTest, ValueSetEarlierInTheRunIsSeenAtOnce) {
-  ASSERT_FALSE(Set("context_project", "prj_1"));
-  EXPECT_EQ(GetContextProject(), "prj_1");
+  ASSERT_FALSE(cfg.Set("context_project", "prj_1"));
+  EXPECT_EQ(cfg.GetContextProject(), "prj_1");
   std::map<std::string, std::string> all;
-  ASSERT_FALSE(List(all));
+  ASSERT_FALSE(cfg.List(all));
   EXPECT_EQ(all["context_project"], "prj_1");
   EXPECT_EQ(all["debug"], "false");
   EXPECT_EQ(all.count("output_mode"), 0u);
@@ -139,7 +133,7 @@ TEST_F(ConfigTest, LiveAllowedValues) {
   EXPECT_EQ(failing.SetAllowedValues().message(), "no projects");
   EXPECT_TRUE(failing.AllowedValues.empty());
 
-  Config table({{"context_credential", "", "", {}, opt.GetAllowedValues}});
+  Config table(StoreAccessFor(store), {{"context_credential", "", "", {}, opt.GetAllowedValues}});
   EXPECT_FALSE(table.Set("context_credential", "zzz"));  // live list not loaded: any value
   ASSERT_FALSE(table.GetOption("context_credential")->SetAllowedValues());
   EXPECT_EQ(table.Set("context_credential", "zzz").message(), R"("zzz" is not in allowed values [a b])");

@@ -6,7 +6,8 @@
 #include <cctype>
 #include <iostream>
 
-#include "pkg/config/config.hpp"
+#include "pkg/apiclient/factory.hpp"
+#include "pkg/auth/login.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::context {
@@ -15,12 +16,16 @@ namespace {
 // The value behind --interactive: takes any text and only ever switches interactive mode on.
 class InteractiveValue : public cli::Value {
  public:
+  explicit InteractiveValue(config::InteractiveFlag& flag) : flag_(flag) {}
   errors::Error Set(const std::string&) override {
-    config::FlagInteractive().Changed = true;
+    flag_.Changed = true;
     return {};
   }
   std::string Type() const override { return "bool"; }
   std::string String() const override { return ""; }
+
+ private:
+  config::InteractiveFlag& flag_;
 };
 
 std::string trimLower(std::string s) {
@@ -45,14 +50,27 @@ cli::CompletionFunc fixedCompletion(std::function<std::vector<std::string>()> na
 
 std::unique_ptr<Context> NewContext(std::initializer_list<OptionFunc> options) {
   auto ctx = std::make_unique<Context>();
-  // Flag defaults are read once here: every command of the tree is built at each start.
-  ctx->outputCtrl_.output = ctx->defaultOutput_ = config::GetOutputMode();
   ctx->confirmCtrl_.ConfirmFunc = [c = ctx.get()](std::string_view m) { return c->AskConfirm(m); };
   ctx->streams = {&std::cin, &std::cout, &std::cerr, isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
+  ctx->prompts.console = term::Stdio();
+  ctx->prompts.interactive = [c = ctx.get()] { return c->settings.InteractiveModeEnabled(); };
+  ctx->discoveryClient = auth::DiscoveryClient;
+  ctx->login = [c = ctx.get()](const credential::Credential& cred, credential::Credential& out) {
+    return auth::ObtainCredential(cred, out, nullptr, c->discoveryClient());
+  };
+  ctx->refreshToken = [](const std::string& name) -> errors::Error {
+    std::map<std::string, credential::Credential> stored;
+    if (auto err = credential::getWithMigration(stored)) return err;
+    credential::Credential cred = stored[name];
+    if (!cred.AccessKey.empty()) return {};
+    return apiclient::EnsureTokenUnexpired(cred);
+  };
   ctx->installControllers();
   for (const auto& option : options) option(*ctx);
   ctx->Out = ctx->streams.out;
   ctx->outputCtrl_.out = ctx->Out;
+  // Flag defaults are read once here: every command of the tree is built at each start.
+  ctx->outputCtrl_.output = ctx->defaultOutput_ = ctx->settings.GetOutputMode();
   return ctx;
 }
 
@@ -82,7 +100,14 @@ OptionFunc WithContextKeyValue(apiv3::CtxValueKey key, std::string value) {
 }
 
 OptionFunc WithStreams(Streams streams) {
-  return [streams](Context& c) { c.streams = streams; };
+  return [streams](Context& c) {
+    c.streams = streams;
+    c.prompts.console = term::Console{streams.in, streams.out, false, -1};
+  };
+}
+
+OptionFunc WithSettingsStore(config::StoreAccess store) {
+  return [store = std::move(store)](Context& c) { c.settings.store = store; };
 }
 
 errors::Error Context::Print(const View& view) {
@@ -96,7 +121,7 @@ errors::Error Context::Print(const View& view) {
 }
 
 bool Context::Confirm(std::string_view message) {
-  if (confirmCtrl_.yes || !config::ConfirmModeEnabled()) return true;
+  if (confirmCtrl_.yes || !settings.ConfirmModeEnabled()) return true;
   return confirmCtrl_.ConfirmFunc(message);
 }
 
@@ -173,7 +198,7 @@ void Context::applyCredentialFlag(cli::Command& cmd) {
 }
 
 void Context::applyProjectFlag(cli::Command& cmd) {
-  if (!defaultProject_) defaultProject_ = config::GetContextProject();
+  if (!defaultProject_) defaultProject_ = settings.GetContextProject();
   cmd.Flags().StringVar(&projectName_, FlagProjectLong(), "P", *defaultProject_,
                         "The project that groups your clusters and other resources, the default "
                         "is taken from 'context_project'");
@@ -184,9 +209,9 @@ void Context::applyProjectFlag(cli::Command& cmd) {
 }
 
 void Context::applyInteractiveFlag(cli::Command& cmd) {
-  auto& flag = config::FlagInteractive();
+  auto& flag = settings.FlagInteractive;
   cmd.Flags()
-      .Var(std::make_shared<InteractiveValue>(), flag.Name, flag.Shorthand, "Execute command interactively")
+      .Var(std::make_shared<InteractiveValue>(flag), flag.Name, flag.Shorthand, "Execute command interactively")
       .NoOptDefVal = "NoOpt";
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The command context: the one object every command constructor receives. It owns the standard
 // flag groups (--output, --yes, --credential, --project, --interactive), the output and
-// confirmation controllers, and the door to the outside (streams, request context, API client).
+// confirmation controllers, and the door to the outside: streams, settings, prompts, request
+// context, API client and discovery client. Nothing of it is process-wide: a
+// test builds one context with fakes and restores nothing afterwards.
 #include <chrono>
 #include <functional>
 #include <initializer_list>
@@ -16,10 +18,13 @@
 #include "apiv3/client.hpp"
 #include "apiv3/models_identity.hpp"
 #include "core/appdir.hpp"
+#include "pkg/config/config.hpp"
 #include "pkg/context/render.hpp"
 #include "pkg/credential/credential.hpp"
+#include "pkg/prompt/flow.hpp"
 #include "platform/cli/command.hpp"
 #include "platform/errors/error.hpp"
+#include "platform/http/http.hpp"
 
 namespace skyherd::context {
 
@@ -59,6 +64,13 @@ struct CredentialSource {
 struct Project {
   std::string ProjectId;    // "projectId"
   std::string ProjectName;  // "projectName"
+};
+
+// Where the cloud scripts come from: the repository's base address and the SHA-256 digest that
+// each script, keyed "<provider>/<name>", must have.
+struct ScriptRepository {
+  std::string BaseURL;
+  std::map<std::string, std::string, std::less<>> Digests;
 };
 
 // The current user: the user-info record of the service's answer.
@@ -154,6 +166,20 @@ class Context {
   // Blocks the calling thread for a wait between attempts; unset, the thread sleeps.
   std::function<void(std::chrono::nanoseconds)> Sleep;
 
+  // The settings (output_mode, confirm_mode, ...) and the --interactive flag.
+  config::Config settings{config::StoreAccessFor(core::SettingsStore())};
+  // The console of the questions, interactive mode (the settings' answer) and the flow factory.
+  prompt::Prompts prompts;
+  // The HTTP client of the identity-provider discovery of a login, made on first use.
+  std::function<std::shared_ptr<http::Client>()> discoveryClient;
+  // Logs a credential in (device flow and token exchange, discovery through discoveryClient).
+  std::function<errors::Error(const credential::Credential& cred, credential::Credential& out)> login;
+  // Refreshes the stored credential of that name unless it holds an access key.
+  std::function<errors::Error(const std::string& name)> refreshToken;
+  // The cloud-script repository, asked for when a script is fetched (main wires the published
+  // one).
+  std::function<ScriptRepository()> scripts;
+
  private:
   friend std::unique_ptr<Context> NewContext(std::initializer_list<OptionFunc> options);
   // Puts the credential and project controllers' own steps into the hooks.
@@ -176,15 +202,19 @@ class Context {
   std::vector<Project> projects_;
 };
 
-// Builds the context: output mode from output_mode, the plain confirmation question, standard
-// streams, then every option in the order given.
+// Builds the context: standard streams and console, the settings file, the plain confirmation
+// question and the process's discovery client, then every option in the order given; the
+// output mode is then read from output_mode.
 // The context is built once per process; constructors keep references to it.
 std::unique_ptr<Context> NewContext(std::initializer_list<OptionFunc> options = {});
 // Puts `value` under `key` into the request context.
 OptionFunc WithContextKeyValue(apiv3::CtxValueKey key, std::string value);
 // Sets the API client factory.
 OptionFunc WithAPIV3Client(ClientV3Factory factory);
-// Replaces the standard streams (tests).
+// Replaces the standard streams and the console of the questions (which reads from `in` and
+// draws on `out`, line by line).
 OptionFunc WithStreams(Streams streams);
+// Replaces the settings store.
+OptionFunc WithSettingsStore(config::StoreAccess store);
 
 }  // namespace skyherd::context

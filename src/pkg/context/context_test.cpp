@@ -20,20 +20,15 @@ class ContextTest : public ::testing::Test {
   void SetUp() override {
     setProperties(R"({})");
     store.SetConfigFile(file);
-    saved = config::Store();
-    config::Store() = config::StoreAccessFor(store);
-  }
-  void TearDown() override {
-    config::Store() = saved;
-    config::FlagInteractive().Changed = false;
   }
   void setProperties(const std::string& json) { writeFile(file, R"({"properties": )" + json + "}"); }
-  std::unique_ptr<Context> make() { return NewContext({WithStreams({&in, &out, &err, false, false})}); }
+  std::unique_ptr<Context> make() {
+    return NewContext({WithStreams({&in, &out, &err, false, false}), WithSettingsStore(config::StoreAccessFor(store))});
+  }
 
   TempDir dir;
   std::string file = dir / "nrvl.json";
   core::ConfigStore store;
-  config::StoreAccess saved;
   std::istringstream in;
   std::ostringstream out, err;
 };
@@ -75,14 +70,14 @@ TEST_F(ContextTest, OutputDefaultComesFromOutputMode) {
 
 TEST_F(ContextTest, InteractiveFlagOnlySwitchesOn) {
   for (std::string given : {"-I", "--interactive", "--interactive=false"}) {
-    config::FlagInteractive().Changed = false;
     auto ctx = make();
     cli::Command cmd("show", "");
     cmd.Run = [](cli::Command&, const cli::Args&) {};
     ctx->UseFlags(cmd, {ApplyFlag::FlagInteractive});
     auto [ran, runErr] = cmd.ExecuteC({given});
     EXPECT_FALSE(runErr) << runErr.message();
-    EXPECT_TRUE(config::InteractiveModeEnabled()) << given;
+    EXPECT_TRUE(ctx->settings.InteractiveModeEnabled()) << given;
+    EXPECT_TRUE(ctx->prompts.InteractiveModeEnabled()) << given;
   }
 }
 

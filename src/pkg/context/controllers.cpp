@@ -28,7 +28,7 @@ errors::Error Context::CheckCredential(cli::Command& cmd) {
   std::vector<std::string> names;
   if (auto err = credentials.names(names)) return err;
   if (names.empty()) return errors::New(fmt::Sprintf("%v", messages::ERROR_NO_CRED));
-  std::string name = credName_.empty() ? config::GetContextCredential() : credName_;
+  std::string name = credName_.empty() ? settings.GetContextCredential() : credName_;
   if (name.empty()) {
     return fmt::Errorf(
         "please pass '--credential <cred>' or use '%v config set %v <cred> to set a default "
@@ -47,7 +47,7 @@ errors::Error Context::CheckCredential(cli::Command& cmd) {
 std::shared_ptr<apiv3::APIClient> Context::ClientV3() {
   if (current_.Name.empty()) {
     std::map<std::string, credential::Credential> all;
-    auto it = credentials.all(all) ? all.end() : all.find(config::GetContextCredential());
+    auto it = credentials.all(all) ? all.end() : all.find(settings.GetContextCredential());
     current_ = it == all.end() ? credential::Credential{} : it->second;
   }
   if (!client_ && clientV3) client_ = clientV3(current_);

@@ -29,22 +29,20 @@ class ControllersTest : public ::testing::Test {
   void SetUp() override {
     setProperties("{}");
     store.SetConfigFile(dir / "nrvl.json");
-    saved = config::Store();
-    config::Store() = config::StoreAccessFor(store);
   }
-  void TearDown() override { config::Store() = saved; }
   void setProperties(const std::string& json) { writeFile(dir / "nrvl.json", R"({"properties": )" + json + "}"); }
 
   std::unique_ptr<Context> make() {
-    auto ctx = NewContext({WithStreams({&in, &out, &err, false, false}),
-                           WithContextKeyValue(CtxAccessKeyEnv, std::string("SKHD_ACCESS_KEY")),
-                           WithAPIV3Client([this](const Credential& c) {
-                             built.push_back(c);
-                             auto cfg = apiv3::NewConfiguration();
-                             cfg->BasePath = "https://svc.test/api/v3";
-                             cfg->HTTPClient = std::make_shared<http::Client>(transport);
-                             return apiv3::NewAPIClient(cfg);
-                           })});
+    auto ctx =
+        NewContext({WithStreams({&in, &out, &err, false, false}), WithSettingsStore(config::StoreAccessFor(store)),
+                    WithContextKeyValue(CtxAccessKeyEnv, std::string("SKHD_ACCESS_KEY")),
+                    WithAPIV3Client([this](const Credential& c) {
+                      built.push_back(c);
+                      auto cfg = apiv3::NewConfiguration();
+                      cfg->BasePath = "https://svc.test/api/v3";
+                      cfg->HTTPClient = std::make_shared<http::Client>(transport);
+                      return apiv3::NewAPIClient(cfg);
+                    })});
     ctx->Getenv = [this](const char* name) { return env.count(name) ? env.at(name) : std::string(); };
     ctx->credentials = {
         .names =
@@ -74,7 +72,6 @@ class ControllersTest : public ::testing::Test {
 
   TempDir dir;
   core::ConfigStore store;
-  config::StoreAccess saved;
   std::istringstream in;
   std::ostringstream out, err;
   std::map<std::string, std::string> env;

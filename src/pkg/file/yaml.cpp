@@ -132,8 +132,6 @@ class Converter {
   json::Writer w_;
 };
 
-YAMLReader g_reader = ReadYAMLFile;
-
 }  // namespace
 
 errors::Error YAMLToJSON(std::string_view yaml, const apiv3::Codec* target, std::string& json) {
@@ -158,8 +156,5 @@ errors::Error ReadYAMLFile(const std::string& path, const apiv3::Codec& target, 
   if (!apiv3::decodeWith(json, target, record, err) || err) return fmt::Errorf("error unmarshaling JSON: %v", err);
   return {};
 }
-
-YAMLReader SetYAMLReader(YAMLReader reader) { return std::exchange(g_reader, reader); }
-YAMLReader CurrentYAMLReader() { return g_reader; }
 
 }  // namespace skyherd::file

@@ -20,15 +20,10 @@ errors::Error YAMLToJSON(std::string_view yaml, const apiv3::Codec* target, std:
 // "error unmarshaling JSON: %v". A file that fails to decode may leave the record partly filled.
 errors::Error ReadYAMLFile(const std::string& path, const apiv3::Codec& target, void* record);
 
-// The reader UnmarshalYAMLFromFile uses: ReadYAMLFile unless replaced. Returns the previous one.
-using YAMLReader = errors::Error (*)(const std::string& path, const apiv3::Codec& target, void* record);
-YAMLReader SetYAMLReader(YAMLReader reader);
-YAMLReader CurrentYAMLReader();
-
 // Reads a YAML configuration file into a record of any type with a visit list (RecordOf).
 template <class T>
 errors::Error UnmarshalYAMLFromFile(const std::string& path, T& record) {
-  return CurrentYAMLReader()(path, apiv3::CodecFor<T>::value, &record);
+  return ReadYAMLFile(path, apiv3::CodecFor<T>::value, &record);
 }
 
 }  // namespace skyherd::file

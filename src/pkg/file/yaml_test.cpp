@@ -195,16 +195,5 @@ TEST(YAMLFile, EmptyFileLeavesTheRecord) {
   EXPECT_EQ(f.ClusterName, "kept");
 }
 
-TEST(YAMLFile, ReaderIsReplaceable) {
-  auto previous = SetYAMLReader([](const std::string& path, const apiv3::Codec&, void* record) {
-    static_cast<ClusterFile*>(record)->ClusterName = path;
-    return errors::Error();
-  });
-  ClusterFile f;
-  EXPECT_FALSE(UnmarshalYAMLFromFile("given.yaml", f));
-  EXPECT_EQ(f.ClusterName, "given.yaml");
-  SetYAMLReader(previous);
-}
-
 }  // namespace
 }  // namespace skyherd::file

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <thread>
 
-#include "pkg/config/config.hpp"
-
 namespace skyherd::prompt {
 
 void Flow::AddQuestions(std::vector<Question> questions) {
@@ -49,7 +47,7 @@ void Flow::task(size_t i) {
   if (checkErr(q.init())) return;
   if (q.IsSkip()) return;
   if (i > 0 && !wait(i - 1)) return;
-  checkErr(q.Ask());
+  checkErr(q.Ask(console_));
 }
 
 errors::Error Flow::Run() {
@@ -76,44 +74,16 @@ errors::Error Flow::Run() {
   return err_;
 }
 
-std::unique_ptr<Flow> NewFlow() { return std::make_unique<Flow>(); }
+std::unique_ptr<Flow> NewFlow(term::Console console) { return std::make_unique<Flow>(console); }
 
-namespace {
+std::unique_ptr<Flower> Prompts::NewFlower() const { return flowers ? flowers(console) : NewFlow(console); }
 
-FlowerFactory& flowerFactory() {
-  static FlowerFactory f;
-  return f;
-}
-
-InteractiveModeFunc& interactiveModeFunc() {
-  static InteractiveModeFunc f;
-  return f;
-}
-
-}  // namespace
-
-FlowerFactory SetFlowerFactory(FlowerFactory f) { return std::exchange(flowerFactory(), std::move(f)); }
-
-std::unique_ptr<Flower> NewFlower() {
-  if (const auto& f = flowerFactory()) return f();
-  return NewFlow();
-}
-
-InteractiveModeFunc SetInteractiveModeFunc(InteractiveModeFunc f) {
-  return std::exchange(interactiveModeFunc(), std::move(f));
-}
-
-bool InteractiveModeEnabled() {
-  const auto& f = interactiveModeFunc();
-  return f ? f() : config::InteractiveModeEnabled();
-}
-
-errors::Error RunWithEnableInteractive(Flower& flower) {
+errors::Error Prompts::RunWithEnableInteractive(Flower& flower) const {
   if (!InteractiveModeEnabled()) return {};
   return flower.Run();
 }
 
-errors::Error Ask(std::vector<Question> questions) {
+errors::Error Prompts::Ask(std::vector<Question> questions) const {
   auto flower = NewFlower();
   flower->AddQuestions(std::move(questions));
   return RunWithEnableInteractive(*flower);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pkg/prompt/question.hpp"
+#include "platform/term/console.hpp"
 
 namespace skyherd::prompt {
 
@@ -20,6 +21,9 @@ class Flower {
 
 class Flow : public Flower {
  public:
+  // A flow whose widgets read and draw on `console`.
+  explicit Flow(term::Console console) : console_(console) {}
+
   // Appends copies of the questions; may be called several times before Run.
   void AddQuestions(std::vector<Question> questions) override;
   // Prepares every question on a task of its own (each after the questions named in its
@@ -38,26 +42,31 @@ class Flow : public Flower {
   std::vector<size_t> getIndex(const std::vector<std::string>& labels) const;
   errors::Error checkDependencies() const;
 
+  term::Console console_;
   errors::Error err_;
   std::mutex errLock_;
   std::vector<std::shared_future<void>> ctxs_;  // completion signal per question
 };
 
-std::unique_ptr<Flow> NewFlow();
+std::unique_ptr<Flow> NewFlow(term::Console console);
 
-// The factory all code makes flowers through; tests may replace it. Returns the previous one.
-using FlowerFactory = std::function<std::unique_ptr<Flower>()>;
-FlowerFactory SetFlowerFactory(FlowerFactory f);
-std::unique_ptr<Flower> NewFlower();
+// Makes the flower of a run over a console.
+using FlowerFactory = std::function<std::unique_ptr<Flower>(const term::Console&)>;
 
-// Whether interactive mode is on: the configuration's answer unless a function is installed.
-using InteractiveModeFunc = std::function<bool()>;
-InteractiveModeFunc SetInteractiveModeFunc(InteractiveModeFunc f);
-bool InteractiveModeEnabled();
+// What questions reach outside the process state: the console the widgets read and draw on,
+// whether interactive mode is on, and how flows are made. The command context holds the one of
+// a run; tests give it a console over string streams.
+struct Prompts {
+  term::Console console;
+  std::function<bool()> interactive;  // empty: interactive mode is off
+  FlowerFactory flowers;              // empty: a Flow over the console
 
-// Runs the flower when interactive mode is on; otherwise asks nothing and returns no error.
-errors::Error RunWithEnableInteractive(Flower& flower);
-// Makes a flower, adds the questions and runs it when interactive mode is on.
-errors::Error Ask(std::vector<Question> questions);
+  bool InteractiveModeEnabled() const { return interactive && interactive(); }
+  std::unique_ptr<Flower> NewFlower() const;
+  // Runs the flower when interactive mode is on; otherwise asks nothing and returns no error.
+  errors::Error RunWithEnableInteractive(Flower& flower) const;
+  // Makes a flower, adds the questions and runs it when interactive mode is on.
+  errors::Error Ask(std::vector<Question> questions) const;
+};
 
 }  // namespace skyherd::prompt

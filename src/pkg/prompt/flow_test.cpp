@@ -54,7 +54,7 @@ class ScriptedPrompter : public Prompter {
     j_.add("init " + name_);
     return initErr;
   }
-  errors::Error Prompt(Answer& answer) override {
+  errors::Error Prompt(const term::Console&, Answer& answer) override {
     if (beforeAsk) beforeAsk();
     j_.add("ask " + name_);
     answer = answer_;
@@ -94,7 +94,7 @@ class FlowTest : public testing::Test {
     return answers[name];
   }
   errors::Error run(std::vector<Question> qs) {
-    Flow f;
+    Flow f{term::Console{}};
     f.AddQuestions(std::move(qs));
     return f.Run();
   }
@@ -116,7 +116,7 @@ TEST_F(FlowTest, NothingToAskIsNoError) {
 
 TEST_F(FlowTest, AsksInOrderAndAppendsColons) {
   auto a = question("A"), b = question("Really?"), c = question("Name:");
-  Flow f;
+  Flow f{term::Console{}};
   f.AddQuestions({a});
   f.AddQuestions({b, c});  // AddQuestions may be called several times
   ASSERT_FALSE(f.Run());
@@ -285,34 +285,32 @@ class CountingFlower : public Flower {
 
 TEST(Ask, RunsOnlyInInteractiveMode) {
   auto flower = std::make_shared<CountingFlower>();
-  auto oldFactory = SetFlowerFactory([flower] {
-    struct Shared : Flower {
-      std::shared_ptr<CountingFlower> f;
-      void AddQuestions(std::vector<Question> qs) override { f->AddQuestions(std::move(qs)); }
-      errors::Error Run() override { return f->Run(); }
-    };
-    auto s = std::make_unique<Shared>();
-    s->f = flower;
-    return s;
-  });
   bool interactive = false;
-  auto oldMode = SetInteractiveModeFunc([&] { return interactive; });
+  Prompts prompts{.interactive = [&] { return interactive; },
+                  .flowers =
+                      [flower](const term::Console&) {
+                        struct Shared : Flower {
+                          std::shared_ptr<CountingFlower> f;
+                          void AddQuestions(std::vector<Question> qs) override { f->AddQuestions(std::move(qs)); }
+                          errors::Error Run() override { return f->Run(); }
+                        };
+                        auto s = std::make_unique<Shared>();
+                        s->f = flower;
+                        return s;
+                      }};
 
   Question q;
   q.Label = "A";
-  EXPECT_FALSE(Ask({q, q}));
+  EXPECT_FALSE(prompts.Ask({q, q}));
   EXPECT_EQ(flower->runs, 0);
   interactive = true;
-  EXPECT_EQ(Ask({q, q}).message(), "ran");
+  EXPECT_EQ(prompts.Ask({q, q}).message(), "ran");
   EXPECT_EQ(flower->runs, 1);
   EXPECT_EQ(flower->added, 4u);
-
-  SetFlowerFactory(oldFactory);
-  SetInteractiveModeFunc(oldMode);
 }
 
 TEST(Ask, InteractiveOffBuildsAndFetchesNothing) {
-  auto oldMode = SetInteractiveModeFunc([] { return false; });
+  Prompts prompts{.interactive = [] { return false; }};
   bool touched = false;
   Question q;
   q.Label = "A";
@@ -324,9 +322,8 @@ TEST(Ask, InteractiveOffBuildsAndFetchesNothing) {
     touched = true;
     return errors::Error{};
   };
-  EXPECT_FALSE(Ask({q}));
+  EXPECT_FALSE(prompts.Ask({q}));
   EXPECT_FALSE(touched);
-  SetInteractiveModeFunc(oldMode);
 }
 
 }  // namespace

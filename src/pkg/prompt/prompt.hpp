@@ -2,7 +2,8 @@
 // Asking the user for what a command still lacks: questions, flows, widgets, answer hooks and
 // the shared input validators.
 //
-// A command asks through Ask, which does nothing unless interactive mode is on:
+// A command asks through the Ask of its context's prompts, which does nothing unless interactive
+// mode is on:
 //
 //   std::string name;
 //   apiv3::Region region;
@@ -14,7 +15,7 @@
 //     out = list;
 //     return errors::Error{};
 //   };
-//   return prompt::Ask({
+//   return ctx.prompts.Ask({
 //       {.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
 //        .Label = "Name", .Skip = nameGiven, .PostAnswerHookE = prompt::BindStr(name)},
 //       {.Prompt = regions, .Label = "Region", .PostAnswerHookE = prompt::BindObj(region)},

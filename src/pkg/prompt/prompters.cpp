@@ -1,18 +1,11 @@
 #include "pkg/prompt/prompters.hpp"
 
-#include <optional>
-
 #include "platform/fmt/fmt.hpp"
 #include "platform/term/option_template.hpp"
 
 namespace skyherd::prompt {
 
 namespace {
-
-std::optional<term::Console>& installedConsole() {
-  static std::optional<term::Console> c;
-  return c;
-}
 
 // The option texts of the items: texts unchanged, records through the template.
 errors::Error renderOptions(const ItemList& items, const std::string& templateText, std::vector<std::string>& out) {
@@ -34,23 +27,12 @@ errors::Error renderOptions(const ItemList& items, const std::string& templateTe
 
 }  // namespace
 
-term::Console SetConsole(term::Console c) {
-  term::Console previous = CurrentConsole();
-  installedConsole() = c;
-  return previous;
-}
-
-term::Console CurrentConsole() {
-  auto& c = installedConsole();
-  return c ? *c : term::Stdio();
-}
-
 // ---- text ----------------------------------------------------------------------------------
 
-errors::Error InputPrompter::Prompt(Answer& answer) {
+errors::Error InputPrompter::Prompt(const term::Console& console, Answer& answer) {
   term::TextInput input{label_, isPassword_ ? std::string() : defaultValue_, isPassword_, validator};
   std::string text;
-  if (auto e = term::ReadText(CurrentConsole(), input, text)) return e;
+  if (auto e = term::ReadText(console, input, text)) return e;
   answer = std::move(text);
   return {};
 }
@@ -117,18 +99,18 @@ errors::Error ChoicePrompter::emptyError() const {
   return fmt::Errorf("there are no options available to select a %q", label);
 }
 
-errors::Error SelectPrompter::Prompt(Answer& answer) {
+errors::Error SelectPrompter::Prompt(const term::Console& console, Answer& answer) {
   if (itemVal_.empty()) return emptyError();
   size_t chosen = 0;
-  if (auto e = term::SelectOne(CurrentConsole(), choice_, chosen)) return e;
+  if (auto e = term::SelectOne(console, choice_, chosen)) return e;
   answer = itemVal_.at(chosen);
   return {};
 }
 
-errors::Error MultiSelectPrompter::Prompt(Answer& answer) {
+errors::Error MultiSelectPrompter::Prompt(const term::Console& console, Answer& answer) {
   if (itemVal_.empty()) return emptyError();
   std::vector<size_t> chosen;
-  if (auto e = term::SelectMany(CurrentConsole(), choice_, chosen)) return e;
+  if (auto e = term::SelectMany(console, choice_, chosen)) return e;
   answer = itemVal_.pick(chosen);
   return {};
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The widgets of a question: free text (optionally a masked password), single choice and
-// multiple choice. They read and draw through the console installed with SetConsole.
+// multiple choice. They read and draw on the console of the flow that asks them.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,10 +13,6 @@
 
 namespace skyherd::prompt {
 
-// The console the widgets use (standard input and output unless replaced); returns the previous.
-term::Console SetConsole(term::Console c);
-term::Console CurrentConsole();
-
 // Checks an entered text; an error rejects it.
 using Validator = std::function<errors::Error(const std::string&)>;
 
@@ -27,7 +23,7 @@ class InputPrompter : public Prompter {
  public:
   errors::Error Init() override { return {}; }
   // The accepted text; a rejected entry is reported and asked again.
-  errors::Error Prompt(Answer& answer) override;
+  errors::Error Prompt(const term::Console& console, Answer& answer) override;
   void SetLabel(std::string label) override { label_ = std::move(label); }
   const std::string& Default() const { return defaultValue_; }
 
@@ -78,14 +74,14 @@ class ChoicePrompter : public Prompter {
 class SelectPrompter : public ChoicePrompter {
  public:
   // The chosen item itself (a std::string for texts, the record for records).
-  errors::Error Prompt(Answer& answer) override;
+  errors::Error Prompt(const term::Console& console, Answer& answer) override;
   const ItemList& GetItems() const { return itemVal_; }
 };
 
 class MultiSelectPrompter : public ChoicePrompter {
  public:
   // A std::vector<T> of the chosen items, in option order.
-  errors::Error Prompt(Answer& answer) override;
+  errors::Error Prompt(const term::Console& console, Answer& answer) override;
   const ItemList& GetItems() const { return itemVal_.isSet() ? itemVal_ : Items; }
 };
 

@@ -33,24 +33,21 @@ const std::vector<Region> kRegions{{"eu-west-1", 2}, {"us-east-1", 0.5}};
 // Widgets read plain lines from `in` and write to `out` for the length of a test.
 class PrompterTest : public testing::Test {
  protected:
-  void SetUp() override { previous_ = SetConsole(term::Console{&in, &out, false, -1}); }
-  void TearDown() override { SetConsole(previous_); }
   void feed(std::string lines) {
     in.str(std::move(lines));
     in.clear();
   }
   // Runs one question through a flow.
   errors::Error askOne(Question q) {
-    Flow f;
+    Flow f{console()};
     f.AddQuestions({std::move(q)});
     return f.Run();
   }
 
+  term::Console console() { return term::Console{&in, &out, false, -1}; }
+
   std::istringstream in;
   std::ostringstream out;
-
- private:
-  term::Console previous_;
 };
 
 TEST_F(PrompterTest, TextQuestionAsksAgainAfterRejection) {
@@ -78,7 +75,7 @@ TEST_F(PrompterTest, InputPrompterOptions) {
   feed("\n");
   p->SetLabel("Port:");
   Answer a;
-  ASSERT_FALSE(p->Prompt(a));
+  ASSERT_FALSE(p->Prompt(console(), a));
   EXPECT_EQ(std::any_cast<std::string>(a), "6543");
 }
 
@@ -193,7 +190,7 @@ TEST_F(PrompterTest, ChoicePreparationErrors) {
 }
 
 TEST_F(PrompterTest, AskGoesThroughTheQuestionsInOrder) {
-  auto previous = SetInteractiveModeFunc([] { return true; });
+  Prompts prompts{.console = console(), .interactive = [] { return true; }};
   feed("\nbob\nus-east-1\n");
   std::string name;
   Region region;
@@ -203,13 +200,12 @@ TEST_F(PrompterTest, AskGoesThroughTheQuestionsInOrder) {
     out = kRegions;
     return errors::Error{};
   };
-  errors::Error e = Ask({
+  errors::Error e = prompts.Ask({
       {.PromptFactory = NewInputPrompterFactory({WithValidate(ValidateEmpty)}),
        .Label = "Name",
        .PostAnswerHookE = BindStr(name)},
       {.Prompt = regions, .Label = "Region", .PostAnswerHookE = BindObj(region)},
   });
-  SetInteractiveModeFunc(previous);
   ASSERT_FALSE(e);
   EXPECT_EQ(name, "bob");
   EXPECT_EQ(region, kRegions[1]);

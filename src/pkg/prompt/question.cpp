@@ -35,9 +35,9 @@ bool Question::IsSkip() const {
   return SkipF ? SkipF() : false;
 }
 
-errors::Error Question::Ask() const {
+errors::Error Question::Ask(const term::Console& console) const {
   Answer answer;
-  if (auto e = Prompt->Prompt(answer)) return e;
+  if (auto e = Prompt->Prompt(console, answer)) return e;
   if (PostAnswerHookE) return PostAnswerHookE(answer);
   if (PostAnswerHook) return PostAnswerHook(answer);
   return {};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/errors/error.hpp"
+#include "platform/term/console.hpp"
 
 namespace skyherd::prompt {
 
@@ -21,7 +22,8 @@ class Prompter {
  public:
   virtual ~Prompter() = default;
   virtual errors::Error Init() = 0;
-  virtual errors::Error Prompt(Answer& answer) = 0;
+  // Asks on the console of the flow.
+  virtual errors::Error Prompt(const term::Console& console, Answer& answer) = 0;
   virtual void SetLabel(std::string label) = 0;
 };
 
@@ -99,8 +101,8 @@ struct Question {
   // initialises it.
   errors::Error init();
   bool IsSkip() const;
-  // Asks the widget and hands the answer to the hook.
-  errors::Error Ask() const;
+  // Asks the widget on the console and hands the answer to the hook.
+  errors::Error Ask(const term::Console& console) const;
 };
 
 }  // namespace skyherd::prompt

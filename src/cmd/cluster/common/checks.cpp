@@ -8,15 +8,15 @@ namespace {
 
 std::string name(const Flag& f) { return std::string(f.Long); }
 
-cmdutil::RunFuncE buildGetClusterCheck() {
+cmdutil::RunFuncE buildGetClusterCheck(const context::Context& ctx) {
   const std::string id = name(FlagConsts.ID), clusterName = name(FlagConsts.Name), provider = name(FlagConsts.Provider),
                     region = name(FlagConsts.Region);
   return cmdutil::WarpFlagErr(cmdutil::CombineRunFuncE({
-      cmdutil::PrcheckMutuallyExclusive({id}, {clusterName, provider, region}),
+      cmdutil::PrcheckMutuallyExclusive(ctx, {id}, {clusterName, provider, region}),
       cmdutil::RunFuncEWithCondition(
           cmdutil::AllMustMeet(
               {cmdutil::HasUnchangedFlags({id}), cmdutil::HasUnchangedFlags({clusterName, provider, region})}),
-          cmdutil::PrecheckRequiredFlag({id, clusterName, provider, region})),
+          cmdutil::PrecheckRequiredFlag(ctx, {id, clusterName, provider, region})),
   }));
 }
 
@@ -41,12 +41,14 @@ cmdutil::RunFuncE buildMaintenanceWindowCheck() {
 
 }  // namespace
 
-errors::Error CheckGetClusterFlag(cli::Command& cmd, const cli::Args& args) {
-  static const cmdutil::RunFuncE check = buildGetClusterCheck();
-  // An empty --id names no cluster, so it counts as not given.
-  if (auto* id = cmd.Flags().Lookup(FlagConsts.ID.Long); id && id->Changed && id->value && id->value->String().empty())
-    id->Changed = false;
-  return check(cmd, args);
+cli::RunFuncE CheckGetClusterFlag(const context::Context& ctx) {
+  return [check = buildGetClusterCheck(ctx)](cli::Command& cmd, const cli::Args& args) -> errors::Error {
+    // An empty --id names no cluster, so it counts as not given.
+    if (auto* id = cmd.Flags().Lookup(FlagConsts.ID.Long);
+        id && id->Changed && id->value && id->value->String().empty())
+      id->Changed = false;
+    return check(cmd, args);
+  };
 }
 
 errors::Error CheckMaintenanceWindowFlags(cli::Command& cmd, const cli::Args& args) {

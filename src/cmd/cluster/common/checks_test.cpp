@@ -8,19 +8,11 @@
 namespace skyherd::cmd::cluster::common {
 namespace {
 
-// Interactive mode decided by a stubbed "interactive_mode" key; restored afterwards.
+// Interactive mode decided by a stubbed "interactive_mode" key of the context's settings.
 class ChecksTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = config::Store();
-    config::FlagInteractive().Changed = false;
-  }
-  void TearDown() override {
-    config::Store() = saved_;
-    config::FlagInteractive().Changed = false;
-  }
   void setInteractive(bool on) {
-    config::Store().get = [on](std::string_view key, std::string& out) {
+    ctx->settings.store.get = [on](std::string_view key, std::string& out) {
       out = key == "interactive_mode" ? (on ? "on" : "off") : "";
       return errors::Error{};
     };
@@ -35,10 +27,8 @@ class ChecksTest : public ::testing::Test {
     EXPECT_FALSE(cmd_->Flags().Parse(args));
     return *cmd_;
   }
+  std::unique_ptr<context::Context> ctx = context::NewContext();
   std::unique_ptr<cli::Command> cmd_;
-
- private:
-  config::StoreAccess saved_;
 };
 
 TEST_F(ChecksTest, GetClusterFlags) {
@@ -69,7 +59,7 @@ TEST_F(ChecksTest, GetClusterFlags) {
   };
   for (const auto& c : cases) {
     setInteractive(c.interactive);
-    auto err = CheckGetClusterFlag(command(c.args), {});
+    auto err = CheckGetClusterFlag(*ctx)(command(c.args), {});
     EXPECT_EQ(err.message(), c.error) << ::testing::PrintToString(c.args) << c.interactive;
     if (err) EXPECT_TRUE(err.is<cmdutil::FlagError>());
   }

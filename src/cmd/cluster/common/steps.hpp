@@ -2,7 +2,7 @@
 // Interactive steps that complete a ClusterOptions record, and their runner.
 //
 // A step (promptFunc) takes the command state, the labels its entry carries and the run's
-// overrides; it asks its questions through prompt::Ask (nothing is asked when interactive mode
+// overrides; it asks its questions through the context's prompts (nothing is asked when interactive mode
 // is off) and writes the answers into the option record. Commands list steps with their labels
 // in BatchOpt entries and run them in order with BatchCustom, which stops at the first error:
 //

@@ -15,7 +15,7 @@ using Labels = std::vector<std::string>;
 errors::Error PromptIAMInfoCreate(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
   if (o.Provider != "aws") return {};
-  return prompt::Ask({yesNo(messages::PROMPT_IAM_AUTHENTICATION, o.IamAuthentication)});
+  return prompts(serv).Ask({yesNo(messages::PROMPT_IAM_AUTHENTICATION, o.IamAuthentication)});
 }
 
 errors::Error PromptProviderInfo(ClusterServ& serv, const Labels& labels, const OverideParams*) {
@@ -40,7 +40,7 @@ errors::Error PromptProviderInfo(ClusterServ& serv, const Labels& labels, const 
     list = r.value.Data.value_or(list);
     return errors::Error{};
   });
-  return prompt::Ask({
+  return prompts(serv).Ask({
       {.Prompt = regions,
        .Label = labels[0],
        .PostAnswerHook = [&o](const apiv3::CloudProviderRegion& r) { o.Region = r.RegionId; }},
@@ -67,12 +67,12 @@ errors::Error PromptInstanceTypeCreate(ClusterServ& serv, const Labels&, const O
     list = r.value.Data.value_or(list);
     return errors::Error{};
   });
-  return prompt::Ask({{.Prompt = types,
-                       .Label = std::string(messages::PROMPT_INSTANCE_TYPE),
-                       .PostAnswerHook = [&serv, &o](const apiv3::CloudProviderRegionInstanceType& t) {
-                         serv.SetInstanceTypePtr(std::make_shared<apiv3::CloudProviderRegionInstanceType>(t));
-                         o.InstanceType = t.InstanceTypeId;
-                       }}});
+  return prompts(serv).Ask({{.Prompt = types,
+                             .Label = std::string(messages::PROMPT_INSTANCE_TYPE),
+                             .PostAnswerHook = [&serv, &o](const apiv3::CloudProviderRegionInstanceType& t) {
+                               serv.SetInstanceTypePtr(std::make_shared<apiv3::CloudProviderRegionInstanceType>(t));
+                               o.InstanceType = t.InstanceTypeId;
+                             }}});
 }
 
 namespace detail {
@@ -121,7 +121,7 @@ errors::Error PromptVolumeInfo(ClusterServ& serv, const Labels&, const OveridePa
     out = kept;
     return {};
   };
-  if (auto err = prompt::Ask(
+  if (auto err = prompts(serv).Ask(
           {{.Prompt = types,
             .Label = std::string(messages::PROMPT_VOLUME_TYPE),
             .PostAnswerHook = [&o](const apiv3::CloudProviderRegionVolumeType& v) { o.VolumeType = v.VolumeTypeId; }}}))
@@ -133,30 +133,30 @@ errors::Error PromptVolumeInfo(ClusterServ& serv, const Labels&, const OveridePa
     auto choice = std::make_shared<prompt::SelectPrompter>();
     choice->MainDisplayField = "VolumePropertiesName";
     choice->Items = sets;
-    return prompt::Ask(
+    return prompts(serv).Ask(
         {{.Prompt = choice,
           .Label = std::string(messages::PROMPT_VOLUME_PROP),
           .PostAnswerHook = [&o](const apiv3::VolumeProperties& p) { o.VolumeProperties = p.VolumePropertiesId; }}});
   }
   if (!In(PropertyConfigurableVolumeType, o.VolumeType)) return {};
   if (sets.empty()) return noPropertySet(o.VolumeType);
-  return prompt::Ask(sizeAndIopsQuestions(o, sets.front(), messages::PROMPT_VOLUME_SiZE, messages::PROMPT_VOLUME_IOPS,
-                                          std::nullopt, false, false));
+  return prompts(serv).Ask(sizeAndIopsQuestions(o, sets.front(), messages::PROMPT_VOLUME_SiZE,
+                                                messages::PROMPT_VOLUME_IOPS, std::nullopt, false, false));
 }
 
 errors::Error PromptNetworkingInfo(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
-  if (auto err = prompt::Ask({{.Prompt = prompt::NewSimpleSelect({"Public", "Private"}),
-                               .Label = std::string(messages::PROMPT_NETWORK),
-                               .PostAnswerHookE = prompt::BindStr(o.Networking)}}))
+  if (auto err = prompts(serv).Ask({{.Prompt = prompt::NewSimpleSelect({"Public", "Private"}),
+                                     .Label = std::string(messages::PROMPT_NETWORK),
+                                     .PostAnswerHookE = prompt::BindStr(o.Networking)}}))
     return err;
   bool addRanges = false;
-  if (auto err =
-          prompt::Ask({yesNo(messages::RESTORE_CLUSTER_PROMPT_CONFIRM_CIDR, addRanges, o.Networking != "Public")}))
+  if (auto err = prompts(serv).Ask(
+          {yesNo(messages::RESTORE_CLUSTER_PROMPT_CONFIRM_CIDR, addRanges, o.Networking != "Public")}))
     return err;
   if (!addRanges) return {};
   std::vector<std::string> answers;
-  if (auto err = askRepeatedly(messages::RESTORE_CLUSTER_PROMPT_CIDR, ValidateCIDR, answers)) return err;
+  if (auto err = askRepeatedly(serv, messages::RESTORE_CLUSTER_PROMPT_CIDR, ValidateCIDR, answers)) return err;
   PairList ranges;
   for (const auto& a : answers) {
     auto eq = a.find('=');
@@ -175,9 +175,9 @@ errors::Error PromptCSPSubscriptionID(ClusterServ& serv, const Labels&, const Ov
     o.CspSubscriptionIDs = *r.value.Data;
     return {};
   }
-  return prompt::Ask({{.PromptFactory = subscriptionIdsInput(o),
-                       .Label = std::string(messages::PROMPT_CSP_SUBSCRIPTION_ID),
-                       .PostAnswerHook = [&o](const std::string& a) { o.CspSubscriptionIDs = splitIds(a); }}});
+  return prompts(serv).Ask({{.PromptFactory = subscriptionIdsInput(o),
+                             .Label = std::string(messages::PROMPT_CSP_SUBSCRIPTION_ID),
+                             .PostAnswerHook = [&o](const std::string& a) { o.CspSubscriptionIDs = splitIds(a); }}});
 }
 
 errors::Error PromptServiceAccountIds(ClusterServ& serv, const Labels&, const OverideParams*) {
@@ -189,38 +189,39 @@ errors::Error PromptServiceAccountIds(ClusterServ& serv, const Labels&, const Ov
     o.ServiceAccountIds = *r.value.Data;
     return {};
   }
-  if (!prompt::InteractiveModeEnabled()) return {};
+  if (!prompts(serv).InteractiveModeEnabled()) return {};
   std::vector<std::string> ids;
-  if (auto err = askRepeatedly(messages::PROMPT_CSP_SERVICE_ACCOUNT_IDS, nullptr, ids)) return err;
+  if (auto err = askRepeatedly(serv, messages::PROMPT_CSP_SERVICE_ACCOUNT_IDS, nullptr, ids)) return err;
   o.ServiceAccountIds = ids;
   return {};
 }
 
 errors::Error PromptPGConfigCreate(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({textInput(messages::PROMPT_PG_CONFIG, ValidatePgConfig, std::nullopt, [&o](const std::string& a) {
-    for (auto& p : ParseSettingsAnswer(a)) o.PgConfigMap.Data.push_back(std::move(p));
-  })});
+  return prompts(serv).Ask(
+      {textInput(messages::PROMPT_PG_CONFIG, ValidatePgConfig, std::nullopt, [&o](const std::string& a) {
+        for (auto& p : ParseSettingsAnswer(a)) o.PgConfigMap.Data.push_back(std::move(p));
+      })});
 }
 
 errors::Error PromptBackupRetentionPeriodCreate(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({textInput(messages::PROMPT_BACKUP_RETENTION_PERIOD, ValidateBackupRetentionPeriod, std::nullopt,
-                                [&o](const std::string& a) { o.BackupRetentionPeriod = a; })});
+  return prompts(serv).Ask({textInput(messages::PROMPT_BACKUP_RETENTION_PERIOD, ValidateBackupRetentionPeriod,
+                                      std::nullopt, [&o](const std::string& a) { o.BackupRetentionPeriod = a; })});
 }
 
 errors::Error PromptSuperuserAccessCreate(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
   if (!In(ByoaProviders, Lower(o.Provider))) return {};
-  return prompt::Ask({yesNo(messages::PROMPT_SUPERUSER_ACCESS, o.SuperuserAccess)});
+  return prompts(serv).Ask({yesNo(messages::PROMPT_SUPERUSER_ACCESS, o.SuperuserAccess)});
 }
 
 errors::Error PromptPgvectorCreate(ClusterServ& serv, const Labels&, const OverideParams*) {
-  return prompt::Ask({yesNo(messages::PROMPT_PGVECTOR, serv.GetClusterOptions().Pgvector)});
+  return prompts(serv).Ask({yesNo(messages::PROMPT_PGVECTOR, serv.GetClusterOptions().Pgvector)});
 }
 
 errors::Error PromptPgBouncerCreate(ClusterServ& serv, const Labels&, const OverideParams*) {
-  return prompt::Ask({yesNo(messages::PROMPT_PGBOUNCER, serv.GetClusterOptions().PgBouncer)});
+  return prompts(serv).Ask({yesNo(messages::PROMPT_PGBOUNCER, serv.GetClusterOptions().PgBouncer)});
 }
 
 errors::Error PromptPgBouncerSettingsCreate(ClusterServ& serv, const Labels& labels, const OverideParams* over) {
@@ -228,7 +229,7 @@ errors::Error PromptPgBouncerSettingsCreate(ClusterServ& serv, const Labels& lab
   std::string operation = over && over->PgBouncerSettingsOperation ? *over->PgBouncerSettingsOperation : "";
   if (!o.PgBouncer || (operation == "read-only" && !o.ReadOnlyConnections)) return {};
   if (labels.empty()) return errors::New("wrong number of labels in prompt pgbouncer settings");
-  return prompt::Ask({textInput(labels[0], ValidatePgConfig, std::nullopt, [&o, operation](const std::string& a) {
+  return prompts(serv).Ask({textInput(labels[0], ValidatePgConfig, std::nullopt, [&o, operation](const std::string& a) {
     if (a.empty()) return;
     if (operation == "read-write")
       o.PgBouncerRWSettings.Data = ParseSettingsAnswer(a);
@@ -238,7 +239,7 @@ errors::Error PromptPgBouncerSettingsCreate(ClusterServ& serv, const Labels& lab
 }
 
 errors::Error PromptPostGISCreate(ClusterServ& serv, const Labels&, const OverideParams*) {
-  return prompt::Ask({yesNo(messages::PROMPT_POSTGIS, serv.GetClusterOptions().PostGIS)});
+  return prompts(serv).Ask({yesNo(messages::PROMPT_POSTGIS, serv.GetClusterOptions().PostGIS)});
 }
 
 errors::Error PromptCustomMaintenanceWindow(ClusterServ& serv, const Labels&, const OverideParams*) {
@@ -246,9 +247,10 @@ errors::Error PromptCustomMaintenanceWindow(ClusterServ& serv, const Labels&, co
   bool windowGiven = flagGiven(serv, FlagConsts.CustomMaintenanceWindow.Long);
   bool dayGiven = flagGiven(serv, FlagConsts.CustomMaintenanceWindowStartDay.Long);
   bool timeGiven = flagGiven(serv, FlagConsts.CustomMaintenanceWindowStartTime.Long);
-  if (auto err = prompt::Ask({yesNo(messages::PROMPT_CUSTOM_MAINTENANCE_WINDOW, w.IsEnabled, windowGiven)})) return err;
+  if (auto err = prompts(serv).Ask({yesNo(messages::PROMPT_CUSTOM_MAINTENANCE_WINDOW, w.IsEnabled, windowGiven)}))
+    return err;
   if (!w.IsEnabled) return {};
-  return prompt::Ask({
+  return prompts(serv).Ask({
       {.Prompt = prompt::NewSimpleSelect(std::vector<std::string>(Weekdays.begin(), Weekdays.end())),
        .Label = std::string(messages::PROMPT_MAINTENANCE_WINDOW_START_DAY),
        .Skip = dayGiven,

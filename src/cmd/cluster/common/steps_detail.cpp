@@ -35,6 +35,8 @@ PairList ParseSettingsAnswer(const std::string& answer) {
 
 namespace detail {
 
+const prompt::Prompts& prompts(ClusterServ& serv) { return serv.GetContextPtr()->prompts; }
+
 bool flagGiven(ClusterServ& serv, std::string_view name) {
   auto* flags = serv.GetFlagsPtr();
   return flags && flags->Changed(name);
@@ -78,11 +80,12 @@ std::shared_ptr<prompt::SelectPrompter> instanceTypeChoice(
   return choice;
 }
 
-errors::Error askRepeatedly(std::string_view label, prompt::Validator validator, std::vector<std::string>& answers) {
+errors::Error askRepeatedly(ClusterServ& serv, std::string_view label, prompt::Validator validator,
+                            std::vector<std::string>& answers) {
   for (;;) {
     std::string answer;
-    if (auto err =
-            prompt::Ask({textInput(label, validator, std::nullopt, [&answer](const std::string& a) { answer = a; })}))
+    if (auto err = prompts(serv).Ask(
+            {textInput(label, validator, std::nullopt, [&answer](const std::string& a) { answer = a; })}))
       return err;
     if (answer.empty()) return {};
     answers.push_back(answer);

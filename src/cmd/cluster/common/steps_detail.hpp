@@ -22,6 +22,8 @@ void swapToFront(std::vector<T>& list, Pred pred) {
 
 // Whether the command's flag set has the flag and it was given.
 bool flagGiven(ClusterServ& serv, std::string_view name);
+// The questions of the command's context.
+const prompt::Prompts& prompts(ClusterServ& serv);
 apiv3::RequestContext requestContext(ClusterServ& serv);
 apiv3::CloudProvidersApi& cloudProviders(ClusterServ& serv);  // through the API client
 
@@ -35,7 +37,8 @@ prompt::Question textInput(std::string_view label, prompt::Validator validator, 
 std::shared_ptr<prompt::SelectPrompter> instanceTypeChoice(
     std::function<errors::Error(std::vector<apiv3::CloudProviderRegionInstanceType>&)> fetch, std::string firstId = "");
 // Asks text inputs until an empty answer; gives the non-empty answers.
-errors::Error askRepeatedly(std::string_view label, prompt::Validator validator, std::vector<std::string>& answers);
+errors::Error askRepeatedly(ClusterServ& serv, std::string_view label, prompt::Validator validator,
+                            std::vector<std::string>& answers);
 // Reads a whole number; its error is the number parser's.
 errors::Error parseWhole(const std::string& text, long long& out);
 // Refuses what is not a whole number within min..max.

@@ -36,7 +36,7 @@ prompt::Question yesNoFlag(std::string_view label, bool& target, ClusterServ& se
 errors::Error PromptNewName(ClusterServ& serv, const Labels& labels, const OverideParams*) {
   if (auto err = checkLabels(labels, 1, "new name")) return err;
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({textInput(
+  return prompts(serv).Ask({textInput(
       labels[0], nullptr, source(serv).ClusterName,
       [&o](const std::string& a) {
         if (!a.empty()) o.ClusterName = a;
@@ -51,19 +51,19 @@ errors::Error PromptArchitecture(ClusterServ& serv, const Labels& labels, const 
   const auto& s = source(serv);
   bool sourceHa = s.ClusterArchitecture && s.ClusterArchitecture->ClusterArchitectureId == "ha";
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({{.Prompt = prompt::NewSimpleSelect(sourceHa ? std::vector<std::string>{kHa, kSingle}
-                                                                  : std::vector<std::string>{kSingle, kHa}),
-                       .Label = labels[0],
-                       .Skip = flagGiven(serv, FlagConsts.ClusterArch.Long),
-                       .PostAnswerHook = [&o](const std::string& a) {
-                         if (a == kHa) {
-                           o.ClusterArchitecture = "ha";
-                           return;
-                         }
-                         o.ClusterArchitecture = "single";
-                         o.ClusterNodes = 1;
-                         o.ReadOnlyConnections = false;
-                       }}});
+  return prompts(serv).Ask({{.Prompt = prompt::NewSimpleSelect(sourceHa ? std::vector<std::string>{kHa, kSingle}
+                                                                        : std::vector<std::string>{kSingle, kHa}),
+                             .Label = labels[0],
+                             .Skip = flagGiven(serv, FlagConsts.ClusterArch.Long),
+                             .PostAnswerHook = [&o](const std::string& a) {
+                               if (a == kHa) {
+                                 o.ClusterArchitecture = "ha";
+                                 return;
+                               }
+                               o.ClusterArchitecture = "single";
+                               o.ClusterNodes = 1;
+                               o.ReadOnlyConnections = false;
+                             }}});
 }
 
 errors::Error PromptHaReplicas(ClusterServ& serv, const Labels& labels, const OverideParams*) {
@@ -72,7 +72,7 @@ errors::Error PromptHaReplicas(ClusterServ& serv, const Labels& labels, const Ov
   if (o.ClusterArchitecture != "ha") return {};
   const auto& s = source(serv);
   bool twoFirst = s.ClusterArchitecture && s.ClusterArchitecture->Nodes == 3;
-  return prompt::Ask({
+  return prompts(serv).Ask({
       {.Prompt = prompt::NewSimpleSelect(twoFirst ? std::vector<std::string>{"2 Replicas", "1 Replica"}
                                                   : std::vector<std::string>{"1 Replica", "2 Replicas"}),
        .Label = labels[0],
@@ -85,21 +85,21 @@ errors::Error PromptHaReplicas(ClusterServ& serv, const Labels& labels, const Ov
 errors::Error PromptPassword(ClusterServ& serv, const Labels& labels, const OverideParams*) {
   if (auto err = checkLabels(labels, 1, "password")) return err;
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({{.PromptFactory = prompt::NewInputPrompterFactory(
-                           {prompt::WithPassword(), prompt::WithValidate(prompt::ValidatePassword)}),
-                       .Label = labels[0],
-                       .Skip = flagGiven(serv, FlagConsts.Password.Long),
-                       .PostAnswerHookE = prompt::BindStr(o.Password)}});
+  return prompts(serv).Ask({{.PromptFactory = prompt::NewInputPrompterFactory(
+                                 {prompt::WithPassword(), prompt::WithValidate(prompt::ValidatePassword)}),
+                             .Label = labels[0],
+                             .Skip = flagGiven(serv, FlagConsts.Password.Long),
+                             .PostAnswerHookE = prompt::BindStr(o.Password)}});
 }
 
 errors::Error PromptIAMInfo(ClusterServ& serv, const Labels& labels, const OverideParams*) {
   if (auto err = checkLabels(labels, 1, "IAM info")) return err;
   if (sourceProvider(serv) != "aws") return {};
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
-                       .Label = labels[0],
-                       .Skip = flagGiven(serv, FlagConsts.IamAuth.Long),
-                       .PostAnswerHook = [&o](const std::string& a) { o.CspAuth = a == "Yes" || a == "yes"; }}});
+  return prompts(serv).Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
+                             .Label = labels[0],
+                             .Skip = flagGiven(serv, FlagConsts.IamAuth.Long),
+                             .PostAnswerHook = [&o](const std::string& a) { o.CspAuth = a == "Yes" || a == "yes"; }}});
 }
 
 errors::Error PromptRegion(ClusterServ& serv, const Labels& labels, const OverideParams*) {
@@ -121,10 +121,10 @@ errors::Error PromptRegion(ClusterServ& serv, const Labels& labels, const Overid
     out = active;
     return {};
   };
-  return prompt::Ask({{.Prompt = choice,
-                       .Label = labels[0],
-                       .Skip = flagGiven(serv, FlagConsts.NewRegion.Long),
-                       .PostAnswerHook = [&o](const apiv3::CloudProviderRegion& r) { o.Region = r.RegionId; }}});
+  return prompts(serv).Ask({{.Prompt = choice,
+                             .Label = labels[0],
+                             .Skip = flagGiven(serv, FlagConsts.NewRegion.Long),
+                             .PostAnswerHook = [&o](const apiv3::CloudProviderRegion& r) { o.Region = r.RegionId; }}});
 }
 
 errors::Error PromptInstanceType(ClusterServ& serv, const Labels& labels, const OverideParams* over) {
@@ -143,14 +143,14 @@ errors::Error PromptInstanceType(ClusterServ& serv, const Labels& labels, const 
         return errors::Error{};
       },
       s.InstanceType ? s.InstanceType->InstanceTypeId : "");
-  return prompt::Ask({{.Prompt = choice,
-                       .Label = labels[1],
-                       .Skip = flagGiven(serv, FlagConsts.InstanceType.Long),
-                       .InitDependSteps = {labels[0]},
-                       .PostAnswerHook = [&serv, &o](const apiv3::CloudProviderRegionInstanceType& t) {
-                         serv.SetInstanceTypePtr(std::make_shared<apiv3::CloudProviderRegionInstanceType>(t));
-                         o.InstanceType = t.InstanceTypeId;
-                       }}});
+  return prompts(serv).Ask({{.Prompt = choice,
+                             .Label = labels[1],
+                             .Skip = flagGiven(serv, FlagConsts.InstanceType.Long),
+                             .InitDependSteps = {labels[0]},
+                             .PostAnswerHook = [&serv, &o](const apiv3::CloudProviderRegionInstanceType& t) {
+                               serv.SetInstanceTypePtr(std::make_shared<apiv3::CloudProviderRegionInstanceType>(t));
+                               o.InstanceType = t.InstanceTypeId;
+                             }}});
 }
 
 errors::Error PromptVolumeType(ClusterServ& serv, const Labels& labels, const OverideParams* over) {
@@ -183,14 +183,15 @@ errors::Error PromptVolumeType(ClusterServ& serv, const Labels& labels, const Ov
     out = kept;
     return {};
   };
-  return prompt::Ask({{.Prompt = choice,
-                       .Label = labels[1],
-                       .Skip = flagGiven(serv, FlagConsts.VolumeType.Long),
-                       .InitDependSteps = {labels[0]},
-                       .PostAnswerHook = [&o](const apiv3::CloudProviderRegionVolumeType& v) {
-                         o.VolumeType = v.VolumeTypeId;
-                         if (In(PropertyConfigurableVolumeType, v.VolumeTypeId)) o.VolumeProperties = v.VolumeTypeId;
-                       }}});
+  return prompts(serv).Ask({{.Prompt = choice,
+                             .Label = labels[1],
+                             .Skip = flagGiven(serv, FlagConsts.VolumeType.Long),
+                             .InitDependSteps = {labels[0]},
+                             .PostAnswerHook = [&o](const apiv3::CloudProviderRegionVolumeType& v) {
+                               o.VolumeType = v.VolumeTypeId;
+                               if (In(PropertyConfigurableVolumeType, v.VolumeTypeId))
+                                 o.VolumeProperties = v.VolumeTypeId;
+                             }}});
 }
 
 errors::Error PromptVolumeProperties(ClusterServ& serv, const Labels& labels, const OverideParams* over) {
@@ -208,32 +209,33 @@ errors::Error PromptVolumeProperties(ClusterServ& serv, const Labels& labels, co
     auto choice = std::make_shared<prompt::SelectPrompter>();
     choice->MainDisplayField = "VolumePropertiesName";
     choice->Items = sets;
-    return prompt::Ask({{.Prompt = choice,
-                         .Label = labels[0],
-                         .Skip = flagGiven(serv, FlagConsts.VolumeProperties.Long),
-                         .PostAnswerHook = [&o](const apiv3::VolumeProperties& p) {
-                           o.VolumeProperties = p.VolumePropertiesId;
-                           o.VolumePropertySize.reset();
-                           o.VolumePropertyIOPS.reset();
-                         }}});
+    return prompts(serv).Ask({{.Prompt = choice,
+                               .Label = labels[0],
+                               .Skip = flagGiven(serv, FlagConsts.VolumeProperties.Long),
+                               .PostAnswerHook = [&o](const apiv3::VolumeProperties& p) {
+                                 o.VolumeProperties = p.VolumePropertiesId;
+                                 o.VolumePropertySize.reset();
+                                 o.VolumePropertyIOPS.reset();
+                               }}});
   }
   if (!In(PropertyConfigurableVolumeType, o.VolumeType)) return {};
   if (sets.empty()) return noPropertySet(o.VolumeType);
   auto questions = sizeAndIopsQuestions(
       o, sets.front(), labels[1], labels[2], s.Storage ? std::optional(s.Storage->Size) : std::nullopt,
       flagGiven(serv, FlagConsts.VolumeSize.Long), flagGiven(serv, FlagConsts.VolumeIops.Long));
-  return prompt::Ask(std::move(questions));
+  return prompts(serv).Ask(std::move(questions));
 }
 
 errors::Error PromptNetworking(ClusterServ& serv, const Labels& labels, const OverideParams*) {
   if (auto err = checkLabels(labels, 1, "networking")) return err;
   auto& o = serv.GetClusterOptions();
   bool privateFirst = source(serv).PrivateNetworking;
-  return prompt::Ask({{.Prompt = prompt::NewSimpleSelect(privateFirst ? std::vector<std::string>{"Private", "Public"}
-                                                                      : std::vector<std::string>{"Public", "Private"}),
-                       .Label = labels[0],
-                       .Skip = flagGiven(serv, FlagConsts.Networking.Long),
-                       .PostAnswerHook = [&o](const std::string& a) { o.PrivateNetworking = a != "Public"; }}});
+  return prompts(serv).Ask(
+      {{.Prompt = prompt::NewSimpleSelect(privateFirst ? std::vector<std::string>{"Private", "Public"}
+                                                       : std::vector<std::string>{"Public", "Private"}),
+        .Label = labels[0],
+        .Skip = flagGiven(serv, FlagConsts.Networking.Long),
+        .PostAnswerHook = [&o](const std::string& a) { o.PrivateNetworking = a != "Public"; }}});
 }
 
 errors::Error PromptIPRanges(ClusterServ& serv, const Labels& labels, const OverideParams* over) {
@@ -242,15 +244,15 @@ errors::Error PromptIPRanges(ClusterServ& serv, const Labels& labels, const Over
   if (*over->PrivateNetworking || flagGiven(serv, FlagConsts.CidrBlocks.Long)) return {};
   std::string useSource = "Use source cluster's setting: " + getClusterAllowedIPList(serv);
   std::string choice;
-  if (auto err = prompt::Ask({{.Prompt = prompt::NewSimpleSelect({useSource, "Yes", "No"}),
-                               .Label = labels[0],
-                               .PostAnswerHookE = prompt::BindStr(choice)}}))
+  if (auto err = prompts(serv).Ask({{.Prompt = prompt::NewSimpleSelect({useSource, "Yes", "No"}),
+                                     .Label = labels[0],
+                                     .PostAnswerHookE = prompt::BindStr(choice)}}))
     return err;
   if (choice.empty()) return {};  // nothing was asked
   std::vector<apiv3::AllowedIpRange> ranges;
   if (choice == "Yes") {
     std::vector<std::string> answers;
-    if (auto err = askRepeatedly(labels[1], ValidateCIDR, answers)) return err;
+    if (auto err = askRepeatedly(serv, labels[1], ValidateCIDR, answers)) return err;
     for (const auto& a : answers)
       for (auto& r : ParseCIDRBlocks(a)) ranges.push_back(std::move(r));
   } else if (choice.find("Use source cluster's setting") != std::string::npos) {
@@ -267,7 +269,7 @@ errors::Error PromptIPRanges(ClusterServ& serv, const Labels& labels, const Over
 errors::Error PromptRestorePoint(ClusterServ& serv, const Labels& labels, const OverideParams*) {
   if (auto err = checkLabels(labels, 1, "restore point")) return err;
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({textInput(
+  return prompts(serv).Ask({textInput(
       labels[0], prompt::ValidateRestoreTime, std::nullopt,
       [&o](const std::string& a) {
         if (!a.empty()) o.SelectedRestorePointInTime = a;
@@ -278,7 +280,7 @@ errors::Error PromptRestorePoint(ClusterServ& serv, const Labels& labels, const 
 errors::Error PromptBackupRetentionPeriod(ClusterServ& serv, const Labels& labels, const OverideParams*) {
   if (auto err = checkLabels(labels, 1, "backup retention period")) return err;
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({textInput(
+  return prompts(serv).Ask({textInput(
       labels[0], ValidateBackupRetentionPeriod, std::nullopt,
       [&o](const std::string& a) { o.BackupRetentionPeriod = Lower(a); },
       flagGiven(serv, FlagConsts.BackupRetentionPeriod.Long))});
@@ -287,7 +289,7 @@ errors::Error PromptBackupRetentionPeriod(ClusterServ& serv, const Labels& label
 errors::Error PromptPGConfig(ClusterServ& serv, const Labels& labels, const OverideParams*) {
   if (auto err = checkLabels(labels, 1, "pg config")) return err;
   auto& o = serv.GetClusterOptions();
-  return prompt::Ask({textInput(
+  return prompts(serv).Ask({textInput(
       labels[0], ValidatePgConfig, MarshalPgConfig(source(serv).PgConfig),
       [&o](const std::string& a) { o.PgConfigMap.Data = ParseSettingsAnswer(a); },
       flagGiven(serv, FlagConsts.PgConfig.Long))});
@@ -302,10 +304,10 @@ errors::Error PromptCSPSubscriptionIDRestore(ClusterServ& serv, const Labels&, c
     o.CspSubscriptionIDs = *r.value.Data;
     return {};
   }
-  return prompt::Ask({{.PromptFactory = subscriptionIdsInput(o),
-                       .Label = std::string(messages::PROMPT_CSP_SUBSCRIPTION_ID),
-                       .Skip = flagGiven(serv, FlagConsts.CspSubscriptionIDs.Long),
-                       .PostAnswerHook = [&o](const std::string& a) { o.CspSubscriptionIDs = splitIds(a); }}});
+  return prompts(serv).Ask({{.PromptFactory = subscriptionIdsInput(o),
+                             .Label = std::string(messages::PROMPT_CSP_SUBSCRIPTION_ID),
+                             .Skip = flagGiven(serv, FlagConsts.CspSubscriptionIDs.Long),
+                             .PostAnswerHook = [&o](const std::string& a) { o.CspSubscriptionIDs = splitIds(a); }}});
 }
 
 errors::Error PromptServiceAccountIdsRestore(ClusterServ& serv, const Labels&, const OverideParams*) {
@@ -317,9 +319,9 @@ errors::Error PromptServiceAccountIdsRestore(ClusterServ& serv, const Labels&, c
     o.ServiceAccountIds = *r.value.Data;
     return {};
   }
-  if (flagGiven(serv, FlagConsts.ServiceAccountIDs.Long) || !prompt::InteractiveModeEnabled()) return {};
+  if (flagGiven(serv, FlagConsts.ServiceAccountIDs.Long) || !prompts(serv).InteractiveModeEnabled()) return {};
   std::vector<std::string> ids;
-  if (auto err = askRepeatedly(messages::PROMPT_CSP_SERVICE_ACCOUNT_IDS, nullptr, ids)) return err;
+  if (auto err = askRepeatedly(serv, messages::PROMPT_CSP_SERVICE_ACCOUNT_IDS, nullptr, ids)) return err;
   o.ServiceAccountIds = ids;
   return {};
 }
@@ -327,17 +329,17 @@ errors::Error PromptServiceAccountIdsRestore(ClusterServ& serv, const Labels&, c
 errors::Error PromptSuperuserAccess(ClusterServ& serv, const Labels&, const OverideParams*) {
   auto& o = serv.GetClusterOptions();
   if (!In(ByoaProviders, Lower(o.Provider))) return {};
-  return prompt::Ask(
+  return prompts(serv).Ask(
       {yesNoFlag(messages::PROMPT_SUPERUSER_ACCESS, o.SuperuserAccess, serv, FlagConsts.SuperuserAccess)});
 }
 
 errors::Error PromptPgvector(ClusterServ& serv, const Labels&, const OverideParams*) {
-  return prompt::Ask(
+  return prompts(serv).Ask(
       {yesNoFlag(messages::PROMPT_PGVECTOR, serv.GetClusterOptions().Pgvector, serv, FlagConsts.Pgvector)});
 }
 
 errors::Error PromptPgBouncerRestore(ClusterServ& serv, const Labels&, const OverideParams*) {
-  return prompt::Ask(
+  return prompts(serv).Ask(
       {yesNoFlag(messages::PROMPT_PGBOUNCER, serv.GetClusterOptions().PgBouncer, serv, FlagConsts.PgBouncer)});
 }
 
@@ -350,7 +352,7 @@ errors::Error PromptPgBouncerSettingsRestore(ClusterServ& serv, const Labels& la
   if (!o.PgBouncer || (!readWrite && !o.ReadOnlyConnections)) return {};
   PGConfigMap& target = readWrite ? o.PgBouncerRWSettings : o.PgBouncerROSettings;
   const Flag& flag = readWrite ? FlagConsts.PgBouncerRWSettings : FlagConsts.PgBouncerROSettings;
-  return prompt::Ask({textInput(
+  return prompts(serv).Ask({textInput(
       labels[0], ValidatePgConfig, MarshalPgBouncerSettings(source(serv).PgBouncer, operation),
       [&target](const std::string& a) {
         if (!a.empty()) target.Data = ParseSettingsAnswer(a);
@@ -359,7 +361,8 @@ errors::Error PromptPgBouncerSettingsRestore(ClusterServ& serv, const Labels& la
 }
 
 errors::Error PromptPostGIS(ClusterServ& serv, const Labels&, const OverideParams*) {
-  return prompt::Ask({yesNoFlag(messages::PROMPT_POSTGIS, serv.GetClusterOptions().PostGIS, serv, FlagConsts.PostGIS)});
+  return prompts(serv).Ask(
+      {yesNoFlag(messages::PROMPT_POSTGIS, serv.GetClusterOptions().PostGIS, serv, FlagConsts.PostGIS)});
 }
 
 }  // namespace skyherd::cmd::cluster::common

@@ -87,7 +87,7 @@ errors::Error promptTDEKeyFromSource(ClusterServ& serv, bool skipByFlag) {
     return err;
   if (!offers) return {};
   bool enable = false;
-  if (auto err = prompt::Ask({yesNo(messages::PROMPT_ENABLE_TDE, enable, skipByFlag)})) return err;
+  if (auto err = prompts(serv).Ask({yesNo(messages::PROMPT_ENABLE_TDE, enable, skipByFlag)})) return err;
   if (!enable) return {};
   auto choice = std::make_shared<prompt::SelectPrompter>();
   choice->ItemsFunc = [&serv](prompt::ItemList& out) -> errors::Error {
@@ -97,7 +97,7 @@ errors::Error promptTDEKeyFromSource(ClusterServ& serv, bool skipByFlag) {
     out = keyItems(keys);
     return {};
   };
-  return prompt::Ask({keyChoice(serv, choice, skipByFlag)});
+  return prompts(serv).Ask({keyChoice(serv, choice, skipByFlag)});
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ errors::Error PromptTDEKeyCreate(ClusterServ& serv, const Labels&, const Overide
   if (auto err = offersTde(o.PostgresType, o.PostgresVersion, offers)) return err;
   bool enable = false;
   if (offers)
-    if (auto err = prompt::Ask({yesNo(messages::PROMPT_ENABLE_TDE, enable)})) return err;
+    if (auto err = prompts(serv).Ask({yesNo(messages::PROMPT_ENABLE_TDE, enable)})) return err;
   if (!enable) return {};
   std::vector<KeyInfo> keys;
   bool listedNone = false;
@@ -117,7 +117,7 @@ errors::Error PromptTDEKeyCreate(ClusterServ& serv, const Labels&, const Overide
   if (listedNone) return errors::New("no TDE keys available for the selected region");
   auto choice = std::make_shared<prompt::SelectPrompter>();
   choice->Items = keyItems(keys);
-  return prompt::Ask({keyChoice(serv, choice, false)});
+  return prompts(serv).Ask({keyChoice(serv, choice, false)});
 }
 
 errors::Error PromptTDEKeyRestore(ClusterServ& serv, const Labels&, const OverideParams*) {

@@ -1,7 +1,7 @@
 #include "cmd/cluster/common/steps.hpp"
 
 #include "apiv3/cloud_providers_api.hpp"
-#include "cmd/common/testing.hpp"
+#include "support/command_fixture.hpp"
 
 namespace skyherd::cmd::cluster::common {
 namespace {
@@ -10,10 +10,11 @@ const std::string kProv = "/projects/prj_1/cloud-providers/aws";
 const std::string kRegions = kProv + "/regions";
 const std::string kRegion = kRegions + "/us-east-1";
 
-class StepsTest : public cmd::common::testing::PromptTest {
+class StepsTest : public skyherd::testing::CommandTest {
  protected:
   void SetUp() override {
-    PromptTest::SetUp();
+    CommandTest::SetUp();
+    setInteractive(true);
     ctx->SetProjects({{"prj_1", "p1"}});
     ctx->SetProjectName("p1");
     state.Ctx = ctx.get();
@@ -72,9 +73,9 @@ TEST_F(StepsTest, YesNoGates) {
 }
 
 TEST_F(StepsTest, ProviderInfoOffersActiveRegionsAndSortedTypes) {
-  answer(kRegions, R"({"data": [{"regionId": "eu", "regionName": "EU", "status": "INACTIVE"},
+  on("GET", kRegions, R"({"data": [{"regionId": "eu", "regionName": "EU", "status": "INACTIVE"},
                                 {"regionId": "us-east-1", "regionName": "US East", "status": "ACTIVE"}]})");
-  answer(kRegion + "/instance-types", R"({"data": [
+  on("GET", kRegion + "/instance-types", R"({"data": [
       {"instanceTypeId": "big", "instanceTypeName": "big", "cpu": 4, "ram": 16, "familyName": "m"},
       {"instanceTypeId": "small", "instanceTypeName": "small", "cpu": 2, "ram": 8, "familyName": "t"}]})");
   o().Region = "";
@@ -88,7 +89,7 @@ TEST_F(StepsTest, ProviderInfoOffersActiveRegionsAndSortedTypes) {
             "Faraway Replica Region:\n  1) US East\n> \n"
             "Instance type:\n  1) small(2vCPU, 8GB RAM)\n  2) big(4vCPU, 16GB RAM)\n> \n");
 
-  answer(kRegions, R"({"data": [{"regionId": "eu", "regionName": "EU", "status": "INACTIVE"}]})");
+  on("GET", kRegions, R"({"data": [{"regionId": "eu", "regionName": "EU", "status": "INACTIVE"}]})");
   EXPECT_EQ(run(PromptProviderInfo, {"a", "b"}).message(), "there is no ACTIVE region");
 }
 
@@ -98,15 +99,16 @@ class VolumeInfoTest : public StepsTest {
     StepsTest::SetUp();
     state.SetInstanceTypePtr(std::make_shared<apiv3::CloudProviderRegionInstanceType>(
         apiv3::CloudProviderRegionInstanceType{.FamilyName = "m5"}));
-    answer(kRegion + "/volume-types", R"({"data": [
+    on("GET", kRegion + "/volume-types", R"({"data": [
         {"volumeTypeId": "gp3", "volumeTypeName": "GP3", "supportedInstanceFamilyNames": ["m5"]},
         {"volumeTypeId": "pd-ssd", "volumeTypeName": "PD", "supportedInstanceFamilyNames": ["m5"]},
         {"volumeTypeId": "none", "volumeTypeName": "None", "supportedInstanceFamilyNames": []},
-        {"volumeTypeId": "azurepremiumstorage", "volumeTypeName": "Premium", "supportedInstanceFamilyNames": ["m5"]}]})");
+        {"volumeTypeId": "azurepremiumstorage", "volumeTypeName": "Premium", "supportedInstanceFamilyNames": ["m5"]}]})")
+        .optional();
     const std::string props = R"J({"data": [{"volumePropertiesId": "P1", "volumePropertiesName": "P1 (4Gi)",
         "minDiskSize": "1Gi", "maxDiskSize": "16Ti", "minIops": "100", "maxIops": "200", "defaultIops": "150"}]})J";
     for (const char* t : {"gp3", "pd-ssd", "azurepremiumstorage"})
-      answer(kRegion + "/volume-types/" + t + "/volume-properties", props);
+      on("GET", kRegion + "/volume-types/" + t + "/volume-properties", props).optional();
   }
 };
 
@@ -162,15 +164,15 @@ TEST_F(StepsTest, SubscriptionAndServiceAccountIds) {
   const std::string hosted = "/projects/prj_1/cloud-providers/hsky:gcp/regions/us-east-1";
   o().Provider = "hsky:gcp";
   o().Networking = "Public";
-  answer(hosted + "/pe-allowed-principal-ids", R"({"data": ["p1"]})");
-  answer(hosted + "/service-account-ids", R"({"data": []})");
+  on("GET", hosted + "/pe-allowed-principal-ids", R"({"data": ["p1"]})");
+  on("GET", hosted + "/service-account-ids", R"({"data": []})");
   feed("a\nb\n\n");
   ASSERT_FALSE(run(PromptCSPSubscriptionID));
   ASSERT_FALSE(run(PromptServiceAccountIds));
   EXPECT_EQ(o().CspSubscriptionIDs, (std::vector<std::string>{"p1"}));
   EXPECT_EQ(o().ServiceAccountIds, (std::vector<std::string>{"a", "b"}));
 
-  answer(hosted + "/pe-allowed-principal-ids", R"({"data": []})");
+  on("GET", hosted + "/pe-allowed-principal-ids", R"({"data": []})");
   feed("my-project-1, my-project-2\n\n");
   ASSERT_FALSE(run(PromptCSPSubscriptionID));
   ASSERT_FALSE(run(PromptServiceAccountIds));
@@ -230,10 +232,10 @@ TEST_F(StepsTest, MaintenanceWindow) {
 }
 
 TEST_F(StepsTest, InteractiveModeOffAsksNothingButStoresListedIds) {
-  interactive = false;
+  setInteractive(false);
   const std::string hosted = "/projects/prj_1/cloud-providers/hsky:aws/regions/us-east-1";
   o().Provider = "hsky:aws";
-  answer(hosted + "/pe-allowed-principal-ids", R"({"data": ["p1"]})");
+  on("GET", hosted + "/pe-allowed-principal-ids", R"({"data": ["p1"]})");
   ASSERT_FALSE(run(PromptCSPSubscriptionID));
   ASSERT_FALSE(run(PromptNetworkingInfo));
   EXPECT_EQ(o().CspSubscriptionIDs, (std::vector<std::string>{"p1"}));
@@ -267,11 +269,11 @@ TEST_F(StepsTest, TdeKeyCreate) {
 
   o().Provider = "aws";
   o().PostgresVersion = "16";
-  answer(keys, R"({"data": []})");
+  on("GET", keys, R"({"data": []})");
   feed("Yes\n");
   EXPECT_EQ(run(PromptTDEKeyCreate).message(), "no TDE keys available for the selected region");
 
-  answer(keys, R"({"data": [{"keyId": "k0"}, {"keyId": "k1", "keyName": "Key one"}]})");
+  on("GET", keys, R"({"data": [{"keyId": "k0"}, {"keyId": "k1", "keyName": "Key one"}]})");
   out.str("");
   feed("Yes\n1\n");
   ASSERT_FALSE(run(PromptTDEKeyCreate));
@@ -292,7 +294,7 @@ TEST_F(StepsTest, TdeKeyFromSource) {
   feed("No\n");
   ASSERT_FALSE(run(PromptTDEKeyRestore));
   EXPECT_EQ(o().TdeKey, "source-key");
-  answer("/projects/prj_1/encryption-keys?cloudProviderId=aws&regionId=us-east-1", R"({"data": []})");
+  on("GET", "/projects/prj_1/encryption-keys?cloudProviderId=aws&regionId=us-east-1", R"({"data": []})");
   feed("Yes\n");
   EXPECT_EQ(
       run(PromptTDEKeyFAR).message(),
@@ -301,14 +303,14 @@ TEST_F(StepsTest, TdeKeyFromSource) {
 
 TEST_F(StepsTest, RestoreRegionPutsSourceFirstThenKeepsActive) {
   seedSource(R"({"provider": {"cloudProviderId": "aws"}, "region": {"regionId": "c"}})");
-  answer(kRegions, R"({"data": [{"regionId": "a", "regionName": "A", "status": "ACTIVE"},
+  on("GET", kRegions, R"({"data": [{"regionId": "a", "regionName": "A", "status": "ACTIVE"},
       {"regionId": "b", "regionName": "B", "status": "ACTIVE"}, {"regionId": "c", "regionName": "C", "status": "ACTIVE"}]})");
   feed("1\n");
   ASSERT_FALSE(run(PromptRegion, {"Region"}));
   EXPECT_EQ(o().Region, "c");
   EXPECT_EQ(out.str(), "Region:\n  1) C\n  2) B\n  3) A\n> \n");
 
-  answer(kRegions, R"({"data": [{"regionId": "a", "regionName": "A", "status": "ACTIVE"},
+  on("GET", kRegions, R"({"data": [{"regionId": "a", "regionName": "A", "status": "ACTIVE"},
       {"regionId": "b", "regionName": "B", "status": "ACTIVE"}, {"regionId": "c", "regionName": "C", "status": "GONE"}]})");
   out.str("");
   feed("1\n");
@@ -400,16 +402,19 @@ class RestoreStorageTest : public StepsTest {
     StepsTest::SetUp();
     seedSource(R"({"provider": {"cloudProviderId": "aws"}, "instanceType": {"instanceTypeId": "big"},
                    "storage": {"volumeTypeId": "io2", "volumePropertiesId": "io2", "size": "10Gi"}})");
-    answer(kRegion + "/instance-types?clusterType=cluster", R"({"data": [
+    on("GET", kRegion + "/instance-types?clusterType=cluster", R"({"data": [
         {"instanceTypeId": "big", "instanceTypeName": "big", "cpu": 4, "ram": 16, "familyName": "m5"},
         {"instanceTypeId": "small", "instanceTypeName": "small", "cpu": 2, "ram": 8, "familyName": "t3"},
-        {"instanceTypeId": "mid", "instanceTypeName": "mid", "cpu": 2, "ram": 12, "familyName": "m5"}]})");
-    answer(kRegion + "/volume-types", R"({"data": [
+        {"instanceTypeId": "mid", "instanceTypeName": "mid", "cpu": 2, "ram": 12, "familyName": "m5"}]})")
+        .optional();
+    on("GET", kRegion + "/volume-types", R"({"data": [
         {"volumeTypeId": "gp3", "volumeTypeName": "GP3", "supportedInstanceFamilyNames": ["m5", "t3"]},
-        {"volumeTypeId": "io2", "volumeTypeName": "IO2", "supportedInstanceFamilyNames": ["m5"]}]})");
-    answer(kRegion + "/volume-types/io2/volume-properties",
-           R"({"data": [{"minDiskSize": "1Gi", "maxDiskSize": "2Ti", "minIops": "100", "maxIops": "64000",
-                         "defaultIops": "3000"}]})");
+        {"volumeTypeId": "io2", "volumeTypeName": "IO2", "supportedInstanceFamilyNames": ["m5"]}]})")
+        .optional();
+    on("GET", kRegion + "/volume-types/io2/volume-properties",
+       R"({"data": [{"minDiskSize": "1Gi", "maxDiskSize": "2Ti", "minIops": "100", "maxIops": "64000",
+                         "defaultIops": "3000"}]})")
+        .optional();
   }
   OverideParams over{.RegionID = &o().Region, .ClusterType = "cluster"};
   const std::vector<std::string> typeLabels{"Region", "Instance type"};
@@ -465,22 +470,22 @@ TEST_F(StepsTest, RestorePgBouncerSettingsAndHostedIds) {
   ASSERT_FALSE(flags.Set("service-account-ids", "f"));
   o().Provider = "hsky:gcp";
   o().ServiceAccountIds = std::vector<std::string>{"f"};
-  answer(hosted + "/service-account-ids", R"({"data": []})");
+  on("GET", hosted + "/service-account-ids", R"({"data": []})");
   ASSERT_FALSE(run(PromptServiceAccountIdsRestore));
   EXPECT_EQ(o().ServiceAccountIds, (std::vector<std::string>{"f"}));
-  answer(hosted + "/service-account-ids", R"({"data": ["s1"]})");
+  on("GET", hosted + "/service-account-ids", R"({"data": ["s1"]})");
   ASSERT_FALSE(run(PromptServiceAccountIdsRestore));
   EXPECT_EQ(o().ServiceAccountIds, (std::vector<std::string>{"s1"}));
 }
 
 TEST_F(StepsTest, GetInstanceByID) {
-  answer(kRegion + "/instance-types", R"({"data": [{"instanceTypeId": "a", "cpu": 2}]})");
+  on("GET", kRegion + "/instance-types", R"({"data": [{"instanceTypeId": "a", "cpu": 2}]})");
   apiv3::CloudProviderRegionInstanceType t;
   ASSERT_FALSE(GetInstanceByID(*client->CloudProvidersApi, ctx->Ctx(), "aws", "us-east-1", nullptr, "a", t));
   EXPECT_EQ(t.Cpu, 2);
   EXPECT_EQ(GetInstanceByID(*client->CloudProvidersApi, ctx->Ctx(), "aws", "us-east-1", nullptr, "b", t).message(),
             "unable to fetch details for \"b\" instance type");
-  answer(kRegion + "/instance-types", "{}", 500);
+  on("GET", kRegion + "/instance-types", "{}", 500);
   EXPECT_EQ(GetInstanceByID(*client->CloudProvidersApi, ctx->Ctx(), "aws", "us-east-1", nullptr, "a", t).message(),
             "500 Internal Server Error");
 }

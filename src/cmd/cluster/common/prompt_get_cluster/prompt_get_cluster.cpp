@@ -93,10 +93,11 @@ errors::Error PromptGetCluster::selectProvider() {
     out = providers;
     return {};
   };
-  return prompt::Ask({{.Prompt = choice,
-                       .Label = ProviderLabel,
-                       .Skip = !Provider.empty(),
-                       .PostAnswerHook = [this](const apiv3::CloudProvider& p) { Provider = p.CloudProviderId; }}});
+  return ctx->prompts.Ask(
+      {{.Prompt = choice,
+        .Label = ProviderLabel,
+        .Skip = !Provider.empty(),
+        .PostAnswerHook = [this](const apiv3::CloudProvider& p) { Provider = p.CloudProviderId; }}});
 }
 
 errors::Error PromptGetCluster::selectRegion() {
@@ -114,17 +115,17 @@ errors::Error PromptGetCluster::selectRegion() {
     out = regions;
     return {};
   };
-  return prompt::Ask({{.Prompt = choice,
-                       .Label = RegionLabel,
-                       .Skip = !Region.empty(),
-                       .PostAnswerHook = [this](const apiv3::CloudProviderRegion& r) { Region = r.RegionId; }}});
+  return ctx->prompts.Ask({{.Prompt = choice,
+                            .Label = RegionLabel,
+                            .Skip = !Region.empty(),
+                            .PostAnswerHook = [this](const apiv3::CloudProviderRegion& r) { Region = r.RegionId; }}});
 }
 
 errors::Error PromptGetCluster::selectDeletedOption() {
-  return prompt::Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
-                       .Label = "Deleted Cluster",
-                       .Skip = !PromptDeletedCluster,
-                       .PostAnswerHookE = prompt::BindBool(FromDeleted)}});
+  return ctx->prompts.Ask({{.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
+                            .Label = "Deleted Cluster",
+                            .Skip = !PromptDeletedCluster,
+                            .PostAnswerHookE = prompt::BindBool(FromDeleted)}});
 }
 
 errors::Error PromptGetCluster::listClusters(std::vector<apiv3::ClusterDetail>& out) {
@@ -170,7 +171,7 @@ errors::Error PromptGetCluster::selectCluster(const std::vector<apiv3::ClusterDe
   auto choice = std::make_shared<prompt::SelectPrompter>();
   choice->MainDisplayField = "ClusterName";
   choice->Items = candidates;
-  return prompt::Ask(
+  return ctx->prompts.Ask(
       {{.Prompt = choice, .Label = ClusterNameLabel, .PostAnswerHook = [this](const apiv3::ClusterDetail& c) {
           Name = c.ClusterName;
           Cluster = c;
@@ -187,7 +188,7 @@ errors::Error PromptGetCluster::GetCluster() {
   if (auto err = CheckEmpty(candidates)) return err;
   if (Name.empty()) return selectCluster(candidates);
   Cluster = candidates.front();
-  if (HiddenCluster || !prompt::InteractiveModeEnabled()) return {};
+  if (HiddenCluster || !ctx->prompts.InteractiveModeEnabled()) return {};
   context::View view;
   view.Data = NewViewCluster(Cluster);
   view.Title = "Clusters";

@@ -1,6 +1,6 @@
 #include "cmd/cluster/common/prompt_get_cluster/prompt_get_cluster.hpp"
 
-#include "cmd/common/testing.hpp"
+#include "support/command_fixture.hpp"
 
 namespace skyherd::cmd::cluster::common::prompt_get_cluster {
 namespace {
@@ -26,16 +26,18 @@ std::string list(const std::vector<std::string>& items) {
   return R"({"data": [)" + out + "]}";
 }
 
-class FinderTest : public cmd::common::testing::PromptTest {
+class FinderTest : public skyherd::testing::CommandTest {
  protected:
   void SetUp() override {
-    PromptTest::SetUp();
+    CommandTest::SetUp();
+    setInteractive(true);
     ctx->SetProjects({{"prj_1", "p1"}});
     ctx->SetProjectName("p1");
-    answer(kProviders, R"({"data": [{"cloudProviderId": "aws", "cloudProviderName": "AWS"},
+    on("GET", kProviders, R"({"data": [{"cloudProviderId": "aws", "cloudProviderName": "AWS"},
                                     {"cloudProviderId": "hsky:aws", "cloudProviderName": "AWS"},
-                                    {"cloudProviderId": "All", "cloudProviderName": "All"}]})");
-    answer(kRegions, R"({"data": [{"regionId": "us-east-1", "regionName": "US East"}]})");
+                                    {"cloudProviderId": "All", "cloudProviderName": "All"}]})")
+        .optional();
+    on("GET", kRegions, R"({"data": [{"regionId": "us-east-1", "regionName": "US East"}]})").optional();
     search.ctx = ctx.get();
     search.ProviderLabel = "Provider";
     search.RegionLabel = "Region";
@@ -55,7 +57,7 @@ class FinderTest : public cmd::common::testing::PromptTest {
 };
 
 TEST_F(FinderTest, ByIdAppliesNoFilter) {
-  answer(kClusters + "/c9", R"({"data": )" + cluster("c9", "an", "analytical") + "}");
+  on("GET", kClusters + "/c9", R"({"data": )" + cluster("c9", "an", "analytical") + "}");
   fetcher.ClusterID = "c9";
   apiv3::ClusterDetail got;
   ASSERT_FALSE(fetcher.Fetch(got));
@@ -67,22 +69,22 @@ TEST_F(FinderTest, ByIdFromDeletedAndErrors) {
   cli::Command cmd("restore", "");
   fetcher.FlagFromDeleted(cmd);
   ASSERT_FALSE(cmd.Flags().Parse({"--from-deleted"}));
-  answer(kDeleted + "/c9", R"({"data": )" + cluster("c9", "gone") + "}");
+  on("GET", kDeleted + "/c9", R"({"data": )" + cluster("c9", "gone") + "}");
   fetcher.ClusterID = "c9";
   apiv3::ClusterDetail got;
   ASSERT_FALSE(fetcher.Fetch(got));
   EXPECT_EQ(got.ClusterName, "gone");
-  answer(kDeleted + "/c9", R"({"errors": []})", 404);
+  on("GET", kDeleted + "/c9", R"({"errors": []})", 404);
   EXPECT_TRUE(fetcher.Fetch(got));
   EXPECT_EQ(got.ClusterId, "");
-  answer(kDeleted + "/c9", R"({})");
+  on("GET", kDeleted + "/c9", R"({})");
   EXPECT_EQ(fetcher.Fetch(got).message(), "the service's answer holds no cluster of id \"c9\"");
 }
 
 TEST_F(FinderTest, ByNameShowsPreviewOnlyInInteractiveMode) {
-  answer(kByName, list({cluster("c1", "db1"), cluster("c2", "db1")}));
+  on("GET", kByName, list({cluster("c1", "db1"), cluster("c2", "db1")}));
   for (bool on : {true, false}) {
-    interactive = on;
+    setInteractive(on);
     out.str("");
     byName();
     apiv3::ClusterDetail got;
@@ -103,33 +105,33 @@ TEST_F(FinderTest, EmptyResults) {
     std::function<void()> arrange;
     std::string error;
   } cases[] = {
-      {"only an analytics cluster", [this] { answer(kByName, list({cluster("c1", "db1", "analytical")})); },
+      {"only an analytics cluster", [this] { on("GET", kByName, list({cluster("c1", "db1", "analytical")})); },
        R"(there is no Postgresql cluster "active" with the name "db1" in aws's us-east-1 region)"},
       {"paused wanted",
        [this] {
          search.PromptClusterPhases = std::vector<std::string>{"Cluster has been paused"};
-         answer(kByName, list({cluster("c1", "db1")}));
+         on("GET", kByName, list({cluster("c1", "db1")}));
        },
        R"(there is no Postgresql cluster "paused" with the name "db1" in aws's us-east-1 region)"},
       {"deleted",
        [this] {
          search.FromDeleted = true;
-         answer(kDeleted + "?cloudProviderIds=aws&exact=true&name=db1&regionIds=us-east-1", list({}));
+         on("GET", kDeleted + "?cloudProviderIds=aws&exact=true&name=db1&regionIds=us-east-1", list({}));
        },
        R"(there is no Postgresql cluster "deleted" with the name "db1" in aws's us-east-1 region)"},
       {"skipped phase",
        [this] {
          search.SkipPromptClusterPhases = std::vector<std::string>{"Cluster in healthy state"};
-         answer(kByName, list({cluster("c1", "db1")}));
+         on("GET", kByName, list({cluster("c1", "db1")}));
        },
        R"(there is no Postgresql cluster "active" with the name "db1" in aws's us-east-1 region)"},
-      {"vxdm architecture", [this] { answer(kByName, list({cluster("c1", "db1", "cluster", "x", "vxdm")})); },
+      {"vxdm architecture", [this] { on("GET", kByName, list({cluster("c1", "db1", "cluster", "x", "vxdm")})); },
        R"(there is no Postgresql cluster "active" with the name "db1" in aws's us-east-1 region)"},
-      {"service error", [this] { answer(kByName, "{}", 500); }, "500 Internal Server Error"},
+      {"service error", [this] { on("GET", kByName, "{}", 500); }, "500 Internal Server Error"},
       {"no name and nothing asked",
        [this] {
          search.Name.clear();
-         answer(kAll, list({cluster("c1", "db1")}));
+         on("GET", kAll, list({cluster("c1", "db1")}));
        },
        R"(there is no Postgresql cluster "active" in aws's us-east-1 region)"},
   };
@@ -137,7 +139,7 @@ TEST_F(FinderTest, EmptyResults) {
     search.PromptClusterPhases.reset();
     search.SkipPromptClusterPhases.reset();
     search.FromDeleted = false;
-    interactive = false;
+    setInteractive(false);
     byName();
     c.arrange();
     apiv3::ClusterDetail got;
@@ -148,7 +150,7 @@ TEST_F(FinderTest, EmptyResults) {
 TEST_F(FinderTest, AsksProviderRegionDeletedAndCluster) {
   cli::Command cmd("restore", "");
   fetcher.FlagFromDeleted(cmd);
-  answer(kAll, list({cluster("c1", "a", ""), cluster("c2", "b", "faraway_replica")}));
+  on("GET", kAll, list({cluster("c1", "a", ""), cluster("c2", "b", "faraway_replica")}));
   feed("1\n1\nNo\n2\n");
   apiv3::ClusterDetail got;
   ASSERT_FALSE(fetcher.Fetch(got));
@@ -162,14 +164,14 @@ TEST_F(FinderTest, AsksProviderRegionDeletedAndCluster) {
 }
 
 TEST_F(FinderTest, ProviderAndRegionListingFailures) {
-  answer(kProviders, list({}));
+  on("GET", kProviders, list({}));
   apiv3::ClusterDetail got;
   EXPECT_EQ(fetcher.Fetch(got).message(), "None of providers");
   search.Provider = "aws";
-  answer(kProviders, list({}));
-  answer(kRegions, list({}));
+  on("GET", kProviders, list({}));
+  on("GET", kRegions, list({}));
   EXPECT_EQ(fetcher.Fetch(got).message(), "None of providers");  // prepared even when given
-  answer(kProviders, R"({"data": [{"cloudProviderId": "aws", "cloudProviderName": "AWS"}]})");
+  on("GET", kProviders, R"({"data": [{"cloudProviderId": "aws", "cloudProviderName": "AWS"}]})");
   EXPECT_EQ(fetcher.Fetch(got).message(), "The provider \"aws\" is invalid");
 }
 
