@@ -52,8 +52,9 @@ class CreateCommands : public testing::CommandTest {
     CommandTest::SetUp();
     props["context_project"] = "P1";
     on("GET", "/projects",
-       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
-    on("POST", kCreated, R"({"data":{"clusterId":"c-1"}})");
+       R"({"data":[{"projectId":"prj1","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})")
+        .optional();
+    on("POST", kCreated, R"({"data":{"clusterId":"c-1"}})").optional();
   }
   // Builds the tree with the group and a sleeper that counts its waits.
   template <class MakeGroup>
