@@ -1,6 +1,6 @@
 #include "cmd/cluster/cluster.hpp"
 
-#include "pkg/cmdhelper/group.hpp"
+#include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::cluster {
 
@@ -9,8 +9,8 @@ namespace skyherd::cmd::cluster {
 // in the analytics group (whose restore answers to "rac").
 
 std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("cluster", "Commands to manage database cluster resources",
-                                 "Perform cluster related operations for a PG cluster of single/ha type architecture");
+  auto cmd = cmdutil::NewGroup("cluster", "Commands to manage database cluster resources",
+                               "Perform cluster related operations for a PG cluster of single/ha type architecture");
   cmd->AddCommand(CreateClusterCmd(ctx));
   // Then, in this order: delete, update, restore, resume, pause, show, show-connection,
   // show-monitoring-urls, show-architectures, get-maintenance-window, set-maintenance-window.
@@ -18,8 +18,8 @@ std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx) {
 }
 
 std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("analytics", "Commands to manage analytics cluster resources",
-                                 "Perform analytics cluster related operations");
+  auto cmd = cmdutil::NewGroup("analytics", "Commands to manage analytics cluster resources",
+                               "Perform analytics cluster related operations");
   cmd->AddCommand(CreateAnalyticalClusterCmd(ctx));
   // Then, in this order: restore, delete, update, pause, resume, show, show-connection,
   // show-monitoring-urls, get-maintenance-window, set-maintenance-window.

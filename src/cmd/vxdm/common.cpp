@@ -366,7 +366,7 @@ void PrintStarted(context::Context& ctx, cli::Command& cmd, std::string_view sta
 std::string ClusterIdOf(const apiv3::ClusterIdResponse& r) { return r.Data ? r.Data->ClusterId : std::string(); }
 
 void ConfigFileFlag(cli::Command& cmd, std::string& target, std::string_view command) {
-  cmdhelper::StringFlag(
+  cmdutil::StringFlag(
       cmd, FlagConsts.ConfigFile, target,
       fmt::Sprintf("Path to the cluster vxdm config yaml file, use 'vxdm %s --help' to check the config file "
                    "specification.",

@@ -17,7 +17,7 @@
 #include "apiv3/models.hpp"
 #include "cmd/cluster/common/config_file.hpp"
 #include "cmd/cluster/common/options.hpp"
-#include "pkg/cmdhelper/flag.hpp"
+#include "pkg/cmdutil/flag.hpp"
 #include "pkg/context/context.hpp"
 #include "pkg/file/yaml.hpp"
 #include "pkg/validation/validation.hpp"
@@ -29,14 +29,14 @@ namespace skyherd::cmd::vxdm {
 
 // The names of the flags of the distributed-cluster commands.
 struct flagConsts {
-  cmdhelper::Flag ConfigFile{"config-file", "F"};
-  cmdhelper::Flag Deleted{"deleted", "d"};
-  cmdhelper::Flag ID{"id", "i"};
-  cmdhelper::Flag GroupID{"group-id", "g"};
-  cmdhelper::Flag ReadOnly{"read-only", "R"};
-  cmdhelper::Flag ReadWrite{"read-write", "W"};
-  cmdhelper::Flag Metrics{"metrics", ""};
-  cmdhelper::Flag Logs{"logs", ""};
+  cmdutil::Flag ConfigFile{"config-file", "F"};
+  cmdutil::Flag Deleted{"deleted", "d"};
+  cmdutil::Flag ID{"id", "i"};
+  cmdutil::Flag GroupID{"group-id", "g"};
+  cmdutil::Flag ReadOnly{"read-only", "R"};
+  cmdutil::Flag ReadWrite{"read-write", "W"};
+  cmdutil::Flag Metrics{"metrics", ""};
+  cmdutil::Flag Logs{"logs", ""};
 };
 inline constexpr flagConsts FlagConsts{};
 

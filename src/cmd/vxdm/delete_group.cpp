@@ -66,8 +66,8 @@ std::unique_ptr<cli::Command> DeleteGroupCmd(context::Context& ctx) {
       fmt::Sprintf("%[1]v vxdm delete-group --id clusterID --group-id clusterDataGroupID", definitions::ModuleName);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  cmdhelper::StringFlag(*cmd, FlagConsts.ID, o->ClusterId, "Cluster ID");
-  cmdhelper::StringFlag(*cmd, FlagConsts.GroupID, o->DeleteGroupId, "Group ID");
+  cmdutil::StringFlag(*cmd, FlagConsts.ID, o->ClusterId, "Cluster ID");
+  cmdutil::StringFlag(*cmd, FlagConsts.GroupID, o->DeleteGroupId, "Group ID");
   std::vector<std::string> flags{std::string(FlagConsts.ID.Long), std::string(FlagConsts.GroupID.Long)};
   cmd->PreRunE = MandatoryFlags(flags, flags);
   UseChangeFlags(ctx, *cmd);

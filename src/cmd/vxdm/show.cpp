@@ -1,10 +1,10 @@
 // vxdm show: the distributed clusters of the project, active or deleted, or one cluster by id. In
 // table mode each cluster is one row whose group columns hold one line per group.
 #include "apiv3/clusters_api.hpp"
-#include "cmd/cloud_provider/listing.hpp"
 #include "cmd/vxdm/common.hpp"
 #include "cmd/vxdm/vxdm.hpp"
 #include "definitions/definitions.hpp"
+#include "pkg/cmdutil/listing.hpp"
 #include "pkg/file/record.hpp"
 #include "platform/fmt/fmt.hpp"
 
@@ -80,7 +80,7 @@ std::optional<value::Value> NewViewClusterGroups(const apiv3::ClusterDetail& c) 
       }
       phases += cc::FormatPhase(g.Phase) + "\n";
     }
-  using cloud_provider::Column;
+  using cmdutil::Column;
   return value::Value(value::Record{
       "viewClusterGroups",
       {Column("PgId", "C ID", c.ClusterId), Column("Name", "C Name", c.ClusterName),
@@ -140,7 +140,7 @@ std::unique_ptr<cli::Command> ShowCmd(context::Context& ctx) {
   cmd->Flags().SortFlags = false;
   cmd->Flags().BoolVar(&o->Deleted, std::string(FlagConsts.Deleted.Long), std::string(FlagConsts.Deleted.Short), false,
                        "The cluster is a deleted cluster.");
-  cmdhelper::StringFlag(*cmd, FlagConsts.ID, o->ID, "Cluster ID");
+  cmdutil::StringFlag(*cmd, FlagConsts.ID, o->ID, "Cluster ID");
   cmd->PreRunE = MandatoryFlags({}, {std::string(FlagConsts.ID.Long)});
   ctx.UseFlags(*cmd,
                {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});

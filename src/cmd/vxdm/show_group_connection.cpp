@@ -1,10 +1,10 @@
 // vxdm show-group-connection: the read-write and read-only connection strings of one group of a
 // distributed cluster.
 #include "apiv3/clusters_api.hpp"
-#include "cmd/cloud_provider/listing.hpp"
 #include "cmd/vxdm/common.hpp"
 #include "cmd/vxdm/vxdm.hpp"
 #include "definitions/definitions.hpp"
+#include "pkg/cmdutil/listing.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::vxdm {
@@ -16,7 +16,7 @@ struct connectionOption {
 };
 
 value::Value viewConn(const std::string& accessType, const std::string& connection) {
-  using cloud_provider::Column;
+  using cmdutil::Column;
   return value::Record{
       "viewConn",
       {Column("AccessType", "Access Type", accessType), Column("ConnectionString", "Connection String", connection)}};
@@ -60,8 +60,8 @@ std::unique_ptr<cli::Command> ShowGroupConnectionCmd(context::Context& ctx) {
       definitions::ModuleName);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  cmdhelper::StringFlag(*cmd, FlagConsts.ID, o->ID, "Cluster ID");
-  cmdhelper::StringFlag(*cmd, FlagConsts.GroupID, o->GroupID, "Group ID");
+  cmdutil::StringFlag(*cmd, FlagConsts.ID, o->ID, "Cluster ID");
+  cmdutil::StringFlag(*cmd, FlagConsts.GroupID, o->GroupID, "Group ID");
   cmd->Flags().BoolVar(&o->ReadOnly, std::string(FlagConsts.ReadOnly.Long), std::string(FlagConsts.ReadOnly.Short),
                        false, "call this flag to see read-only type string");
   cmd->Flags().BoolVar(&o->ReadWrite, std::string(FlagConsts.ReadWrite.Long), std::string(FlagConsts.ReadWrite.Short),

@@ -1,11 +1,11 @@
 // vxdm show-group-monitoring-urls: the metrics and logs addresses of one data group of a
 // distributed cluster, or why there are none.
 #include "apiv3/clusters_api.hpp"
-#include "cmd/cloud_provider/listing.hpp"
 #include "cmd/common/monitoring.hpp"
 #include "cmd/vxdm/common.hpp"
 #include "cmd/vxdm/vxdm.hpp"
 #include "definitions/definitions.hpp"
+#include "pkg/cmdutil/listing.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::vxdm {
@@ -17,7 +17,7 @@ struct monitoringOption {
 };
 
 value::Value viewMonitoringURL(const std::string& type, const std::string& url) {
-  using cloud_provider::Column;
+  using cmdutil::Column;
   return value::Record{"viewMonitoringURL", {Column("URLType", "URL Type", type), Column("URL", "URL", url)}};
 }
 
@@ -73,8 +73,8 @@ std::unique_ptr<cli::Command> ShowGroupMonitoringURLsCmd(context::Context& ctx) 
       definitions::ModuleName);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  cmdhelper::StringFlag(*cmd, FlagConsts.ID, o->ID, "Cluster ID");
-  cmdhelper::StringFlag(*cmd, FlagConsts.GroupID, o->GroupID, "Group ID");
+  cmdutil::StringFlag(*cmd, FlagConsts.ID, o->ID, "Cluster ID");
+  cmdutil::StringFlag(*cmd, FlagConsts.GroupID, o->GroupID, "Group ID");
   cmd->Flags().BoolVar(&o->Metrics, std::string(FlagConsts.Metrics.Long), "", false,
                        "call this flag to see metrics type string");
   cmd->Flags().BoolVar(&o->Logs, std::string(FlagConsts.Logs.Long), "", false,

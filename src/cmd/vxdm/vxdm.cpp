@@ -1,14 +1,14 @@
 #include "cmd/vxdm/vxdm.hpp"
 
 #include "definitions/definitions.hpp"
-#include "pkg/cmdhelper/group.hpp"
+#include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::vxdm {
 
 std::unique_ptr<cli::Command> VXDMCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup(std::string(definitions::SubCommandVXDM),
-                                 "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)",
-                                 "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)");
+  auto cmd = cmdutil::NewGroup(std::string(definitions::SubCommandVXDM),
+                               "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)",
+                               "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)");
   for (auto make : {CreateCmd, UpdateCmd, DeleteCmd, RestoreCmd, PauseCmd, ResumeCmd, ShowCmd, AddGroupCmd,
                     DeleteGroupCmd, ShowGroupMonitoringURLsCmd, ShowGroupConnectionCmd})
     cmd->AddCommand(make(ctx));

@@ -28,6 +28,8 @@
 #include "apiv3/client.hpp"
 #include "apiv3/cloud_providers_api.hpp"
 #include "apiv3/models.hpp"
+#include "pkg/cmdutil/flag.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "platform/cli/flags.hpp"
 #include "platform/errors/error.hpp"
 
@@ -170,11 +172,7 @@ struct FlagsStore {
   std::vector<std::string> Tags;
 };
 
-// A flag's long and short name.
-struct Flag {
-  std::string_view Long;
-  std::string_view Short;
-};
+using cmdutil::Flag;
 
 // The names of the flags of the cluster, analytics and faraway-replica commands.
 struct flagConsts {
@@ -221,7 +219,7 @@ inline constexpr flagConsts FlagConsts{};
 
 // Fixed tables (constant data, nothing built at start-up).
 inline constexpr std::array<std::string_view, 3> ByoaProviders{"azure", "aws", "gcp"};
-inline constexpr std::array<std::string_view, 3> HskyProviders{"hsky:azure", "hsky:aws", "hsky:gcp"};
+using cmdutil::HskyProviders;
 inline constexpr std::array<std::string_view, 5> PropertyConfigurableVolumeType{"gp3", "io2", "io2-block-express",
                                                                                 "ultradisk", "pd-ssd"};
 inline constexpr std::array<std::string_view, 5> PropertyConfigurableVolumeSize = PropertyConfigurableVolumeType;

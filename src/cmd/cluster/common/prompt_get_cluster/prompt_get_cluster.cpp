@@ -5,6 +5,7 @@
 #include "apiv3/cloud_providers_api.hpp"
 #include "apiv3/clusters_api.hpp"
 #include "cmd/cluster/common/options.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "pkg/context/context.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
