@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 #include "support/fake_transport.hpp"
 
 namespace skyherd::apiclient {
@@ -50,6 +53,27 @@ TEST(RetryRoundTrip, AttemptsByMethodAndFailure) {
     ASSERT_TRUE(err);
     EXPECT_TRUE(err.is<http::TransportError>());
     EXPECT_EQ(rt->requests().size(), c.attempts) << c.method << " kind " << static_cast<int>(c.kind);
+  }
+}
+
+TEST(RetryRoundTrip, NoAttemptStartsAfterTheDeadline) {
+  const auto now = http::Clock::now();
+  const struct {
+    const char* name;
+    std::optional<http::Clock::time_point> deadline;
+    size_t attempts;
+  } cases[] = {
+      {"no deadline", std::nullopt, 3},
+      {"deadline ahead", now + std::chrono::hours(1), 3},
+      {"deadline passed", now - std::chrono::milliseconds(1), 1},
+  };
+  for (const auto& c : cases) {
+    auto rt = failing(Kind::Timeout, false);
+    retryRoundTrip retry(rt);
+    http::Response resp;
+    auto err = retry.RoundTrip({.method = "GET", .url = "https://h/x", .deadline = c.deadline}, resp);
+    EXPECT_EQ(err.message(), "broken") << c.name;  // the failure itself, not a later attempt's
+    EXPECT_EQ(rt->requests().size(), c.attempts) << c.name;
   }
 }
 
