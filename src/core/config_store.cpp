@@ -213,6 +213,7 @@ ConfigStore::~ConfigStore() = default;
 void ConfigStore::SetConfigFile(std::string path) {
   std::lock_guard lock(impl_->mu);
   impl_->path = std::move(path);
+  impl_->lastRead.reset();  // another file: not read yet
 }
 
 std::string ConfigStore::ConfigFile() const {

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <optional>
 
+#include "fake/fake_service.hpp"
+#include "platform/http/curl_transport.hpp"
 #include "support/fake_transport.hpp"
 
 namespace skyherd::apiclient {
@@ -74,6 +76,31 @@ TEST(RetryRoundTrip, NoAttemptStartsAfterTheDeadline) {
     auto err = retry.RoundTrip({.method = "GET", .url = "https://h/x", .deadline = c.deadline}, resp);
     EXPECT_EQ(err.message(), "broken") << c.name;  // the failure itself, not a later attempt's
     EXPECT_EQ(rt->requests().size(), c.attempts) << c.name;
+  }
+}
+
+TEST(RetryRoundTrip, StalledPeerEndsOnceAtTheTimeLimit) {
+  fake::TrustTestCA();
+  fake::Service svc;
+  svc.On("GET", "/stalled", fake::Delayed(std::chrono::milliseconds(1500), fake::Json(200, "{}")));
+  svc.On("GET", "/dropped", fake::Drop());
+  const struct {
+    std::string path, message;
+    size_t attempts;
+  } cases[] = {
+      {"/stalled", "time limit exceeded while waiting for the answer", 1},
+      {"/dropped", "", 3},  // dropped before an answer: sent again at once, within the limit
+  };
+  for (const auto& c : cases) {
+    svc.ClearRequests();
+    http::Client client(std::make_shared<retryRoundTrip>(std::make_shared<http::CurlTransport>()),
+                        std::chrono::milliseconds(300));
+    http::Response resp;
+    const std::string url = svc.BaseURL() + c.path;
+    auto err = client.Do(http::Request{.url = url}, resp);
+    ASSERT_TRUE(err) << c.path;
+    if (!c.message.empty()) EXPECT_EQ(err.message(), "Get \"" + url + "\": " + c.message);
+    EXPECT_EQ(svc.Requests().size(), c.attempts) << c.path;
   }
 }
 
