@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "cmd/cloud_provider/common.hpp"
 #include "cmd/root/root.hpp"
 #include "cmd/upgrade/upgrade.hpp"
 #include "core/appdir.hpp"
@@ -17,7 +16,7 @@ int main(int argc, char** argv) {
   auto ctx = context::NewContext(
       {context::WithAPIV3Client(apiclient::NewAPIV3Client),
        context::WithContextKeyValue(context::CtxAccessKeyEnv, std::string(definitions::AccessKeyEnvVar))});
-  ctx->scripts = cmd::cloud_provider::PublishedScripts;
+  ctx->scripts = scripts::PublishedScripts;
   ctx->upgradePrompt = [c = ctx.get()](cli::Command& cmd) { cmd::upgrade::PromptUpgrade(*c, cmd); };
   auto root = cmd::root::createRootCommand(*ctx);
   return cmd::root::run(*root, std::vector<std::string>(argv + 1, argv + argc));

@@ -47,6 +47,17 @@ TEST_F(ProjectTagE2E, ProjectShowInEveryMode) {
   EXPECT_NE(r.out.find("\"cloudProviderName\": \"GCP (Skyherd)\""), std::string::npos) << r.out;
 }
 
+TEST_F(ProjectTagE2E, AnUnknownOutputModeIsRefusedBeforeAnyRequest) {
+  auto r = run({"project", "show", "-o", "csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("invalid argument \"csv\" for \"-o, --output\" flag: not support \"csv\" format"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(requests("GET", "/api/v3/projects").empty());
+}
+
 TEST_F(ProjectTagE2E, TagCommandsResolveTheProjectAndTalkToTheTagService) {
   svc.On("POST", "/api/v3/tags", fake::Json(200, R"({"data":{"tagId":"t1"}})"));
   svc.On("GET", "/api/v3/tags", fake::Json(200, R"({"data":[{"tagId":"t1","tagName":"env","color":"red"}]})"));

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
+#include "core/digest.hpp"
 #include "core/testing.hpp"
-#include "pkg/upgrade/replace.hpp"
 #include "support/release_feed.hpp"
 #include "support/run_binary.hpp"
 
@@ -36,7 +36,7 @@ class UpgradeCommand : public ::testing::Test {
         args,
         {.env = {{"APPDATA", home.path()}}, .unset = {"SKHD_ACCESS_KEY"}, .input = std::move(input), .binary = exe});
   }
-  void offer(const std::string& version, const std::string& sha256 = upgrade::Sha256Hex(kNew)) {
+  void offer(const std::string& version, const std::string& sha256 = core::Sha256Hex(kNew)) {
     feed.SetFeed(ReleaseFeed::Latest(version, "Fixes", "", "/bin/skyherd", sha256));
   }
 
@@ -89,7 +89,7 @@ TEST_F(UpgradeCommand, ANoAnswerChangesNothing) {
 }
 
 TEST_F(UpgradeCommand, AWrongOrMissingDigestFailsAndChangesNothing) {
-  for (const std::string& digest : {upgrade::Sha256Hex("something else"), std::string()}) {
+  for (const std::string& digest : {core::Sha256Hex("something else"), std::string()}) {
     offer("v9.0.0", digest);
     auto r = run({"upgrade", "--yes"});
     EXPECT_EQ(r.status, 1);
@@ -110,7 +110,7 @@ TEST_F(UpgradeCommand, AFeedThatCannotBeReadIsTheCommandsError) {
 }
 
 TEST_F(UpgradeCommand, NoOfferBeforeOtherCommandsWithoutATerminal) {
-  feed.SetFeed(ReleaseFeed::Latest("v9.0.0", "", "critical", "/bin/skyherd", upgrade::Sha256Hex(kNew)));
+  feed.SetFeed(ReleaseFeed::Latest("v9.0.0", "", "critical", "/bin/skyherd", core::Sha256Hex(kNew)));
   auto r = run({"cluster"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(feed.Requests("/latest.json"), 0);
@@ -130,7 +130,7 @@ class PeriodicOffer : public UpgradeCommand {
 };
 
 TEST_F(PeriodicOffer, YesUpgradesAndEndsBeforeTheCommand) {
-  feed.SetFeed(ReleaseFeed::Latest("v9.0.0", "**Fixes**", "critical", "/bin/skyherd", upgrade::Sha256Hex(kNew)));
+  feed.SetFeed(ReleaseFeed::Latest("v9.0.0", "**Fixes**", "critical", "/bin/skyherd", core::Sha256Hex(kNew)));
   auto r = runOnTerminal({"cluster"}, "y\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("New version containing CRITICAL changes detected:\r\n  Fixes\r\n\r\n"

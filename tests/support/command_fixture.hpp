@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "apiv3/configuration.hpp"
+#include "core/digest.hpp"
 #include "core/testing.hpp"
 #include "fake/fake_service.hpp"
 #include "pkg/config/config.hpp"
 #include "pkg/context/context.hpp"
-#include "pkg/upgrade/replace.hpp"
 #include "support/fake_transport.hpp"
 #include "support/routes.hpp"
 
@@ -173,7 +173,7 @@ class CommandTest : public ::testing::Test {
     std::string body =
         "printf '%s\\n' \"$@\" > '" + dir + "/" + name + ".args'\n" + extra + "exit " + std::to_string(status) + "\n";
     repo->On("GET", "/utilities/main/" + provider + "/" + name, fake::Text(200, "text/plain", body));
-    scripts.Digests[provider + "/" + name] = upgrade::Sha256Hex(body);
+    scripts.Digests[provider + "/" + name] = core::Sha256Hex(body);
     return body;
   }
   // The arguments a served script was run with, one per line; empty when it did not run.
@@ -207,7 +207,7 @@ class CommandTest : public ::testing::Test {
   std::unique_ptr<context::Context> ctx;
   std::unique_ptr<cli::Command> root;
   // The script repository the context hands out, its service and the working directory.
-  context::ScriptRepository scripts;
+  scripts::ScriptRepository scripts;
   std::unique_ptr<fake::Service> repo;
   std::optional<core::testing::TempDir> work;
   std::string dir;

@@ -1,14 +1,14 @@
 #include "cmd/cloud_provider/cloud_provider.hpp"
 
 #include "cmd/cloud_provider/onboarding.hpp"
-#include "pkg/cmdhelper/group.hpp"
+#include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 
 std::unique_ptr<cli::Command> CloudProviderCmd(context::Context& ctx) {
   auto cmd =
-      cmdhelper::NewGroup("cloud-provider", "Manage cloud provider operations and offerings, for supported providers",
-                          "Cloud provider commands");
+      cmdutil::NewGroup("cloud-provider", "Manage cloud provider operations and offerings, for supported providers",
+                        "Cloud provider commands");
   cmd->AddCommand(ShowCloudProvidersCmd(ctx));
   cmd->AddCommand(ShowInstanceTypesCmd(ctx));
   cmd->AddCommand(ShowVolumeTypesCmd(ctx));

@@ -201,13 +201,19 @@ TEST_F(ListingTest, VolumeTypeRows) {
                   {"ST1", "st1", "hdd", "", ""}}));
 }
 
+// An unknown family, and an empty family list, keep nothing.
 TEST_F(ListingTest, AFilterThatKeepsNothingLeavesNoList) {
-  ASSERT_FALSE(run({"cloud-provider", "svt", "-p", "aws", "-r", "eu-west-1", "--instance-families", "Z"}));
-  EXPECT_EQ(out.str(), "No \"Volume Types\" to show.\n");
-  out.str("");
-  ASSERT_FALSE(
-      run({"cloud-provider", "svt", "-p", "aws", "-r", "eu-west-1", "--instance-families", "Z", "-o", "json"}));
-  EXPECT_EQ(out.str(), "{\n\t\"data\": null\n}\n\n");
+  for (const char* families : {"Z", ""}) {
+    build(CloudProviderCmd);
+    out.str("");
+    ASSERT_FALSE(run({"cloud-provider", "svt", "-p", "aws", "-r", "eu-west-1", "--instance-families", families}));
+    EXPECT_EQ(out.str(), "No \"Volume Types\" to show.\n") << families;
+    build(CloudProviderCmd);
+    out.str("");
+    ASSERT_FALSE(
+        run({"cloud-provider", "svt", "-p", "aws", "-r", "eu-west-1", "--instance-families", families, "-o", "json"}));
+    EXPECT_EQ(out.str(), "{\n\t\"data\": null\n}\n\n") << families;
+  }
 }
 
 TEST_F(ListingTest, FailuresPrintNothing) {

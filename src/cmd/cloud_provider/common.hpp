@@ -1,8 +1,7 @@
 #pragma once
 // What the cloud-provider commands share: the provider ids of a customer's own account, the
-// table of the group's flag names, the project list checks, the connection test, the download
-// and run of the cloud scripts, and the provider, region and volume-type questions of the
-// catalogue listings.
+// table of the group's flag names, the project list checks, the connection test, and the
+// provider, region and volume-type questions of the catalogue listings.
 #include <array>
 #include <functional>
 #include <map>
@@ -14,19 +13,16 @@
 #include "apiv3/cloud_providers_api.hpp"
 #include "apiv3/models_common.hpp"
 #include "apiv3/models_providers.hpp"
+#include "pkg/cmdutil/flag.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/errors/error.hpp"
-#include "platform/http/http.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 
 // Provider ids of a customer's own cloud account.
 inline constexpr std::array<std::string_view, 3> SupportProviders{"aws", "azure", "gcp"};
 
-struct Flag {
-  std::string_view Long;
-  std::string_view Short;  // empty: no short form
-};
+using cmdutil::Flag;
 
 struct flagConsts {
   Flag Provider{"provider", "p"};
@@ -63,28 +59,6 @@ apiv3::RequestContext WithProjectID(const Projects& projects, const apiv3::Reque
 
 // Whether the current project lists the provider of that id as connected.
 errors::Error IsConnected(context::Context& ctx, const apiv3::CloudProvider& provider, bool& connected);
-
-// Appends " (Skyherd)" to the name of a service-hosted provider and " (Your Cloud Account)" to
-// every other one; the entry "All" keeps its name.
-void LabelProviders(std::vector<apiv3::CloudProvider>& providers);
-
-using ScriptRepository = context::ScriptRepository;
-// The repository of the published scripts: its address (a setting of this build) and their
-// digests.
-ScriptRepository PublishedScripts();
-// The digests of the published scripts (script_digests.cpp).
-std::map<std::string, std::string, std::less<>> PublishedScriptDigests();
-
-// Fetches a cloud script from the script repository (branch from SKHD_CLOUD_UTILITIES_BRANCH,
-// "main" when unset or empty) and verifies it against its published digest. A 404 answer fails
-// with its body as the error text.
-errors::Error DownloadScriptFromRemote(const http::Client& client, const ScriptRepository& repo,
-                                       std::string_view provider, std::string_view name, std::string& script);
-
-// Runs a script with `bash -s -- args...`, the script on its standard input and its output on
-// ours, and waits for it. A non-zero exit gives the status and "exit status N"; a shell that
-// cannot be started gives status 0 and the start error.
-errors::Error RunScript(std::string_view script, const std::vector<std::string>& args, int& status);
 
 // The provider, region and volume type of a catalogue listing, from flags or asked for: each
 // question is asked when its field is empty, whatever the interactive mode.

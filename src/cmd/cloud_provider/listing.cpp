@@ -27,19 +27,6 @@ std::unique_ptr<cli::Command> NewRegionListingCmd(context::Context& ctx, const L
   return cmd;
 }
 
-value::Field Column(std::string name, std::optional<std::string> table, value::Value v) {
-  std::string key = name;
-  return value::Field{std::move(name), std::move(key), std::move(table), false, std::move(v)};
-}
-
-errors::Error PrintListing(context::Context& ctx, value::List rows, value::Value answer, std::string title) {
-  context::View view;
-  view.Data = value::Value(std::move(rows));
-  view.JSON = std::move(answer);
-  view.Title = std::move(title);
-  return ctx.Print(view);
-}
-
 void UseProviderApi(context::Context& ctx, PromptProvider& prompter) {
   prompter.ProviderApi = ctx.ClientV3()->CloudProvidersApi;
 }

@@ -10,6 +10,7 @@
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/prompt/prompt.hpp"
+#include "pkg/scripts/scripts.hpp"
 #include "pkg/validation/validation.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/http/http.hpp"
@@ -201,15 +202,15 @@ errors::Error runPreflight(cli::Command& cmd, preflightCSPOption& o) {
   if (auto err = promptUserInputs(cmd, o)) return err;
 
   std::string script;
-  if (auto err =
-          DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, kPreflightScript, script))
+  if (auto err = scripts::DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider,
+                                                   kPreflightScript, script))
     return err;
   PreflightInputs in{o.customerID, o.region,         o.instanceType, o.clusterArchitecture,
                      o.endpoint,   o.activateRegion, o.onboard};
   auto args = PreflightArgs(in);
   if (o.Run) {
     int status = 0;
-    return RunScript(script, args, status);
+    return scripts::RunScript(script, args, status);
   }
   std::string dir;
   if (auto err = WorkingDir(dir)) return err;

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
 #include "cmd/cloud_provider/onboarding_testing.hpp"
+#include "core/digest.hpp"
+#include "pkg/scripts/scripts.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
@@ -131,7 +133,7 @@ TEST_F(PreflightCmd, RunsTheScriptAndFailsOnAnyNonZeroStatus) {
 
 TEST_F(PreflightCmd, ABrokenDownloadWritesNothing) {
   repo->On("GET", "/utilities/main/aws/skyherd-csp-preflight", fake::Text(200, "text/plain", "rm -rf ~\n"));
-  scripts.Digests["aws/skyherd-csp-preflight"] = upgrade::Sha256Hex("echo fine\n");
+  scripts.Digests["aws/skyherd-csp-preflight"] = core::Sha256Hex("echo fine\n");
   EXPECT_TRUE(run({"preflight", "-p", "aws", "--account-id", "1", "-r", "us-east-1"}));
   EXPECT_FALSE(exists("skyherd-csp-preflight"));
   EXPECT_EQ(err.str(), "");

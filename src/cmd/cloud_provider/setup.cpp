@@ -12,6 +12,7 @@
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/prompt/prompt.hpp"
+#include "pkg/scripts/scripts.hpp"
 #include "pkg/validation/validation.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/http/http.hpp"
@@ -201,7 +202,7 @@ errors::Error doRun(cli::Command& cmd, setupCSPOption& o) {
   if (!o.skipPreflight) {
     o.preflightScriptArgument = SetupPreflightArgs(in);
     int status = 0;
-    if (auto err = RunScript(o.scripts[std::string(kPreflightScript)], o.preflightScriptArgument, status)) {
+    if (auto err = scripts::RunScript(o.scripts[std::string(kPreflightScript)], o.preflightScriptArgument, status)) {
       if (status != ExitCodeQuotaLimit) return err;
       o.quotaLimited = true;
     }
@@ -214,7 +215,7 @@ errors::Error doRun(cli::Command& cmd, setupCSPOption& o) {
   }
   o.setupScriptArgument = SetupScriptArgs(in);
   int status = 0;
-  if (auto err = RunScript(o.scripts[std::string(kSetupScript)], o.setupScriptArgument, status)) {
+  if (auto err = scripts::RunScript(o.scripts[std::string(kSetupScript)], o.setupScriptArgument, status)) {
     std::error_code ignored;
     std::filesystem::remove(std::filesystem::path(o.workDir) / kPassportFile, ignored);
     return err;
@@ -230,7 +231,7 @@ errors::Error run(cli::Command& cmd, setupCSPOption& o) {
   names.push_back(kSetupScript);
   for (auto name : names) {
     std::string script;
-    if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, name, script))
+    if (auto err = scripts::DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, name, script))
       return err;
     o.scripts[std::string(name)] = std::move(script);
   }

@@ -3,6 +3,8 @@
 #include "cmd/cloud_provider/common.hpp"
 #include "cmd/cloud_provider/listing.hpp"
 #include "definitions/definitions.hpp"
+#include "pkg/cmdutil/listing.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::cloud_provider {
@@ -14,8 +16,8 @@ struct showOption {
 
 value::Value providerRow(const apiv3::CloudProvider& p) {
   return value::Record{"Providers",
-                       {Column("CloudProviderId", "Cloud Provider Id", p.CloudProviderId),
-                        Column("CloudProviderName", "Cloud Provider Name", p.CloudProviderName)}};
+                       {cmdutil::Column("CloudProviderId", "Cloud Provider Id", p.CloudProviderId),
+                        cmdutil::Column("CloudProviderName", "Cloud Provider Name", p.CloudProviderName)}};
 }
 
 errors::Error runShow(const showOption& o, context::Context& ctx) {
@@ -28,10 +30,10 @@ errors::Error runShow(const showOption& o, context::Context& ctx) {
   if (res.err) return res.err;
   value::List rows;
   if (res.value.Data) {
-    LabelProviders(*res.value.Data);
+    cmdutil::LabelProviders(*res.value.Data);
     for (const auto& p : *res.value.Data) rows.push_back(providerRow(p));
   }
-  return PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Cloud Providers");
+  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Cloud Providers");
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
 // cloud-provider show-instance-types: the instance types of one provider region.
 #include "cmd/cloud_provider/cloud_provider.hpp"
 #include "cmd/cloud_provider/listing.hpp"
+#include "pkg/cmdutil/listing.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
 
 value::Value instanceTypeRow(const apiv3::CloudProviderRegionInstanceType& t) {
-  return value::Record{
-      "InstanceType",
-      {Column("Id", "Id", t.InstanceTypeId), Column("InstanceType", "Instance Name", t.InstanceTypeName),
-       Column("FamilyName", "Family Name", t.FamilyName), Column("Ram", "RAM(GB)", t.Ram),
-       Column("Cpu", "vCPU", t.Cpu)}};
+  return value::Record{"InstanceType",
+                       {cmdutil::Column("Id", "Id", t.InstanceTypeId),
+                        cmdutil::Column("InstanceType", "Instance Name", t.InstanceTypeName),
+                        cmdutil::Column("FamilyName", "Family Name", t.FamilyName),
+                        cmdutil::Column("Ram", "RAM(GB)", t.Ram), cmdutil::Column("Cpu", "vCPU", t.Cpu)}};
 }
 
 errors::Error runShowInstanceTypes(PromptProvider& p, context::Context& ctx) {
@@ -21,7 +22,7 @@ errors::Error runShowInstanceTypes(PromptProvider& p, context::Context& ctx) {
   value::List rows;
   for (const auto& t : res.value.Data.value_or(std::vector<apiv3::CloudProviderRegionInstanceType>{}))
     rows.push_back(instanceTypeRow(t));
-  return PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Instance Types");
+  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Instance Types");
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // cloud-provider show-volume-properties: the property sets of one volume type of a region.
 #include "cmd/cloud_provider/cloud_provider.hpp"
 #include "cmd/cloud_provider/listing.hpp"
+#include "pkg/cmdutil/listing.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
 
 value::Value volumePropertiesRow(const apiv3::VolumeProperties& v) {
-  return value::Record{
-      "VolumePropertiesDetails",
-      {Column("Id", std::nullopt, v.VolumePropertiesId), Column("Value", std::nullopt, v.VolumePropertiesName)}};
+  return value::Record{"VolumePropertiesDetails",
+                       {cmdutil::Column("Id", std::nullopt, v.VolumePropertiesId),
+                        cmdutil::Column("Value", std::nullopt, v.VolumePropertiesName)}};
 }
 
 errors::Error runShowVolumeProperties(PromptProvider& p, context::Context& ctx) {
@@ -19,7 +20,7 @@ errors::Error runShowVolumeProperties(PromptProvider& p, context::Context& ctx) 
   value::List rows;
   for (const auto& v : res.value.Data.value_or(std::vector<apiv3::VolumeProperties>{}))
     rows.push_back(volumePropertiesRow(v));
-  return PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Volume Properties");
+  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Volume Properties");
 }
 
 }  // namespace

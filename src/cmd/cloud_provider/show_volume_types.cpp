@@ -1,9 +1,9 @@
 // cloud-provider show-volume-types: the volume types of one provider region, optionally only
 // those that suit given instance families.
-#include <algorithm>
-
 #include "cmd/cloud_provider/cloud_provider.hpp"
 #include "cmd/cloud_provider/listing.hpp"
+#include "pkg/cmdutil/listing.hpp"
+#include "pkg/utils/utils.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
@@ -18,25 +18,12 @@ struct volumeTypesOption {
 value::Value volumeTypeRow(const apiv3::CloudProviderRegionVolumeType& t) {
   std::string families;
   for (const auto& name : t.SupportedInstanceFamilyNames.value_or(std::vector<std::string>{})) families += name + "\n";
-  return value::Record{
-      "VolumeTypesDetails",
-      {Column("DisplayName", std::nullopt, t.VolumeTypeName), Column("Id", std::nullopt, t.VolumeTypeId),
-       Column("StorageClass", std::nullopt, t.StorageClass), Column("ConfigFieldsList", std::nullopt, value::Value()),
-       Column("SupportedInstanceFamilyList", std::nullopt, families)}};
-}
-
-// Keeps the volume types that support at least one of the families; none left gives no list.
-void filterByFamilies(std::optional<std::vector<apiv3::CloudProviderRegionVolumeType>>& types,
-                      const std::vector<std::string>& families) {
-  std::vector<apiv3::CloudProviderRegionVolumeType> kept;
-  for (const auto& t : types.value_or(std::vector<apiv3::CloudProviderRegionVolumeType>{})) {
-    const auto& supported = t.SupportedInstanceFamilyNames.value_or(std::vector<std::string>{});
-    if (std::any_of(supported.begin(), supported.end(), [&](const std::string& name) {
-          return std::find(families.begin(), families.end(), name) != families.end();
-        }))
-      kept.push_back(t);
-  }
-  types = kept.empty() ? std::nullopt : std::optional(std::move(kept));
+  return value::Record{"VolumeTypesDetails",
+                       {cmdutil::Column("DisplayName", std::nullopt, t.VolumeTypeName),
+                        cmdutil::Column("Id", std::nullopt, t.VolumeTypeId),
+                        cmdutil::Column("StorageClass", std::nullopt, t.StorageClass),
+                        cmdutil::Column("ConfigFieldsList", std::nullopt, value::Value()),
+                        cmdutil::Column("SupportedInstanceFamilyList", std::nullopt, families)}};
 }
 
 errors::Error runShowVolumeTypes(volumeTypesOption& o, cli::Command& cmd, context::Context& ctx) {
@@ -46,11 +33,16 @@ errors::Error runShowVolumeTypes(volumeTypesOption& o, cli::Command& cmd, contex
   apiv3::CloudProvidersApiGetCloudProviderRegionVolumeTypesOpts opts;
   auto res = p.ProviderApi->GetCloudProviderRegionVolumeTypes(ctx.Ctx(), p.Provider, p.Region, &opts);
   if (res.err) return res.err;
-  if (cmd.Flags().Changed(kInstanceFamilies)) filterByFamilies(res.value.Data, o.families);
+  if (cmd.Flags().Changed(kInstanceFamilies)) {
+    // The filtered list replaces the answer's; none left gives no list.
+    auto kept = utils::FilterVolumeTypes(res.value.Data.value_or(std::vector<apiv3::CloudProviderRegionVolumeType>{}),
+                                         o.families);
+    res.value.Data = kept.empty() ? std::nullopt : std::optional(std::move(kept));
+  }
   value::List rows;
   for (const auto& t : res.value.Data.value_or(std::vector<apiv3::CloudProviderRegionVolumeType>{}))
     rows.push_back(volumeTypeRow(t));
-  return PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Volume Types");
+  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Volume Types");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cmd/cloud_provider/onboarding.hpp"
 #include "messages/messages.hpp"
 #include "pkg/prompt/prompt.hpp"
+#include "pkg/scripts/scripts.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/http/http.hpp"
 #include "platform/json/writer.hpp"
@@ -145,7 +146,8 @@ errors::Error run(cli::Command& cmd, updateCSPOption& o) {
   auto registered = o.ctx.ClientV3()->CloudProvidersApi->GetRegisteredCloudProvider(reqCtx, o.provider);
   if (registered.err) return registered.err;
   std::string script;
-  if (auto err = DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, kSetupScript, script))
+  if (auto err =
+          scripts::DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, kSetupScript, script))
     return err;
   std::vector<std::string> args;
   if (auto err = UpdateArgs(o.provider, registered.value, SkyherdAwsAccount(o.ctx.Getenv),
@@ -153,7 +155,7 @@ errors::Error run(cli::Command& cmd, updateCSPOption& o) {
     return err;
   if (o.Run) {
     int status = 0;
-    return RunScript(script, args, status);
+    return scripts::RunScript(script, args, status);
   }
   std::string dir;
   if (auto err = WorkingDir(dir)) return err;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "pkg/cmdutil/flag.hpp"
 #include "pkg/context/context.hpp"
 #include "pkg/credential/credential.hpp"
 #include "pkg/prompt/question.hpp"
@@ -14,17 +15,14 @@
 
 namespace skyherd::cmd::credential {
 
-struct FlagConst {
-  std::string_view Long;
-  std::string_view Short;
-};
+using cmdutil::Flag;
 
 struct FlagConstTable {
-  FlagConst Name{"name", "n"};
-  FlagConst Address{"address", "a"};
-  FlagConst Port{"port", "o"};
-  FlagConst Organization{"organization", ""};
-  FlagConst AccessKey{"access-key", "k"};
+  Flag Name{"name", "n"};
+  Flag Address{"address", "a"};
+  Flag Port{"port", "o"};
+  Flag Organization{"organization", ""};
+  Flag AccessKey{"access-key", "k"};
 };
 inline constexpr FlagConstTable FlagConsts{};
 

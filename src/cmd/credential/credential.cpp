@@ -1,13 +1,13 @@
 #include "cmd/credential/credential.hpp"
 
 #include "definitions/definitions.hpp"
-#include "pkg/cmdhelper/group.hpp"
+#include "pkg/cmdutil/group.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::credential {
 
 std::unique_ptr<cli::Command> CredentialCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup(
+  auto cmd = cmdutil::NewGroup(
       "credential", "Manage credentials",
       fmt::Sprintf("Create and manage login credentials that allow users to access %v resources.\n"
                    "It is recommended to use the new Access API key as a login credential by setting \n"

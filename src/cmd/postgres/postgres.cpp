@@ -1,11 +1,11 @@
 #include "cmd/postgres/postgres.hpp"
 
-#include "pkg/cmdhelper/group.hpp"
+#include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::postgres {
 
 std::unique_ptr<cli::Command> PostgresCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup(
+  auto cmd = cmdutil::NewGroup(
       "postgres", "Manages PostgreSQL specific settings and features for the database clusters", "Postgres commands");
   cmd->AddCommand(ShowPostgresTypesCmd(ctx));
   cmd->AddCommand(ShowPostgresVersionsCmd(ctx));

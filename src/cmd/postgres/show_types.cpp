@@ -2,6 +2,7 @@
 #include "apiv3/postgres_api.hpp"
 #include "cmd/postgres/postgres.hpp"
 #include "definitions/definitions.hpp"
+#include "pkg/cmdutil/listing.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::postgres {
@@ -14,7 +15,7 @@ struct showTypesOption {
 value::Value typeRow(const apiv3::PgType& type) {
   return value::Record{
       "PGType",
-      {{"Id", "Id", std::nullopt, false, type.PgTypeId}, {"Name", "Name", std::nullopt, false, type.PgTypeName}}};
+      {cmdutil::Column("Id", std::nullopt, type.PgTypeId), cmdutil::Column("Name", std::nullopt, type.PgTypeName)}};
 }
 
 errors::Error runShowTypes(const showTypesOption& o, context::Context& ctx) {
@@ -24,11 +25,7 @@ errors::Error runShowTypes(const showTypesOption& o, context::Context& ctx) {
   if (res.err) return res.err;
   value::List rows;
   for (const auto& type : res.value.Data.value_or(std::vector<apiv3::PgType>{})) rows.push_back(typeRow(type));
-  context::View view;
-  view.Data = value::Value(std::move(rows));
-  view.JSON = apiv3::ToValue(res.value);
-  view.Title = "Postgresql Types";
-  return ctx.Print(view);
+  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Postgresql Types");
 }
 
 }  // namespace
@@ -41,7 +38,7 @@ std::unique_ptr<cli::Command> ShowPostgresTypesCmd(context::Context& ctx) {
   cmd->Example = fmt::Sprintf("%[1]v postgres show-types\n%[1]v postgres show-types --cluster-architecture vxdm",
                               definitions::ModuleName);
   cmd->Args = cli::NoArgs();
-  cmdhelper::StringFlag(
+  cmdutil::StringFlag(
       *cmd, FlagConsts.ClusterArchitecture, opt->clusterArchitecture,
       "Optional flag: use to filter by Cluster architecture ID and view supported PG type for that architecture");
   ctx.UseFlags(*cmd,

@@ -4,6 +4,7 @@
 #include "apiv3/postgres_api.hpp"
 #include "cmd/postgres/postgres.hpp"
 #include "definitions/definitions.hpp"
+#include "pkg/cmdutil/listing.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::postgres {
@@ -15,7 +16,7 @@ struct showVersionsOption {
 };
 
 value::Value versionRow(const apiv3::PgVersion& version) {
-  return value::Record{"PGVersion", {{"VersionId", "VersionId", std::nullopt, false, version.PgVersionId}}};
+  return value::Record{"PGVersion", {cmdutil::Column("VersionId", std::nullopt, version.PgVersionId)}};
 }
 
 errors::Error runShowVersions(const showVersionsOption& o, context::Context& ctx) {
@@ -31,11 +32,7 @@ errors::Error runShowVersions(const showVersionsOption& o, context::Context& ctx
               [](const apiv3::PgVersion& a, const apiv3::PgVersion& b) { return a.PgVersionId > b.PgVersionId; });
     for (const auto& version : *versions) rows.push_back(versionRow(version));
   }
-  context::View view;
-  view.Data = value::Value(std::move(rows));
-  view.JSON = apiv3::ToValue(res.value);
-  view.Title = "PGVersion";
-  return ctx.Print(view);
+  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "PGVersion");
 }
 
 }  // namespace
@@ -51,10 +48,10 @@ std::unique_ptr<cli::Command> ShowPostgresVersionsCmd(context::Context& ctx) {
       "%[1]v postgres show-versions\n%[1]v postgres show-versions --cluster-architecture vxdm --pg-type ozyr",
       definitions::ModuleName);
   cmd->Args = cli::NoArgs();
-  cmdhelper::StringFlag(
+  cmdutil::StringFlag(
       *cmd, FlagConsts.ClusterArchitecture, opt->clusterArchitecture,
       "Optional flag: use to filter by cluster architecture ID to view supported PG version for that architecture");
-  cmdhelper::StringFlag(
+  cmdutil::StringFlag(
       *cmd, FlagConsts.PgType, opt->pgType,
       "Optional flag: use to filter by postgres type ID to view supported PG version for that postgres type");
   ctx.UseFlags(*cmd,

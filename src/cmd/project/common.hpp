@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "apiv3/models_providers.hpp"
-#include "pkg/cmdhelper/flag.hpp"
+#include "pkg/cmdutil/flag.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/errors/error.hpp"
 
 namespace skyherd::cmd::project {
 
-using cmdhelper::Flag;
+using cmdutil::Flag;
 
 struct FlagConstTable {
   Flag ID{"id", "i"};

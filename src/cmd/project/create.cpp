@@ -4,8 +4,8 @@
 #include "cmd/project/project.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
-#include "pkg/cmdhelper/confirm.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "pkg/config/config.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
@@ -28,9 +28,9 @@ errors::Error runCreate(createOption& o, context::Context& ctx, std::ostream& ou
   apiv3::CreateProject body;
   body.ProjectName = o.name;
   if (auto err = GatherTags(ctx, o.tags, body.Tags)) return err;
-  if (!cmdhelper::Confirmed(ctx, out, "create project", o.name)) return {};
+  if (!cmdutil::Confirmed(ctx, out, "create project", o.name)) return {};
   if (auto err = ctx.ClientV3()->ProjectsApi->CreateProject(ctx.Ctx(), body).err) return err;
-  cmdhelper::ReportSucceeded(out, "create project");
+  cmdutil::ReportSucceeded(out, "create project");
   return ctx.settings.Set(config::KeyContextProject, o.name);
 }
 

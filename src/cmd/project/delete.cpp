@@ -3,8 +3,8 @@
 #include "cmd/project/common.hpp"
 #include "cmd/project/project.hpp"
 #include "definitions/definitions.hpp"
-#include "pkg/cmdhelper/confirm.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "pkg/config/config.hpp"
 #include "platform/fmt/fmt.hpp"
 
@@ -14,7 +14,7 @@ namespace {
 errors::Error runDelete(const FetchProject& fetch, context::Context& ctx, std::ostream& out) {
   apiv3::Project project;
   if (auto err = fetch.Fetch(project)) return err;
-  if (!cmdhelper::Confirmed(ctx, out, "delete project", project.ProjectName)) return {};
+  if (!cmdutil::Confirmed(ctx, out, "delete project", project.ProjectName)) return {};
   if (auto err = ctx.ClientV3()->ProjectsApi->DeleteProject(ctx.Ctx(), project.ProjectId).err) return err;
   if (ctx.settings.GetContextProject() != project.ProjectName) return {};
   return ctx.settings.Set(config::KeyContextProject, "");
@@ -30,8 +30,8 @@ std::unique_ptr<cli::Command> DeleteCmd(context::Context& ctx) {
   cmd->Example =
       fmt::Sprintf("%[1]v project delete --id prj_MFq4M4EWEoalBAL3\n%[1]v project delete --name \"My Project\"",
                    definitions::ModuleName);
-  cmdhelper::StringFlag(*cmd, FlagConsts.ID, fetch->ProjectID, "The immutable unique identifier for a project");
-  cmdhelper::StringFlag(*cmd, FlagConsts.Name, fetch->ProjectName, "The mutable unique identifier for a project");
+  cmdutil::StringFlag(*cmd, FlagConsts.ID, fetch->ProjectID, "The immutable unique identifier for a project");
+  cmdutil::StringFlag(*cmd, FlagConsts.Name, fetch->ProjectName, "The mutable unique identifier for a project");
   cmd->PreRunE = cmdutil::InputCheck(ctx);
   ctx.UseFlags(
       *cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagInteractive});

@@ -1,12 +1,12 @@
 #include "cmd/project/project.hpp"
 
-#include "pkg/cmdhelper/group.hpp"
+#include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::project {
 
 std::unique_ptr<cli::Command> ProjectCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("project", "Manage projects associated with the database clusters",
-                                 "Manage projects for grouping your clusters and other resources. ");
+  auto cmd = cmdutil::NewGroup("project", "Manage projects associated with the database clusters",
+                               "Manage projects for grouping your clusters and other resources. ");
   cmd->AddCommand(CreateCmd(ctx));
   cmd->AddCommand(ShowCmd(ctx));
   cmd->AddCommand(UpdateCmd(ctx));

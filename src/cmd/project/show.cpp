@@ -2,6 +2,8 @@
 #include "apiv3/projects_api.hpp"
 #include "cmd/project/project.hpp"
 #include "definitions/definitions.hpp"
+#include "pkg/cmdutil/listing.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/number.hpp"
 
@@ -14,12 +16,11 @@ std::string joinLines(const std::vector<std::string>& parts) {
   return out;
 }
 
-// Marks each provider as the service's own ("hsky" in its id) or the user's cloud account.
+// Marks each provider as the service's own or the user's cloud account.
 void labelProviders(apiv3::Project& project) {
   if (!project.CloudProviders) return;
   for (auto& provider : *project.CloudProviders)
-    provider.CloudProviderName +=
-        provider.CloudProviderId.find("hsky") != std::string::npos ? " (Skyherd)" : " (Your Cloud Account)";
+    provider.CloudProviderName += cmdutil::ProviderLabel(provider.CloudProviderId);
 }
 
 value::Value projectRow(const apiv3::Project& project) {
@@ -46,11 +47,7 @@ errors::Error runShow(context::Context& ctx) {
       labelProviders(project);
       rows.push_back(projectRow(project));
     }
-  context::View view;
-  view.Data = value::Value(std::move(rows));
-  view.JSON = apiv3::ToValue(res.value);
-  view.Title = "Projects";
-  return ctx.Print(view);
+  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Projects");
 }
 
 }  // namespace

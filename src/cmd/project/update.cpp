@@ -3,8 +3,8 @@
 #include "cmd/project/common.hpp"
 #include "cmd/project/project.hpp"
 #include "definitions/definitions.hpp"
-#include "pkg/cmdhelper/confirm.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "pkg/config/config.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
@@ -29,7 +29,7 @@ errors::Error runUpdate(updateOption& o, context::Context& ctx, std::ostream& ou
   if (err) return err;
   apiv3::UpdateProject body;
   if (auto err = GatherTags(ctx, o.tags, body.Tags)) return err;
-  if (!cmdhelper::Confirmed(ctx, out, "update project", project.ProjectName)) return {};
+  if (!cmdutil::Confirmed(ctx, out, "update project", project.ProjectName)) return {};
   body.ProjectName = o.newName.empty() ? project.ProjectName : o.newName;
   if (auto err = ctx.ClientV3()->ProjectsApi->UpdateProject(ctx.Ctx(), body, project.ProjectId).err) return err;
   if (ctx.settings.GetContextProject() != project.ProjectName) return {};
@@ -47,9 +47,9 @@ std::unique_ptr<cli::Command> UpdateCmd(context::Context& ctx) {
       "%[1]v project update --id prj_MFq4M4EWEoalBAL3 --new-name \"New Name\"\n"
       "%[1]v project update --name \"Old Name\" --new-name \"New Name\"",
       definitions::ModuleName);
-  cmdhelper::StringFlag(*cmd, FlagConsts.ID, opt->fetch.ProjectID, "The immutable unique identifier for a project");
-  cmdhelper::StringFlag(*cmd, FlagConsts.Name, opt->fetch.ProjectName, "The mutable unique identifier for a project");
-  cmdhelper::StringFlag(*cmd, FlagConsts.NewName, opt->newName, "New name for specified project");
+  cmdutil::StringFlag(*cmd, FlagConsts.ID, opt->fetch.ProjectID, "The immutable unique identifier for a project");
+  cmdutil::StringFlag(*cmd, FlagConsts.Name, opt->fetch.ProjectName, "The mutable unique identifier for a project");
+  cmdutil::StringFlag(*cmd, FlagConsts.NewName, opt->newName, "New name for specified project");
   AddTagsFlag(*cmd, opt->tags);
   cmd->PreRunE = cmdutil::InputCheck(ctx);
   ctx.UseFlags(

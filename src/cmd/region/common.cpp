@@ -6,8 +6,9 @@
 #include "apiv3/cloud_providers_api.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
-#include "pkg/cmdhelper/confirm.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/confirm.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
@@ -49,7 +50,7 @@ errors::Error PromptLocateRegion::LocateRegion(std::string_view action) {
       if (res.err) return res.err;
       items = res.value.Data.value_or(items);
       if (items.empty()) return errors::New("None of providers");
-      cloud_provider::LabelProviders(items);
+      cmdutil::LabelProviders(items);
     }
     out = std::move(items);
     return errors::Error();
@@ -109,7 +110,7 @@ errors::Error RunStateChange(cli::Command& cmd, PromptLocateRegion& locator, std
   if (auto err = locator.LocateRegion(action)) return err;
   if (prepare)
     if (auto err = prepare()) return err;
-  if (!cmdhelper::Confirmed(locator.Ctx, cmd.ErrOrStderr(), action, "region " + locator.Region)) return {};
+  if (!cmdutil::Confirmed(locator.Ctx, cmd.ErrOrStderr(), action, "region " + locator.Region)) return {};
   if (auto err = send(*locator.Client->CloudProvidersApi)) return err;
   cmd.ErrOrStderr() << fmt::Sprintf(messages::STARTED_OPERATION, action) << '\n' << std::flush;
   return {};

@@ -9,14 +9,14 @@
 
 #include "apiv3/client.hpp"
 #include "apiv3/models_providers.hpp"
-#include "cmd/cloud_provider/common.hpp"
+#include "pkg/cmdutil/flag.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 #include "platform/errors/error.hpp"
 
 namespace skyherd::cmd::region {
 
-using cloud_provider::Flag;
+using cmdutil::Flag;
 
 struct flagConsts {
   Flag Provider{"provider", "p"};

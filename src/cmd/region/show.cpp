@@ -3,11 +3,12 @@
 #include <cctype>
 
 #include "apiv3/cloud_providers_api.hpp"
-#include "cmd/cloud_provider/listing.hpp"
 #include "cmd/region/common.hpp"
 #include "cmd/region/region.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
+#include "pkg/cmdutil/listing.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
@@ -36,7 +37,7 @@ errors::Error PromptRegion::PromptRegionInfo() {
       items.push_back(apiv3::CloudProvider{.CloudProviderId = "All", .CloudProviderName = "All", .Connected = true});
       auto listed = res.value.Data.value_or(std::vector<apiv3::CloudProvider>{});
       items.insert(items.end(), listed.begin(), listed.end());
-      cloud_provider::LabelProviders(items);
+      cmdutil::LabelProviders(items);
     }
     out = std::move(items);
     return errors::Error();
@@ -64,12 +65,12 @@ value::Value regionRow(const apiv3::Region& r) {
   std::string tags;
   if (r.Tags)
     for (const auto& t : *r.Tags) tags += (tags.empty() ? "" : "\n") + t.TagName;
-  using cloud_provider::Column;
-  return value::Record{"RegionDetails",
-                       {Column("ProviderId", "Provider Id", r.CloudProviderId),
-                        Column("RegionContinent", "Region Continent", r.Continent),
-                        Column("RegionId", "Region Id", r.RegionId), Column("RegionName", "Region Name", r.RegionName),
-                        Column("RegionStatus", "Region Status", r.Status), Column("RegionTags", "Region Tags", tags)}};
+  return value::Record{
+      "RegionDetails",
+      {cmdutil::Column("ProviderId", "Provider Id", r.CloudProviderId),
+       cmdutil::Column("RegionContinent", "Region Continent", r.Continent),
+       cmdutil::Column("RegionId", "Region Id", r.RegionId), cmdutil::Column("RegionName", "Region Name", r.RegionName),
+       cmdutil::Column("RegionStatus", "Region Status", r.Status), cmdutil::Column("RegionTags", "Region Tags", tags)}};
 }
 
 errors::Error runShow(cli::Command& cmd, PromptRegion& p) {
@@ -83,7 +84,7 @@ errors::Error runShow(cli::Command& cmd, PromptRegion& p) {
   if (res.err) return res.err;
   value::List rows;
   for (const auto& r : res.value.Data.value_or(std::vector<apiv3::Region>{})) rows.push_back(regionRow(r));
-  return cloud_provider::PrintListing(p.Ctx, std::move(rows), apiv3::ToValue(res.value), "Regions");
+  return cmdutil::PrintListing(p.Ctx, std::move(rows), apiv3::ToValue(res.value), "Regions");
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ std::unique_ptr<cli::Command> TagCreateCmd(context::Context& ctx) {
                    definitions::ModuleName);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  cmdhelper::StringFlag(*cmd, FlagConsts.Name, opt->tagName, "Tag Name");
-  cmdhelper::StringFlag(*cmd, FlagConsts.Color, opt->tagColor, std::string(messages::PROMPT_TAG_COLOR));
+  cmdutil::StringFlag(*cmd, FlagConsts.Name, opt->tagName, "Tag Name");
+  cmdutil::StringFlag(*cmd, FlagConsts.Color, opt->tagColor, std::string(messages::PROMPT_TAG_COLOR));
   cmd->PreRunE = cmdutil::PrecheckRequiredFlag(ctx, {std::string(FlagConsts.Name.Long)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::Credential,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});

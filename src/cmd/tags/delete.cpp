@@ -42,7 +42,7 @@ std::unique_ptr<cli::Command> TagDeleteCmd(context::Context& ctx) {
   cmd->Long = "Delete a tag with specified ID.";
   cmd->Example = fmt::Sprintf("%s tag delete --id \"TagID_123\"", definitions::ModuleName);
   cmd->Flags().SortFlags = false;
-  cmdhelper::StringFlag(*cmd, FlagConsts.ID, opt->tagID, "Tag ID");
+  cmdutil::StringFlag(*cmd, FlagConsts.ID, opt->tagID, "Tag ID");
   cmd->PreRunE = cmdutil::PrecheckRequiredFlag(ctx, {std::string(FlagConsts.ID.Long)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::Credential,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});

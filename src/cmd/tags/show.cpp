@@ -2,6 +2,7 @@
 #include "apiv3/tags_api.hpp"
 #include "cmd/tags/tags.hpp"
 #include "definitions/definitions.hpp"
+#include "pkg/cmdutil/listing.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::tags {
@@ -31,13 +32,9 @@ errors::Error runShow(const showOption& o, context::Context& ctx) {
   if (auto err = fetchTags(o, ctx, tags)) return err;
   value::List rows{value::List{"Tag ID", "Tag Name", "Tag Color"}};
   for (const auto& tag : tags) rows.push_back(value::List{tag.TagId, tag.TagName, tag.Color.value_or("")});
-  context::View view;
-  view.Data = value::Value(std::move(rows));
   apiv3::Tags all;
   all.Data = std::move(tags);
-  view.JSON = apiv3::ToValue(all);
-  view.Title = "Tags";
-  return ctx.Print(view);
+  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(all), "Tags");
 }
 
 }  // namespace
@@ -48,7 +45,7 @@ std::unique_ptr<cli::Command> TagsShowCmd(context::Context& ctx) {
   cmd->Long = "Show all available tags.";
   cmd->Example = fmt::Sprintf("%s tag show", definitions::ModuleName);
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::OutputFormat});
-  cmdhelper::StringFlag(*cmd, FlagConsts.ID, opt->tagID, "Tag ID");
+  cmdutil::StringFlag(*cmd, FlagConsts.ID, opt->tagID, "Tag ID");
   cmd->RunE = [opt, &ctx](cli::Command&, const cli::Args&) { return runShow(*opt, ctx); };
   return cmd;
 }

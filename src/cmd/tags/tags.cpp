@@ -1,13 +1,13 @@
 #include "cmd/tags/tags.hpp"
 
-#include "pkg/cmdhelper/confirm.hpp"
-#include "pkg/cmdhelper/group.hpp"
+#include "pkg/cmdutil/confirm.hpp"
+#include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::tags {
 
 std::unique_ptr<cli::Command> TagsCmd(context::Context& ctx) {
-  auto cmd = cmdhelper::NewGroup("tag", "Manage tags associated with resources",
-                                 "Manage tags for grouping your clusters and other resources.");
+  auto cmd = cmdutil::NewGroup("tag", "Manage tags associated with resources",
+                               "Manage tags for grouping your clusters and other resources.");
   cmd->AddCommand(TagCreateCmd(ctx));
   cmd->AddCommand(TagUpdateCmd(ctx));
   cmd->AddCommand(TagDeleteCmd(ctx));
@@ -17,9 +17,9 @@ std::unique_ptr<cli::Command> TagsCmd(context::Context& ctx) {
 
 errors::Error ConfirmAndRun(context::Context& ctx, std::ostream& out, std::string_view operation,
                             std::string_view subject, const std::function<errors::Error()>& change) {
-  if (!cmdhelper::Confirmed(ctx, out, operation, subject)) return {};
+  if (!cmdutil::Confirmed(ctx, out, operation, subject)) return {};
   if (auto err = change()) return err;
-  cmdhelper::ReportSucceeded(out, operation);
+  cmdutil::ReportSucceeded(out, operation);
   return {};
 }
 

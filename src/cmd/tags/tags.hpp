@@ -6,13 +6,13 @@
 #include <memory>
 #include <string_view>
 
-#include "pkg/cmdhelper/flag.hpp"
+#include "pkg/cmdutil/flag.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
 
 namespace skyherd::cmd::tags {
 
-using cmdhelper::Flag;
+using cmdutil::Flag;
 
 struct FlagConstTable {
   Flag ID{"id", "i"};

@@ -174,6 +174,14 @@ TEST_F(TagCommands, ShowListsTagsOrTheOneOfTheId) {
   EXPECT_EQ(out.str(), "No \"Tags\" to show.\n");
 }
 
+TEST_F(TagCommands, AnUnknownOutputModeSendsNothing) {
+  build(TagsCmd);
+  EXPECT_EQ(run({"tag", "show", "-o", "csv"}).message(),
+            "invalid argument \"csv\" for \"-o, --output\" flag: not support \"csv\" format");
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(out.str(), "");
+}
+
 TEST_F(TagCommands, ChangingCommandsListTheirFlagsInOrderOfDefinition) {
   struct Case {
     std::string command;

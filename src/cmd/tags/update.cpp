@@ -50,10 +50,10 @@ std::unique_ptr<cli::Command> TagUpdateCmd(context::Context& ctx) {
       fmt::Sprintf("%s tag update --id \"<tag-id>\" --name \"<updated-tag-name>\" --color \"<updated-color>\" ",
                    definitions::ModuleName);
   cmd->Flags().SortFlags = false;
-  cmdhelper::StringFlag(*cmd, FlagConsts.ID, opt->tagID, "Tag ID");
-  cmdhelper::StringFlag(*cmd, FlagConsts.Name, opt->tagName, "Updated Tag Name");
-  cmdhelper::StringFlag(*cmd, FlagConsts.Color, opt->tagColor,
-                        "Updated Tag color hex code or name (e.g. #FF0000 or red)");
+  cmdutil::StringFlag(*cmd, FlagConsts.ID, opt->tagID, "Tag ID");
+  cmdutil::StringFlag(*cmd, FlagConsts.Name, opt->tagName, "Updated Tag Name");
+  cmdutil::StringFlag(*cmd, FlagConsts.Color, opt->tagColor,
+                      "Updated Tag color hex code or name (e.g. #FF0000 or red)");
   cmd->PreRunE = cmdutil::PrecheckRequiredFlag(
       ctx, {std::string(FlagConsts.ID.Long), std::string(FlagConsts.Name.Long), std::string(FlagConsts.Color.Long)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::Credential,

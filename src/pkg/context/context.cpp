@@ -156,10 +156,23 @@ void Context::UseFlags(cli::Command& cmd, std::initializer_list<ApplyFlag> codes
 
 namespace {
 
-const std::vector<std::string>& outputModes() {
-  static const std::vector<std::string> modes{"table", "json", "yaml", "xml"};
-  return modes;
-}
+// The value of --output: one of the output modes; any other text is refused when the command line
+// is parsed, before the command does anything.
+class outputValue : public cli::Value {
+ public:
+  explicit outputValue(std::string& target) : target_(target) {}
+  errors::Error Set(const std::string& text) override {
+    const auto& modes = OutputModes();
+    if (std::find(modes.begin(), modes.end(), text) == modes.end()) return fmt::Errorf(UnsupportedFormat, text);
+    target_ = text;
+    return {};
+  }
+  std::string Type() const override { return "string"; }
+  std::string String() const override { return target_; }
+
+ private:
+  std::string& target_;
+};
 
 // Runs the present functions in order; the first error stops.
 cli::RunFuncE chain(cli::RunFuncE a, cli::RunFuncE b, cli::RunFuncE c = {}) {
@@ -179,8 +192,9 @@ cli::RunFuncE deferred(const cli::RunFuncE& hook) {
 }  // namespace
 
 void Context::applyOutputFlag(cli::Command& cmd) {
-  cmd.Flags().StringVar(&outputCtrl_.output, "output", "o", defaultOutput_, fmt::Sprintf("%v", outputModes()));
-  cmd.RegisterFlagCompletionFunc("output", fixedCompletion([] { return outputModes(); }));
+  outputCtrl_.output = defaultOutput_;
+  cmd.Flags().Var(std::make_shared<outputValue>(outputCtrl_.output), "output", "o", fmt::Sprintf("%v", OutputModes()));
+  cmd.RegisterFlagCompletionFunc("output", fixedCompletion([] { return OutputModes(); }));
 }
 
 void Context::applyConfirmFlag(cli::Command& cmd) {

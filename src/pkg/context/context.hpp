@@ -21,6 +21,7 @@
 #include "pkg/context/render.hpp"
 #include "pkg/credential/credential.hpp"
 #include "pkg/prompt/flow.hpp"
+#include "pkg/scripts/scripts.hpp"
 #include "platform/cli/command.hpp"
 #include "platform/errors/error.hpp"
 #include "platform/http/http.hpp"
@@ -63,13 +64,6 @@ struct CredentialSource {
 struct Project {
   std::string ProjectId;    // "projectId"
   std::string ProjectName;  // "projectName"
-};
-
-// Where the cloud scripts come from: the repository's base address and the SHA-256 digest that
-// each script, keyed "<provider>/<name>", must have.
-struct ScriptRepository {
-  std::string BaseURL;
-  std::map<std::string, std::string, std::less<>> Digests;
 };
 
 // The current user: the user-info record of the service's answer.
@@ -175,7 +169,7 @@ class Context {
   std::function<errors::Error(const std::string& name)> refreshToken;
   // The cloud-script repository, asked for when a script is fetched (main wires the published
   // one).
-  std::function<ScriptRepository()> scripts;
+  std::function<scripts::ScriptRepository()> scripts;
 
  private:
   friend std::unique_ptr<Context> NewContext(std::initializer_list<OptionFunc> options);

@@ -72,6 +72,36 @@ TEST_F(ContextTest, OutputDefaultComesFromOutputMode) {
   EXPECT_EQ(ctx->OutputMode(), "json");
 }
 
+TEST_F(ContextTest, OutputModeIsCheckedWhenTheFlagIsParsed) {
+  struct Case {
+    std::string mode;
+    std::string error;
+  } cases[] = {
+      {"table", ""},
+      {"json", ""},
+      {"yaml", ""},
+      {"xml", ""},
+      {"csv", "invalid argument \"csv\" for \"-o, --output\" flag: not support \"csv\" format"},
+      {"JSON", "invalid argument \"JSON\" for \"-o, --output\" flag: not support \"JSON\" format"},
+      {"", "invalid argument \"\" for \"-o, --output\" flag: not support \"\" format"},
+  };
+  for (const auto& c : cases) {
+    auto ctx = make();
+    std::string trace;
+    ctx->credentialCheck = [&trace](cli::Command&, const cli::Args&) {
+      trace += "credential ";
+      return errors::Error{};
+    };
+    cli::Command cmd("show", "");
+    cmd.Run = [&trace](cli::Command&, const cli::Args&) { trace += "run"; };
+    ctx->UseFlags(cmd, {ApplyFlag::OutputFormat, ApplyFlag::Credential});
+    auto [ran, runErr] = cmd.ExecuteC({"--output", c.mode});
+    EXPECT_EQ(runErr.message(), c.error) << c.mode;
+    EXPECT_EQ(trace, c.error.empty() ? "credential run" : "") << c.mode;
+    EXPECT_EQ(ctx->OutputMode(), c.error.empty() ? c.mode : "table") << c.mode;
+  }
+}
+
 TEST_F(ContextTest, InteractiveFlagOnlySwitchesOn) {
   for (std::string given : {"-I", "--interactive", "--interactive=false"}) {
     auto ctx = make();

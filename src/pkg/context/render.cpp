@@ -256,6 +256,11 @@ errors::Error DefaultXMLRender(const value::Value& v, const std::string& root, s
   return {};
 }
 
+const std::vector<std::string>& OutputModes() {
+  static const std::vector<std::string> modes{"table", "json", "yaml", "xml"};
+  return modes;
+}
+
 const value::Value& JSONData(const View& view) { return view.JSON ? *view.JSON : view.Data; }
 
 errors::Error render(const View& view, std::string_view mode, const Renderers& renderers, std::string& out) {
@@ -271,7 +276,7 @@ errors::Error render(const View& view, std::string_view mode, const Renderers& r
     }
     return renderers.table(view.Title, headers, rows, view.HiddenColumns, out);
   }
-  return fmt::Errorf("not support %q format", mode);
+  return fmt::Errorf(UnsupportedFormat, mode);
 }
 
 }  // namespace skyherd::context

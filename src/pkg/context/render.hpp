@@ -57,6 +57,11 @@ const value::Value& JSONData(const View& view);
 // (one row) or a list of records (one row per element); anything else gives neither.
 std::pair<Row, std::vector<Row>> getHeaderRows(const value::Value& v);
 
+// The output modes, in the order that help and completion list them.
+const std::vector<std::string>& OutputModes();
+// The refusal of an output mode that is none of OutputModes, with the mode for %q.
+inline constexpr std::string_view UnsupportedFormat = "not support %q format";
+
 // Renders the view in its own OutputMode, else in `mode` (the context's output mode). Fails
 // with "not support %q format" (naming `mode`) for a mode that is none of the four.
 errors::Error render(const View& view, std::string_view mode, const Renderers& renderers, std::string& out);

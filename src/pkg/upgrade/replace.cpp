@@ -1,7 +1,6 @@
 #include "pkg/upgrade/replace.hpp"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/digest.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::upgrade {
@@ -84,24 +84,11 @@ errors::Error CanUpdate(const std::string& executable) {
   return {};
 }
 
-std::string Sha256Hex(std::string_view content) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(content.data(), content.size(), md, &len, EVP_sha256(), nullptr);
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < len; ++i) {
-    out += hex[md[i] >> 4];
-    out += hex[md[i] & 15];
-  }
-  return out;
-}
-
 errors::Error VerifyDigest(std::string_view content, std::string_view expected) {
   std::string want(expected);
   for (char& c : want)
     if (c >= 'A' && c <= 'F') c = static_cast<char>(c + 32);
-  std::string got = Sha256Hex(content);
+  std::string got = core::Sha256Hex(content);
   if (got != want)
     return fmt::Errorf("the downloaded executable does not match its sha256 digest (expected %s, got %s)", expected,
                        got);

@@ -14,9 +14,6 @@ errors::Error ExecutablePath(std::string& out);
 // 0755, closed and removed.
 errors::Error CanUpdate(const std::string& executable);
 
-// The lower-case hex SHA-256 digest of the content.
-std::string Sha256Hex(std::string_view content);
-
 // Fails unless `expected` (hex, either case) is the SHA-256 digest of the content.
 errors::Error VerifyDigest(std::string_view content, std::string_view expected);
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/digest.hpp"
 #include "core/testing.hpp"
 
 namespace skyherd::upgrade {
@@ -51,7 +52,7 @@ TEST_F(ReplaceTest, AFailedRenameRemovesTheNewFileAndKeepsTheExecutable) {
 
 TEST(Digest, Sha256AndItsCheck) {
   const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-  EXPECT_EQ(Sha256Hex("abc"), abc);
+  EXPECT_EQ(core::Sha256Hex("abc"), abc);
   EXPECT_FALSE(VerifyDigest("abc", abc));
   std::string upper = abc;
   for (char& c : upper) c = static_cast<char>(toupper(c));

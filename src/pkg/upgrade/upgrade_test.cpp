@@ -6,12 +6,12 @@
 #include <filesystem>
 
 #include <map>
+#include "core/digest.hpp"
 #include "core/testing.hpp"
 
 #include "pkg/config/config.hpp"
 #include "pkg/markdown/markdown.hpp"
 #include "pkg/upgrade/fetch.hpp"
-#include "pkg/upgrade/replace.hpp"
 #include "support/release_feed.hpp"
 
 namespace skyherd::upgrade {
@@ -74,7 +74,7 @@ class UpgradeTest : public ::testing::Test {
     return Upgrade(Version{std::move(current)}, storage, h);
   }
 
-  void offer(std::string version, std::string level = "", std::string sha256 = Sha256Hex(kNew)) {
+  void offer(std::string version, std::string level = "", std::string sha256 = core::Sha256Hex(kNew)) {
     feed.SetFeed(ReleaseFeed::Latest(version, "* fixed **things**", level, "/bin/skyherd", sha256));
   }
 
@@ -286,7 +286,7 @@ TEST_F(UpgradeTest, AMissingOrWrongDigestFailsAndChangesNothing) {
   expectUnchanged();
 
   storage->values.clear();
-  offer("v9.0.0", "", Sha256Hex(kOld));
+  offer("v9.0.0", "", core::Sha256Hex(kOld));
   err = process().UpgradeAndExit();
   ASSERT_TRUE(err);
   EXPECT_NE(err.message().find("does not match its sha256 digest"), std::string::npos);

@@ -52,13 +52,13 @@ bool Contains(const std::vector<std::string>& list, std::string_view text);
 std::vector<std::string> Intersection(const std::vector<std::string>& first, const std::vector<std::string>& second);
 
 // Keeps, in order, the volume types that support at least one of the instance families.
-// A volume type with no supported family is dropped.
+// A volume type with no supported family (an absent or empty list) is dropped.
 template <class VolumeType>
 std::vector<VolumeType> FilterVolumeTypes(const std::vector<VolumeType>& volumeTypes,
                                           const std::vector<std::string>& familyNames) {
   std::vector<VolumeType> kept;
   std::ranges::copy_if(volumeTypes, std::back_inserter(kept), [&](const VolumeType& v) {
-    return !Intersection(v.SupportedInstanceFamilyNames, familyNames).empty();
+    return !Intersection(ToValue(v.SupportedInstanceFamilyNames), familyNames).empty();
   });
   return kept;
 }

@@ -43,11 +43,15 @@ TEST(Lists, IntersectionKeepsOrderAndRepeatsOfTheSecondList) {
 
 struct VolumeType {
   std::string VolumeTypeId;
-  std::vector<std::string> SupportedInstanceFamilyNames;
+  std::optional<std::vector<std::string>> SupportedInstanceFamilyNames;
 };
 
 TEST(Lists, FilterVolumeTypesKeepsThoseSupportingAFamily) {
-  const std::vector<VolumeType> types = {{"gp3", {"m5", "r5"}}, {"io2", {"r5"}}, {"st1", {}}, {"gp2", {"c5", "m5"}}};
+  const std::vector<VolumeType> types = {{"gp3", {{"m5", "r5"}}},
+                                         {"io2", {{"r5"}}},
+                                         {"st1", std::vector<std::string>{}},
+                                         {"sc1", std::nullopt},
+                                         {"gp2", {{"c5", "m5"}}}};
   std::vector<std::string> kept;
   for (const auto& v : FilterVolumeTypes(types, {"m5"})) kept.push_back(v.VolumeTypeId);
   EXPECT_EQ(kept, (std::vector<std::string>{"gp3", "gp2"}));

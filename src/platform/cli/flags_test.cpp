@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{{"--count", "99999999999"},
                                 "invalid argument \"99999999999\" for \"--count\" flag: strconv.ParseInt: "
                                 "parsing \"99999999999\": value out of range"},
-                      ParseCase{{"--tag="}, "invalid argument \"\" for \"-t, --tag\" flag: EOF"},
+                      ParseCase{{"--tag="}, kDefaults},
+                      ParseCase{{"--tag", "x", "--tag", ""}, "o=table n= y=0 d=0 c=0 t=[x] l= args="},
                       ParseCase{{"--tag", "a\"b"},
                                 "invalid argument \"a\\\"b\" for \"-t, --tag\" flag: parse error on line 1, "
                                 "column 2: bare \" in non-quoted field"},
@@ -175,6 +176,17 @@ TEST(FlagSetTest, OwnStorageAndGetters) {
   ASSERT_FALSE(flags.Set("s", "e"));
   EXPECT_TRUE(flags.Changed("s"));
   EXPECT_EQ(flags.Set("none", "x").message(), "no such flag -none");
+}
+
+TEST(FlagSetTest, AnEmptyListValueIsAnEmptyList) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--zone", ""}, {"--zone="}, {"-z", ""}}) {
+    FlagSet flags;
+    std::vector<std::string> zones;
+    flags.StringSliceVar(&zones, "zone", "z", {"a", "b"}, "");
+    ASSERT_FALSE(flags.Parse(args)) << args[0];
+    EXPECT_TRUE(zones.empty()) << args[0];
+    EXPECT_TRUE(flags.Changed("zone")) << args[0];
+  }
 }
 
 TEST(FlagSetTest, RedefinitionIsAProgrammingError) {

@@ -75,8 +75,9 @@ errors::Error IntValue::Set(const std::string& text) {
 }
 
 errors::Error StringSliceValue::Set(const std::string& text) {
-  std::vector<std::string> fields;
-  if (auto err = ReadCSV(text, fields)) return err;
+  std::vector<std::string> fields;  // an empty value is an empty list
+  if (!text.empty())
+    if (auto err = ReadCSV(text, fields)) return err;
   if (!changed_) target_->clear();
   target_->insert(target_->end(), fields.begin(), fields.end());
   changed_ = true;

@@ -47,7 +47,7 @@ class IntValue : public Bound<int> {
 };
 
 // Comma-separated values; the first use on the command line replaces the default, later ones
-// append.
+// append. An empty value is an empty list.
 class StringSliceValue : public Bound<std::vector<std::string>> {
  public:
   using Bound::Bound;

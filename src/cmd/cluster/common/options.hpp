@@ -28,6 +28,8 @@
 #include "apiv3/client.hpp"
 #include "apiv3/cloud_providers_api.hpp"
 #include "apiv3/models.hpp"
+#include "pkg/cmdutil/flag.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "platform/cli/flags.hpp"
 #include "platform/errors/error.hpp"
 
@@ -68,6 +70,9 @@ struct Tag {
 using Tags = std::vector<Tag>;
 // One TagDraft per tag, colour always written.
 std::vector<apiv3::TagRequest> ToAPI(const Tags& tags);
+// The tags of tag requests (such as the answers of the tag questions), an empty colour where a
+// request has none.
+Tags TagsFromRequests(const std::vector<apiv3::TagRequest>& requests);
 
 struct CustomMaintenanceWindow {
   bool IsEnabled = false;  // "isEnabled"
@@ -170,11 +175,7 @@ struct FlagsStore {
   std::vector<std::string> Tags;
 };
 
-// A flag's long and short name.
-struct Flag {
-  std::string_view Long;
-  std::string_view Short;
-};
+using cmdutil::Flag;
 
 // The names of the flags of the cluster, analytics and faraway-replica commands.
 struct flagConsts {
@@ -221,7 +222,7 @@ inline constexpr flagConsts FlagConsts{};
 
 // Fixed tables (constant data, nothing built at start-up).
 inline constexpr std::array<std::string_view, 3> ByoaProviders{"azure", "aws", "gcp"};
-inline constexpr std::array<std::string_view, 3> HskyProviders{"hsky:azure", "hsky:aws", "hsky:gcp"};
+using cmdutil::HskyProviders;
 inline constexpr std::array<std::string_view, 5> PropertyConfigurableVolumeType{"gp3", "io2", "io2-block-express",
                                                                                 "ultradisk", "pd-ssd"};
 inline constexpr std::array<std::string_view, 5> PropertyConfigurableVolumeSize = PropertyConfigurableVolumeType;
@@ -242,6 +243,15 @@ bool In(std::span<const std::string_view> table, std::string_view text);
 std::optional<double> WeekdaysNumber(std::string_view lowerName);
 // API day number to display name; empty for a number outside 0..6.
 std::string WeekdaysName(double day);
+
+// The API's day number of a maintenance-window start day: a weekday name written in full, in any
+// letter case ("Monday", "FRIDAY"). An empty name gives `whenEmpty` when the caller has a default
+// for it; any other name is refused with "invalid start day for custom maintenance window: %s".
+errors::Error ParseStartDay(std::string_view name, std::optional<double> whenEmpty, double& day);
+
+// What a provider's name is followed by where providers are offered: " (Skyherd)" for a
+// service-hosted provider, " (Your Cloud Account)" for any other, nothing for the entry "All".
+std::string ProviderSuffix(std::string_view id);
 
 // The short label of an API phase text; other texts come back unchanged.
 std::string FormatPhase(std::string_view phase);

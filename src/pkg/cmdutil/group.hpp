@@ -5,7 +5,7 @@
 
 #include "platform/cli/command.hpp"
 
-namespace skyherd::cmdhelper {
+namespace skyherd::cmdutil {
 
 inline std::unique_ptr<cli::Command> NewGroup(std::string name, std::string shortText, std::string longText) {
   auto cmd = std::make_unique<cli::Command>(std::move(name), std::move(shortText));
@@ -13,4 +13,4 @@ inline std::unique_ptr<cli::Command> NewGroup(std::string name, std::string shor
   return cmd;
 }
 
-}  // namespace skyherd::cmdhelper
+}  // namespace skyherd::cmdutil

@@ -6,7 +6,7 @@
 
 #include "pkg/context/context.hpp"
 
-namespace skyherd::cmdhelper {
+namespace skyherd::cmdutil {
 
 // Asks "Are you sure you want to <operation> <subject> ? [y/N]: " (unless confirmation is
 // off); on no reports "<operation> operation is canceled" on `out` and gives false.
@@ -15,4 +15,4 @@ bool Confirmed(context::Context& ctx, std::ostream& out, std::string_view operat
 // Reports "<operation> operation succeeded" on `out`.
 void ReportSucceeded(std::ostream& out, std::string_view operation);
 
-}  // namespace skyherd::cmdhelper
+}  // namespace skyherd::cmdutil

@@ -1,4 +1,4 @@
-#include "pkg/cmdhelper/confirm.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 
 #include <ostream>
 #include <string>
@@ -6,7 +6,7 @@
 #include "messages/messages.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::cmdhelper {
+namespace skyherd::cmdutil {
 
 bool Confirmed(context::Context& ctx, std::ostream& out, std::string_view operation, std::string_view subject) {
   if (ctx.Confirm(fmt::Sprintf(messages::CONFIRM_OPERATION, std::string(operation) + " " + std::string(subject))))
@@ -19,4 +19,4 @@ void ReportSucceeded(std::ostream& out, std::string_view operation) {
   out << fmt::Sprintf(messages::SUCCEEDED_OPERATION, operation) << '\n' << std::flush;
 }
 
-}  // namespace skyherd::cmdhelper
+}  // namespace skyherd::cmdutil

@@ -6,7 +6,7 @@
 
 #include "platform/cli/command.hpp"
 
-namespace skyherd::cmdhelper {
+namespace skyherd::cmdutil {
 
 struct Flag {
   std::string_view Long;
@@ -17,4 +17,4 @@ inline void StringFlag(cli::Command& cmd, const Flag& flag, std::string& target,
   cmd.Flags().StringVar(&target, std::string(flag.Long), std::string(flag.Short), "", std::move(usage));
 }
 
-}  // namespace skyherd::cmdhelper
+}  // namespace skyherd::cmdutil

@@ -1,6 +1,6 @@
-#include "cmd/cloud_provider/common.hpp"
+#include "pkg/scripts/scripts.hpp"
 
-namespace skyherd::cmd::cloud_provider {
+namespace skyherd::scripts {
 
 // The SHA-256 digest of every published cloud script, keyed "<provider>/<name>". A script is
 // published from scripts/cloud/<provider>/<name> of this source tree; a test keeps this table
@@ -16,4 +16,4 @@ std::map<std::string, std::string, std::less<>> PublishedScriptDigests() {
   };
 }
 
-}  // namespace skyherd::cmd::cloud_provider
+}  // namespace skyherd::scripts

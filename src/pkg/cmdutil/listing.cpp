@@ -1,0 +1,18 @@
+#include "pkg/cmdutil/listing.hpp"
+
+namespace skyherd::cmdutil {
+
+value::Field Column(std::string name, std::optional<std::string> table, value::Value v) {
+  std::string key = name;
+  return value::Field{std::move(name), std::move(key), std::move(table), false, std::move(v)};
+}
+
+errors::Error PrintListing(context::Context& ctx, value::List rows, value::Value answer, std::string title) {
+  context::View view;
+  view.Data = value::Value(std::move(rows));
+  view.JSON = std::move(answer);
+  view.Title = std::move(title);
+  return ctx.Print(view);
+}
+
+}  // namespace skyherd::cmdutil

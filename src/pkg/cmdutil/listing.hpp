@@ -1,0 +1,21 @@
+#pragma once
+// The tail of a listing command: the cells of its row records and the printing of the rows
+// together with the service's whole answer.
+#include <optional>
+#include <string>
+
+#include "pkg/context/context.hpp"
+#include "platform/errors/error.hpp"
+#include "platform/value/value.hpp"
+
+namespace skyherd::cmdutil {
+
+// One cell of a row record: the field `name` (also its JSON key), headed by `table` in table mode
+// (by the name when none).
+value::Field Column(std::string name, std::optional<std::string> table, value::Value v);
+
+// Prints `rows` in table mode (row records, or text lists of which the first holds the headings)
+// and `answer` in the json, yaml and xml modes, under `title`.
+errors::Error PrintListing(context::Context& ctx, value::List rows, value::Value answer, std::string title);
+
+}  // namespace skyherd::cmdutil
