@@ -93,18 +93,24 @@ void writePlainScalar(json::Writer& w, const std::string& s) {
 }
 
 // Aliases make a node appear once per reference: a few hundred bytes can stand for gigabytes.
-// The text written may grow to this much plus kMaxExpansion times the file's size.
+// The text written may grow to this much plus kMaxExpansion times the file's size, and the
+// nodes visited (each visit of a shared node costs the reader more) to a share of that.
 constexpr std::size_t kExpansionAllowance = std::size_t{1} << 20;
 constexpr std::size_t kMaxExpansion = 64;
+constexpr std::size_t kNodeAllowance = 10000;
 
 class Converter {
  public:
   Converter(std::string& out, std::size_t inputSize)
-      : out_(out), w_(out), limit_(kExpansionAllowance + kMaxExpansion * inputSize) {}
+      : out_(out),
+        w_(out),
+        limit_(kExpansionAllowance + kMaxExpansion * inputSize),
+        nodesLeft_(kNodeAllowance + kMaxExpansion * inputSize) {}
 
   errors::Error convert(const YAML::Node& n, const apiv3::Codec* target, int depth = 0) {
     if (depth > json::kMaxDepth) return fmt::Errorf(kConvertError, "exceeded max depth");
-    if (out_.size() > limit_) return fmt::Errorf(kConvertError, "aliases expand past the size limit");
+    if (out_.size() > limit_ || nodesLeft_-- == 0)
+      return fmt::Errorf(kConvertError, "aliases expand past the size limit");
     switch (n.Type()) {
       case YAML::NodeType::Sequence:
         w_.beginArray();
@@ -141,6 +147,7 @@ class Converter {
   std::string& out_;
   json::Writer w_;
   std::size_t limit_;
+  std::size_t nodesLeft_;
 };
 
 }  // namespace
