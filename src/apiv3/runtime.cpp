@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "apiv3/runtime_codec.hpp"
+#include "platform/json/parse.hpp"
 
 namespace skyherd::apiv3 {
 
@@ -366,9 +367,7 @@ std::string_view jsonKind(value::Value::Kind k) {
 // and arrays; generic values are built bottom-up and handed to their field when they close.
 class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
  public:
-  // Deeper nesting is refused: values that deep could not be freed or written without
-  // exhausting the stack.
-  static constexpr std::size_t kMaxDepth = 1000;
+  static constexpr auto kMaxDepth = static_cast<std::size_t>(json::kMaxDepth);
 
   ModelReader(const Codec& c, void* p, std::string_view text) : pos_(text.data()), end_(text.data() + text.size()) {
     stack_.push_back(Frame{Shape::None, &c, p});
@@ -378,6 +377,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
 
   const errors::Error& mismatch() const { return mismatch_; }
   const std::string& syntaxError() const { return syntaxError_; }
+  bool tooDeep() const { return tooDeep_; }
 
   bool null() override {
     return scalar(value::Value(), [](Target t) { return t.codec->null(t.p), true; });
@@ -496,7 +496,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
 
   bool open(bool array) {
     if (stack_.size() + static_cast<std::size_t>(skip_) > kMaxDepth) {
-      syntaxError_ = "exceeded max depth";
+      tooDeep_ = true;
       return false;
     }
     if (skip_) return ++skip_, true;
@@ -560,6 +560,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   int skip_ = 0;  // depth inside a value that is skipped
   errors::Error mismatch_;
   std::string syntaxError_;
+  bool tooDeep_ = false;
 };
 
 }  // namespace
@@ -567,7 +568,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
 bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err) {
   ModelReader reader(c, p, json);
   if (!reader.parse()) {
-    err = errors::New(reader.syntaxError());
+    err = reader.tooDeep() ? errors::Make<json::DepthError>() : errors::New(reader.syntaxError());
     return false;
   }
   err = reader.mismatch();

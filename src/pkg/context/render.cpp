@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 #include "platform/fmt/utf8.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
@@ -91,6 +92,7 @@ class Table {
     for (std::size_t i = 0; i < visible_.size(); ++i) {
       const std::size_t c = visible_[i];
       cells.push_back(splitLines(c < row.size() ? row[c] : ""));
+      for (auto& line : cells.back()) line = fmt::Printable(line);
       for (const auto& line : cells.back()) widths_[i] = std::max(widths_[i], fmt::runeCount(line));
     }
     return cells;
@@ -190,10 +192,11 @@ std::pair<Row, std::vector<Row>> getHeaderRows(const value::Value& v) {
   return {std::move(headers), std::move(rows)};
 }
 
-errors::Error DefaultTableRender(const std::string& title, const Row& headers, const std::vector<Row>& rows,
+errors::Error DefaultTableRender(const std::string& rawTitle, const Row& headers, const std::vector<Row>& rows,
                                  const std::vector<std::string>& hiddenColumns, std::string& out) {
   Table table(headers, rows, hiddenColumns);
   std::string text;
+  const std::string title = fmt::Printable(rawTitle);
   if (!title.empty()) {
     table.fitTitle(fmt::runeCount(title));
     const std::size_t inner = table.innerWidth();
