@@ -113,8 +113,11 @@ TEST_F(CreateCommands, ClusterFileRoadSendsTheBuiltBody) {
            R"("pgConfig":[{"name":"max_connections","value":"1e+06"},{"name":"work_mem","value":"4MB"}],)"
            R"("readOnlyConnections":true,"storage":{"iops":"3000","size":"32Gi","volumePropertiesId":"gp3","volumeTypeId":"gp3"},)"
            R"("superuserAccess":true,"tags":[{"color":"#c5eae7","tagName":"tag1"},{"color":"","tagName":"tag2"}])")},
-      {"a disabled window is not sent",
-       clusterFile("customMaintenanceWindow:\n  isEnabled: false\n  maintenanceStartDay: Mon\n"), clusterBody()},
+      {"a window turned off is sent disabled",
+       clusterFile("customMaintenanceWindow:\n  isEnabled: false\n  maintenanceStartDay: Mon\n"),
+       clusterBody(R"(,"maintenanceWindow":{"isEnabled":false})")},
+      {"a window without isEnabled is not sent",
+       clusterFile("customMaintenanceWindow:\n  maintenanceStartTime: \"02:00\"\n"), clusterBody()},
   };
   for (const auto& c : cases) {
     make(ClusterCmd);

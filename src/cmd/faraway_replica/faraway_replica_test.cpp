@@ -360,7 +360,8 @@ TEST_F(CreateReplica, FileRoadSendsOneCreateWithTheSourcesProvider) {
       {replicaFile("customMaintenanceWindow:\n  isEnabled: true\n  maintenanceStartTime: \"02:00\"\n"
                    "  maintenanceStartDay: SUNDAY\n"),
        R"({"maintenanceWindow":{"isEnabled":true,"startDay":0,"startTime":"02:00"}})"},
-      {replicaFile("customMaintenanceWindow:\n  isEnabled: false\n  maintenanceStartDay: monday\n"), "{}"},
+      {replicaFile("customMaintenanceWindow:\n  isEnabled: false\n  maintenanceStartDay: monday\n"),
+       R"({"maintenanceWindow":{"isEnabled":false}})"},
       {replicaFile("tags:\n  - name: tag1\n    color: blue\n  - name: tag2\n"),
        R"({"tags":[{"tagName":"tag1","color":"blue"},{"tagName":"tag2","color":""}]})"},
       {replicaFile("IAMAuthentication: true\npgConfigMap:\n  max_wal_senders: 10\n  max_connections: 100\n"

@@ -17,9 +17,9 @@ constexpr apiv3::FieldInfo kTagFields[] = {
 };
 
 constexpr apiv3::FieldInfo kWindowFields[] = {
-    Field<&CustomMaintenanceWindow::IsEnabled>("isEnabled", "IsEnabled"),
-    Field<&CustomMaintenanceWindow::StartTime>("maintenanceStartTime", "StartTime"),
-    Field<&CustomMaintenanceWindow::StartDay>("maintenanceStartDay", "StartDay"),
+    Field<&FileMaintenanceWindow::IsEnabled>("isEnabled", "IsEnabled"),
+    Field<&FileMaintenanceWindow::StartTime>("maintenanceStartTime", "StartTime"),
+    Field<&FileMaintenanceWindow::StartDay>("maintenanceStartDay", "StartDay"),
 };
 
 constexpr apiv3::FieldInfo kFileFields[] = {
@@ -68,11 +68,14 @@ template <class T>
 bool isEmpty(const std::vector<T>& v) {
   return v.empty();
 }
-bool isEmpty(const CustomMaintenanceWindow& w) { return !w.IsEnabled && w.StartTime.empty() && w.StartDay.empty(); }
+bool isEmpty(const FileMaintenanceWindow& w) { return !w.IsEnabled && w.StartTime.empty() && w.StartDay.empty(); }
 
 template <class T, class U>
 void assign(T& to, const U& from) {
   to = from;
+}
+void assign(CustomMaintenanceWindow& to, const FileMaintenanceWindow& from) {
+  to = {from.IsEnabled.value_or(false), from.StartTime, from.StartDay, from.IsEnabled == false};
 }
 
 using Copy = errors::Error (*)(const ClusterFile&, ClusterOptions&);
@@ -141,7 +144,7 @@ const apiv3::RecordInfo& RecordOf(const Tag*) {
   return info;
 }
 
-const apiv3::RecordInfo& RecordOf(const CustomMaintenanceWindow*) {
+const apiv3::RecordInfo& RecordOf(const FileMaintenanceWindow*) {
   static constexpr apiv3::RecordInfo info{"CustomMaintenanceWindow", kWindowFields, std::size(kWindowFields)};
   return info;
 }

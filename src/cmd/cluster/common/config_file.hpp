@@ -26,6 +26,13 @@
 
 namespace skyherd::cmd::cluster::common {
 
+// The maintenance window as a file writes it: whether isEnabled was written at all counts.
+struct FileMaintenanceWindow {
+  std::optional<bool> IsEnabled;
+  std::string StartTime;
+  std::string StartDay;
+};
+
 // Everything a single-cluster configuration file may hold. The settings and the address ranges
 // keep their JSON form until they are read by PGConfigMap and AllowIpRangeMap.
 struct ClusterFile {
@@ -52,7 +59,7 @@ struct ClusterFile {
   bool ReadOnlyConnections = false;
   value::Value PgConfigMap;
   std::string BackupRetentionPeriod;
-  common::CustomMaintenanceWindow CustomMaintenanceWindow;
+  FileMaintenanceWindow CustomMaintenanceWindow;
   bool SuperuserAccess = false;
   bool Pgvector = false;
   bool PostGIS = false;
@@ -65,7 +72,7 @@ struct ClusterFile {
 
 const apiv3::RecordInfo& RecordOf(const ClusterFile*);
 const apiv3::RecordInfo& RecordOf(const Tag*);
-const apiv3::RecordInfo& RecordOf(const CustomMaintenanceWindow*);
+const apiv3::RecordInfo& RecordOf(const FileMaintenanceWindow*);
 
 // Reads the file at `path` ("File %q does not exist" when there is none; the reader's error when
 // it does not decode), checks `rules` ("validation error: ..." naming each failing key) and

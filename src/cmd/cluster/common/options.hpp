@@ -78,6 +78,7 @@ struct CustomMaintenanceWindow {
   bool IsEnabled = false;  // "isEnabled"
   std::string StartTime;   // "maintenanceStartTime", "HH:MM" in UTC
   std::string StartDay;    // "maintenanceStartDay", a weekday name in any case
+  bool TurnedOff = false;  // "isEnabled: false" written out: the window is sent disabled
 };
 
 // What a user wants of one cluster; the comment names each field's configuration-file key.

@@ -126,9 +126,15 @@ TEST(Weekdays, StartDayByFullNameInAnyCase) {
     std::optional<double> whenEmpty;
     double day;  // -1: refused
   } cases[] = {
-      {"Monday", std::nullopt, 1}, {"FRIDAY", std::nullopt, 5}, {"sunday", std::nullopt, 0},
-      {"saturday", 3, 6},          {"", 4, 4},                  {"", std::nullopt, -1},
-      {"Mon", 0, -1},              {"fryday", std::nullopt, -1}, {"monday ", std::nullopt, -1},
+      {"Monday", std::nullopt, 1},
+      {"FRIDAY", std::nullopt, 5},
+      {"sunday", std::nullopt, 0},
+      {"saturday", 3, 6},
+      {"", 4, 4},
+      {"", std::nullopt, -1},
+      {"Mon", 0, -1},
+      {"fryday", std::nullopt, -1},
+      {"monday ", std::nullopt, -1},
   };
   for (const auto& c : cases) {
     double day = 99;

@@ -133,7 +133,11 @@ FnBuildPayload BaseClusterOption::FillPGBouncerConfig(const ClusterOptions& opts
 
 FnBuildPayload BaseClusterOption::FillCustomMaintenanceWindow(const ClusterOptions& opts) const {
   return [w = opts.CustomMaintenanceWindow](apiv3::CreateCluster& body) -> errors::Error {
-    if (!w.IsEnabled) return {};
+    if (!w.IsEnabled) {
+      // A window the user turned off is sent disabled; one never mentioned stays absent.
+      if (w.TurnedOff) body.MaintenanceWindow = std::make_shared<apiv3::MaintenanceWindow>();
+      return {};
+    }
     double day = 0;
     if (auto err = ParseStartDay(w.StartDay, std::nullopt, day)) return err;
     body.MaintenanceWindow = std::make_shared<apiv3::MaintenanceWindow>(
