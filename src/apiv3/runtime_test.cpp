@@ -315,5 +315,32 @@ TEST(HolderDecode, YieldsGenericValues) {
   EXPECT_TRUE(v.isMap());
 }
 
+TEST(HolderDecode, EdgesOfTheJSONText) {
+  const struct {
+    const char* in;
+    const char* want;  // compact JSON of the value, or the error
+  } cases[] = {
+      {"\xEF\xBB\xBF {\"a\":[-0,-0.0,1E2,12345678901234567890,1.5e-400]}",
+       R"({"a":[0,-0,100,12345678901234567000,0]})"},
+      {R"(["\"\\\/\b\f\n\r\t","\u00e9\ud83d\ude00","é"])", R"(["\"\\/\b\f\n\r\t","é😀","é"])"},
+      {R"({"a":1,"a":2,"b":3,"b":4})", R"({"a":2,"b":4})"},
+      {"[1e999]", "?"},
+      {"[1,]", "?"},
+      {"\"a\xff\"", "?"},
+      {R"(["\udc00"])", "?"},
+      {"{\"a\":1} x", "?"},
+  };
+  for (const auto& c : cases) {
+    ProjectIdClustersBody v;
+    std::string out;
+    errors::Error err = Decode(c.in, v);
+    if (err)
+      out = err.message();
+    else
+      EXPECT_FALSE(Encode(v, json::WriterOptions{}, out));
+    EXPECT_EQ(out, c.want) << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace skyherd::apiv3
