@@ -1,13 +1,22 @@
 #include "cmd/faraway_replica/faraway_replica.hpp"
 
+#include "cmd/cluster/cluster.hpp"
+#include "definitions/definitions.hpp"
 #include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::faraway_replica {
 
 std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx) {
-  return cmdutil::NewGroup("faraway-replica",
-                           "Manages the replication of database clusters across different regions of cloud providers",
-                           "Faraway-replica commands");
+  auto cmd = cmdutil::NewGroup(
+      "faraway-replica", "Manages the replication of database clusters across different regions of cloud providers",
+      "Faraway-replica commands");
+  cmd->AddCommand(CreateFarawayReplicaCmd(ctx));
+  cmd->AddCommand(ShowFarawayReplicaClustersCmd(ctx));
+  cmd->AddCommand(PromoteFarawayReplicaCmd(ctx));
+  cmd->AddCommand(cluster::RestoreClusterCmd(ctx, definitions::SubCommandFar));
+  cmd->AddCommand(cluster::UpdateClusterCmd(ctx, definitions::SubCommandFar));
+  cmd->AddCommand(cluster::ShowClusterCmd(ctx, std::string(definitions::SubCommandFar)));
+  return cmd;
 }
 
 }  // namespace skyherd::cmd::faraway_replica

@@ -1,12 +1,18 @@
 #include "cmd/vxdm/vxdm.hpp"
 
+#include "definitions/definitions.hpp"
 #include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::vxdm {
 
 std::unique_ptr<cli::Command> VXDMCmd(context::Context& ctx) {
-  return cmdutil::NewGroup("vxdm", "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)",
-                           "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)");
+  auto cmd = cmdutil::NewGroup(std::string(definitions::SubCommandVXDM),
+                               "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)",
+                               "Manage distributed high availability clusters powered by NRVL Vexorium (VXDM)");
+  for (auto make : {CreateCmd, UpdateCmd, DeleteCmd, RestoreCmd, PauseCmd, ResumeCmd, ShowCmd, AddGroupCmd,
+                    DeleteGroupCmd, ShowGroupMonitoringURLsCmd, ShowGroupConnectionCmd})
+    cmd->AddCommand(make(ctx));
+  return cmd;
 }
 
 }  // namespace skyherd::cmd::vxdm

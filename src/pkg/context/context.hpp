@@ -4,6 +4,7 @@
 // confirmation controllers, and the door to the outside: streams, settings, prompts, request
 // context, API client and discovery client. Nothing of it is process-wide: a
 // test builds one context with fakes and restores nothing afterwards.
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <iosfwd>
@@ -156,6 +157,8 @@ class Context {
   ClientV3Factory clientV3;
   CredentialSource credentials;
   core::EnvLookup Getenv = core::ProcessEnv;
+  // Blocks the calling thread for a wait between attempts; unset, the thread sleeps.
+  std::function<void(std::chrono::nanoseconds)> Sleep;
 
   // The settings (output_mode, confirm_mode, ...) and the --interactive flag.
   config::Config settings{config::StoreAccessFor(core::SettingsStore())};

@@ -33,7 +33,7 @@ int daysIn(int year, int month) {
 
 bool isRestoreTime(const std::string& s) {
   static const std::regex re(
-      R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(\.[0-9]+)?[+-]([0-9]{2})([0-9]{2})$)");
+      R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{1,2}):([0-9]{2}):([0-9]{2})(\.[0-9]+)?[+-]([0-9]{2})([0-9]{2})$)");
   std::smatch m;
   if (!std::regex_match(s, m, re)) return false;
   auto num = [&](int i) { return std::stoi(m[i].str()); };

@@ -41,7 +41,17 @@ cmdutil::RunFuncE buildMaintenanceWindowCheck() {
 
 }  // namespace
 
-cli::RunFuncE CheckGetClusterFlag(const context::Context& ctx) { return buildGetClusterCheck(ctx); }
+void ForgetEmptyID(cli::Command& cmd) {
+  cli::Flag* id = cmd.Flags().Lookup(FlagConsts.ID.Long);
+  if (id && id->Changed && id->value->String().empty()) id->Changed = false;
+}
+
+cli::RunFuncE CheckGetClusterFlag(const context::Context& ctx) {
+  return [check = buildGetClusterCheck(ctx)](cli::Command& cmd, const cli::Args& args) {
+    ForgetEmptyID(cmd);
+    return check(cmd, args);
+  };
+}
 
 errors::Error CheckMaintenanceWindowFlags(cli::Command& cmd, const cli::Args& args) {
   static const cmdutil::RunFuncE check = buildMaintenanceWindowCheck();

@@ -6,8 +6,11 @@
 
 namespace skyherd::cmd::cluster::common {
 
+// An --id given as the empty text counts as not given: its mark is cleared.
+void ForgetEmptyID(cli::Command& cmd);
+
 // --id alone, or --name, --provider and --region together (in interactive mode any of the last
-// three, the rest being asked for); --id excludes the other three.
+// three, the rest being asked for); --id excludes the other three. An empty --id is no --id.
 cli::RunFuncE CheckGetClusterFlag(const context::Context& ctx);
 
 // --maintenance-window=false alone, or --maintenance-window (true) with both

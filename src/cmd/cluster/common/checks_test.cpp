@@ -53,6 +53,9 @@ TEST_F(ChecksTest, GetClusterFlags) {
       {{"--name", "db1", "--provider", "aws", "--region", "us-east-1"}, false, ""},
       {{"--name", "db1", "--provider", "aws", "--region", "us-east-1"}, true, ""},
       {{"--id", "X"}, false, ""},
+      // an empty --id is no --id
+      {{"--id", ""}, false, required("id\", \"name\", \"provider\", \"region")},
+      {{"--id=", "--name", "db1", "--provider", "aws", "--region", "us-east-1"}, false, ""},
   };
   for (const auto& c : cases) {
     setInteractive(c.interactive);

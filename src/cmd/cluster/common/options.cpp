@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "messages/messages.hpp"
+#include "pkg/cmdutil/providers.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/number.hpp"
 
@@ -116,6 +118,17 @@ std::vector<apiv3::TagRequest> ToAPI(const Tags& tags) {
   return list;
 }
 
+Tags TagsFromRequests(const std::vector<apiv3::TagRequest>& requests) {
+  Tags tags;
+  for (const auto& request : requests) {
+    std::string json;
+    apiv3::TagDraft draft;
+    if (apiv3::Encode(request, {}, json) || apiv3::Decode(json, draft)) continue;  // not a tag
+    tags.push_back({.Name = draft.TagName, .Color = draft.Color.value_or("")});
+  }
+  return tags;
+}
+
 std::optional<double> WeekdaysNumber(std::string_view lowerName) {
   static constexpr std::array<std::string_view, 7> kDays{"sunday",   "monday", "tuesday", "wednesday",
                                                          "thursday", "friday", "saturday"};
@@ -130,6 +143,22 @@ std::string WeekdaysName(double day) {
   for (size_t i = 0; i < kNames.size(); ++i)
     if (static_cast<double>(i) == day) return std::string(kNames[i]);
   return {};
+}
+
+errors::Error ParseStartDay(std::string_view name, std::optional<double> whenEmpty, double& day) {
+  if (name.empty() && whenEmpty) {
+    day = *whenEmpty;
+    return {};
+  }
+  auto number = WeekdaysNumber(Lower(name));
+  if (!number) return fmt::Errorf(messages::INVALID_START_DAY_FOR_CMW, name);
+  day = *number;
+  return {};
+}
+
+std::string ProviderSuffix(std::string_view id) {
+  if (id == "All") return "";
+  return std::string(cmdutil::ProviderLabel(id));
 }
 
 std::string FormatPhase(std::string_view phase) {

@@ -70,6 +70,9 @@ struct Tag {
 using Tags = std::vector<Tag>;
 // One TagDraft per tag, colour always written.
 std::vector<apiv3::TagRequest> ToAPI(const Tags& tags);
+// The tags of tag requests (such as the answers of the tag questions), an empty colour where a
+// request has none.
+Tags TagsFromRequests(const std::vector<apiv3::TagRequest>& requests);
 
 struct CustomMaintenanceWindow {
   bool IsEnabled = false;  // "isEnabled"
@@ -240,6 +243,15 @@ bool In(std::span<const std::string_view> table, std::string_view text);
 std::optional<double> WeekdaysNumber(std::string_view lowerName);
 // API day number to display name; empty for a number outside 0..6.
 std::string WeekdaysName(double day);
+
+// The API's day number of a maintenance-window start day: a weekday name written in full, in any
+// letter case ("Monday", "FRIDAY"). An empty name gives `whenEmpty` when the caller has a default
+// for it; any other name is refused with "invalid start day for custom maintenance window: %s".
+errors::Error ParseStartDay(std::string_view name, std::optional<double> whenEmpty, double& day);
+
+// What a provider's name is followed by where providers are offered: " (Skyherd)" for a
+// service-hosted provider, " (Your Cloud Account)" for any other, nothing for the entry "All".
+std::string ProviderSuffix(std::string_view id);
 
 // The short label of an API phase text; other texts come back unchanged.
 std::string FormatPhase(std::string_view phase);

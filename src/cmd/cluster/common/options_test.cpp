@@ -120,6 +120,29 @@ TEST(Weekdays, NumbersAndNames) {
   EXPECT_EQ(WeekdaysName(7), "");
 }
 
+TEST(Weekdays, StartDayByFullNameInAnyCase) {
+  struct Case {
+    std::string name;
+    std::optional<double> whenEmpty;
+    double day;  // -1: refused
+  } cases[] = {
+      {"Monday", std::nullopt, 1}, {"FRIDAY", std::nullopt, 5}, {"sunday", std::nullopt, 0},
+      {"saturday", 3, 6},          {"", 4, 4},                  {"", std::nullopt, -1},
+      {"Mon", 0, -1},              {"fryday", std::nullopt, -1}, {"monday ", std::nullopt, -1},
+  };
+  for (const auto& c : cases) {
+    double day = 99;
+    auto err = ParseStartDay(c.name, c.whenEmpty, day);
+    if (c.day < 0) {
+      EXPECT_EQ(err.message(), "invalid start day for custom maintenance window: " + c.name);
+      EXPECT_EQ(day, 99) << c.name;
+    } else {
+      EXPECT_FALSE(err) << c.name;
+      EXPECT_EQ(day, c.day) << c.name;
+    }
+  }
+}
+
 TEST(ParseNodes, FromSourceOrFlag) {
   cli::FlagSet flags;
   flags.IntVar(nullptr, "ha-replicas", "", 2, "");

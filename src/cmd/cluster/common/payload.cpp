@@ -134,10 +134,10 @@ FnBuildPayload BaseClusterOption::FillPGBouncerConfig(const ClusterOptions& opts
 FnBuildPayload BaseClusterOption::FillCustomMaintenanceWindow(const ClusterOptions& opts) const {
   return [w = opts.CustomMaintenanceWindow](apiv3::CreateCluster& body) -> errors::Error {
     if (!w.IsEnabled) return {};
-    auto day = WeekdaysNumber(Lower(w.StartDay));
-    if (!day) return fmt::Errorf(messages::INVALID_START_DAY_FOR_CMW, w.StartDay);
+    double day = 0;
+    if (auto err = ParseStartDay(w.StartDay, std::nullopt, day)) return err;
     body.MaintenanceWindow = std::make_shared<apiv3::MaintenanceWindow>(
-        apiv3::MaintenanceWindow{.IsEnabled = true, .StartDay = *day, .StartTime = w.StartTime});
+        apiv3::MaintenanceWindow{.IsEnabled = true, .StartDay = day, .StartTime = w.StartTime});
     return {};
   };
 }

@@ -490,5 +490,146 @@ TEST_F(StepsTest, GetInstanceByID) {
             "500 Internal Server Error");
 }
 
+TEST_F(StepsTest, RestoreYesNoStepsFollowTheirGatesAndFlags) {
+  struct Case {
+    std::string provider;  // of the record, and of the source
+    promptFunc step;
+    std::vector<std::string> labels;
+    std::string flag;  // given on the command line when not empty
+    std::string answer;
+    bool asks;
+    std::function<std::string(ClusterOptions&)> value;
+    std::string want;
+  } cases[] = {
+      {"aws",
+       PromptIAMInfo,
+       {"IAM"},
+       "",
+       "Yes",
+       true,
+       [](auto& o) { return o.CspAuth ? std::to_string(*o.CspAuth) : "unset"; },
+       "1"},
+      {"aws",
+       PromptIAMInfo,
+       {"IAM"},
+       "",
+       "No",
+       true,
+       [](auto& o) { return o.CspAuth ? std::to_string(*o.CspAuth) : "unset"; },
+       "0"},
+      {"hsky:aws",
+       PromptIAMInfo,
+       {"IAM"},
+       "",
+       "",
+       false,
+       [](auto& o) { return o.CspAuth ? std::to_string(*o.CspAuth) : "unset"; },
+       "unset"},
+      {"aws",
+       PromptIAMInfo,
+       {"IAM"},
+       "iam-authentication",
+       "",
+       false,
+       [](auto& o) { return o.CspAuth ? std::to_string(*o.CspAuth) : "unset"; },
+       "unset"},
+      {"AWS",
+       PromptSuperuserAccess,
+       {},
+       "",
+       "Yes",
+       true,
+       [](auto& o) { return std::to_string(o.SuperuserAccess); },
+       "1"},
+      {"hsky:azure",
+       PromptSuperuserAccess,
+       {},
+       "",
+       "",
+       false,
+       [](auto& o) { return std::to_string(o.SuperuserAccess); },
+       "0"},
+      {"aws", PromptPgvector, {}, "", "Yes", true, [](auto& o) { return std::to_string(o.Pgvector); }, "1"},
+      {"aws", PromptPgvector, {}, "pgvector", "", false, [](auto& o) { return std::to_string(o.Pgvector); }, "0"},
+      {"aws", PromptPostGIS, {}, "", "1", true, [](auto& o) { return std::to_string(o.PostGIS); }, "1"},
+      {"aws", PromptPostGIS, {}, "postgis", "", false, [](auto& o) { return std::to_string(o.PostGIS); }, "0"},
+      {"aws", PromptPgBouncerRestore, {}, "", "Yes", true, [](auto& o) { return std::to_string(o.PgBouncer); }, "1"},
+      {"aws", PromptPgBouncerRestore, {}, "", "No", true, [](auto& o) { return std::to_string(o.PgBouncer); }, "0"},
+      {"aws",
+       PromptPgBouncerRestore,
+       {},
+       "pgbouncer",
+       "",
+       false,
+       [](auto& o) { return std::to_string(o.PgBouncer); },
+       "0"},
+  };
+  for (const auto& c : cases) {
+    std::string label = c.provider + " " + c.answer + " " + c.flag;
+    state.Options = std::make_shared<ClusterOptions>();
+    o().Provider = c.provider;
+    seedSource(R"({"provider": {"cloudProviderId": ")" + c.provider + R"("}})");
+    cli::FlagSet given;
+    if (!c.flag.empty()) {
+      given.BoolVar(nullptr, c.flag, "", false, "");
+      ASSERT_FALSE(given.Set(c.flag, "false")) << label;
+    }
+    state.Flags = &given;
+    out.str("");
+    feed(c.answer + "\n");
+    ASSERT_FALSE(run(c.step, c.labels)) << label;
+    EXPECT_EQ(!out.str().empty(), c.asks) << label << "\n" << out.str();
+    if (c.asks) EXPECT_NE(out.str().find("  1) Yes\n  2) No\n"), std::string::npos) << label;
+    EXPECT_EQ(c.value(o()), c.want) << label;
+  }
+  state.Flags = &flags;
+  EXPECT_EQ(run(PromptIAMInfo, {}).message(), "wrong number of labels in prompt IAM info");
+  EXPECT_EQ(run(PromptPassword, {"a", "b"}).message(), "wrong number of labels in prompt password");
+}
+
+TEST_F(StepsTest, RestorePasswordIsHiddenAndAskedUntilLongEnough) {
+  feed("short\nlong-enough-pw\n");
+  ASSERT_FALSE(run(PromptPassword, {"Restored cluster password"}));
+  EXPECT_EQ(o().Password, "long-enough-pw");
+  EXPECT_EQ(out.str(),
+            "Restored cluster password: \nX Invalid input: Password must be 12 characters or more\n"
+            "Restored cluster password: \n");
+
+  flags.StringVar(nullptr, "password", "", "", "");
+  ASSERT_FALSE(flags.Set("password", "given-on-the-line"));
+  o().Password = "given-on-the-line";
+  out.str("");
+  ASSERT_FALSE(run(PromptPassword, {"Restored cluster password"}));
+  EXPECT_EQ(o().Password, "given-on-the-line");
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(StepsTest, RestoreSubscriptionIdsAreListedOrTyped) {
+  const std::string hosted = "/projects/prj_1/cloud-providers/hsky:aws/regions/us-east-1/pe-allowed-principal-ids";
+  o().Provider = "aws";
+  ASSERT_FALSE(run(PromptCSPSubscriptionIDRestore));  // not service-hosted: nothing listed or asked
+  EXPECT_EQ(requestsTo(hosted), 0u);
+  EXPECT_FALSE(o().CspSubscriptionIDs);
+
+  o().Provider = "hsky:aws";
+  on("GET", hosted, R"({"data": ["111122223333"]})");
+  ASSERT_FALSE(run(PromptCSPSubscriptionIDRestore));
+  EXPECT_EQ(o().CspSubscriptionIDs, (std::vector<std::string>{"111122223333"}));
+  EXPECT_EQ(out.str(), "");
+
+  on("GET", hosted, R"({"data": []})");
+  feed("12\n111122223333, 444455556666\n");
+  ASSERT_FALSE(run(PromptCSPSubscriptionIDRestore));
+  EXPECT_EQ(o().CspSubscriptionIDs, (std::vector<std::string>{"111122223333", "444455556666"}));
+  EXPECT_NE(out.str().find("Cloud Provider Subscription ID: \nX Invalid input: "), std::string::npos) << out.str();
+
+  feed("\n");
+  ASSERT_FALSE(run(PromptCSPSubscriptionIDRestore));
+  EXPECT_EQ(o().CspSubscriptionIDs, (std::vector<std::string>{""}));
+
+  on("GET", hosted, R"({"message": "down"})", 503);
+  EXPECT_NE(run(PromptCSPSubscriptionIDRestore).message().find("503"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace skyherd::cmd::cluster::common

@@ -13,13 +13,11 @@
 namespace skyherd::cmd::cluster::common::prompt_get_cluster {
 namespace {
 
+constexpr const char* kNoClusterChosen =
+    "no Postgresql cluster was chosen: name it with --id, or with --name, --provider and --region";
+
 bool contains(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();
-}
-
-std::string providerSuffix(const std::string& id) {
-  if (id == "All") return "";
-  return std::string(cmdutil::ProviderLabel(id));
 }
 
 const value::Value* member(const value::Value& v, std::string_view name) {
@@ -65,6 +63,12 @@ std::string tagsText(const apiv3::Nullable<std::vector<apiv3::Tag>>& tags) {
 
 }  // namespace
 
+std::vector<std::string> ClusterTypesOf(std::string_view group) {
+  if (group == "cluster") return {"cluster", "faraway_replica"};
+  if (group == "analytics") return {"analytical"};
+  return {};
+}
+
 value::Value NewViewCluster(const apiv3::ClusterDetail& c) {
   auto field = [](std::string name, std::string key, std::string table, std::string v) {
     bool empty = v.empty();
@@ -95,7 +99,7 @@ errors::Error PromptGetCluster::selectProvider() {
     if (r.err) return r.err;
     auto providers = r.value.Data.value_or(std::vector<apiv3::CloudProvider>{});
     if (providers.empty()) return errors::New("None of providers");
-    for (auto& p : providers) p.CloudProviderName += providerSuffix(p.CloudProviderId);
+    cmdutil::LabelProviders(providers);
     out = providers;
     return {};
   };
@@ -216,10 +220,14 @@ errors::Error ClusterFetcher::Fetch(apiv3::ClusterDetail& out) {
     auto r = PromptGetCluster->FromDeleted ? client.ClustersApi->GetDeletedCluster(ctx->Ctx(), ClusterID)
                                            : client.ClustersApi->GetCluster(ctx->Ctx(), ClusterID);
     if (r.err) return r.err;
-    if (r.value.Data) out = *r.value.Data;
+    // An answer without a cluster (or without its id) is no cluster: nothing may act on it.
+    if (!r.value.Data || r.value.Data->ClusterId.empty())
+      return fmt::Errorf("there is no Postgresql cluster with the id %q", ClusterID);
+    out = *r.value.Data;
     return {};
   }
   if (auto err = PromptGetCluster->GetCluster()) return err;
+  if (PromptGetCluster->Cluster.ClusterId.empty()) return errors::New(kNoClusterChosen);
   out = PromptGetCluster->Cluster;
   return {};
 }

@@ -13,6 +13,7 @@
 // NewViewCluster gives the one-row table record of a cluster (also used by `show`).
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apiv3/models.hpp"
@@ -70,9 +71,14 @@ struct ClusterFetcher {
 
   // Registers --from-deleted (-d) bound to FromDeleted.
   void FlagFromDeleted(cli::Command& cmd);
-  // The one cluster the command acts on (empty without error when nothing could be asked).
+  // The one cluster the command acts on. Fails when none was found or chosen, or when the
+  // service answers without a cluster id, so a command never acts on an empty id.
   errors::Error Fetch(apiv3::ClusterDetail& out);
 };
+
+// The cluster types a command group's finder accepts from a listing: "cluster" gives "cluster"
+// and "faraway_replica", "analytics" gives "analytical", any other word none.
+std::vector<std::string> ClusterTypesOf(std::string_view group);
 
 // The one-row table record of a cluster.
 value::Value NewViewCluster(const apiv3::ClusterDetail& cluster);

@@ -155,6 +155,26 @@ TEST_F(FinderTest, AsksProviderRegionDeletedAndCluster) {
             "Cluster Name:\n  1) a\n  2) b\n> \n");
 }
 
+TEST_F(FinderTest, NeverGivesAClusterWithoutId) {
+  struct Case {
+    std::string name, id, answer, error;
+  } cases[] = {
+      {"no data", "c9", R"({"data": null})", R"(there is no Postgresql cluster with the id "c9")"},
+      {"no id", "c9", R"({"data": {"clusterName": "x"}})", R"(there is no Postgresql cluster with the id "c9")"},
+      {"nothing asked", "", "",
+       "no Postgresql cluster was chosen: name it with --id, or with --name, --provider and --region"},
+  };
+  for (const auto& c : cases) {
+    setInteractive(false);
+    fetcher.ClusterID = c.id;
+    on("GET", kClusters + "/" + c.id, c.answer).optional();
+    on("GET", kClusters + "?cloudProviderIds=&regionIds=", list({cluster("c1", "db1")})).optional();
+    apiv3::ClusterDetail got;
+    EXPECT_EQ(fetcher.Fetch(got).message(), c.error) << c.name;
+    EXPECT_EQ(got.ClusterName, "") << c.name;
+  }
+}
+
 TEST_F(FinderTest, ProviderAndRegionListingFailures) {
   on("GET", kProviders, list({}));
   apiv3::ClusterDetail got;

@@ -1,0 +1,22 @@
+#pragma once
+// The report of a command that started creating, restoring or promoting a cluster.
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "pkg/context/context.hpp"
+
+namespace skyherd::cmd::cluster::common {
+
+// Writes to `err`, as one message: `started` (e.g. STARTED_CREATE_CLUSTER), a line break and
+// `idFormat` (SHOW_CLUSTER_ID or SHOW_FA_REPLICA_ID) with the new id, `extra` on lines of its own
+// when not empty, then, in bold where the terminal shows colours, a line break and the hint to
+// follow the cluster's state with `show` of the group named by `groupWord`.
+void PrintStarted(context::Context& ctx, std::ostream& err, std::string_view started, std::string_view idFormat,
+                  std::string_view groupWord, const std::string& id, const std::string& extra = "");
+
+// A text from the service made safe to print: control characters are written as \xNN escapes so
+// that none reaches the terminal raw.
+std::string Printable(std::string_view text);
+
+}  // namespace skyherd::cmd::cluster::common

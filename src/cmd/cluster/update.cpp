@@ -1,0 +1,136 @@
+// cluster update (also faraway-replica update): changes settings of one single-node or
+// high-availability cluster, or of a faraway replica, with one PATCH request. Only the lookup of
+// the cluster may be interactive; the new values come from flags.
+#include <array>
+
+#include "cmd/cluster/cluster.hpp"
+#include "cmd/cluster/common/checks.hpp"
+#include "cmd/cluster/update_builders.hpp"
+#include "pkg/cmdutil/cmdutil.hpp"
+
+namespace skyherd::cmd::cluster {
+namespace {
+
+const std::array<UpdateBuilder, 18> kBuilders{
+    updateClusterName,
+    updatePrivateNetworking,
+    updateInstanceType,
+    updatePassword,
+    updateAllowIpRangeMap,
+    updatePgConfigMap,
+    updateStorage,
+    updateClusterArchitecture,
+    updateHaReplicas,
+    updateBackupRetentionPeriod,
+    updateReadOnlyConnections,
+    updateIamAuthentication,
+    updateCspSubscriptionID,
+    updateServiceAccountID,
+    updateSuperuserAccess,
+    updatePgBouncer,
+    updateMaintenanceWindow,
+    updateTags,
+};
+
+constexpr std::array<std::string_view, 12> kExamples{
+    "update --id <pgID> --new-name some_updated_name --networking public --cluster-architecture ha",
+    "update --name existing_name --provider azure --region francecentral --new-name some_updated_name",
+    "update --name existing_name --provider azure --region francecentral --cluster-architecture ha --ha-replicas 1",
+    "update --name existing_name --provider azure --region francecentral --new-name some_updated_name "
+    "--networking public",
+    "update --name existing_name --provider azure --region francecentral --new-name some_updated_name "
+    "--networking public --cluster-architecture ha",
+    "update --id <pgID> --cidr-blocks \"111.122.133.144/25=sample_description1, "
+    "101.102.103.104/11=sample_description2\"",
+    "update --id <pgID> --pg-config \"application_name=sample_app,array_nulls=false\"",
+    "update --id <pgID> --volume-properties P2 --pgbouncer=true --pgbouncer-rw-settings "
+    "\"application_name_add_host=true,autodb_idle_timeout=4000\" --pgbouncer-ro-settings "
+    "\"disable_pqexec=true,max_client_conn=200\"",
+    "update --id <pgID> --volume-size 8Gi --backup-retention-period 4w --csp-subscription-ids=\"111111,222222\" "
+    "--service-account-ids=\"logs-reader@my-project.iam.gserviceaccount.com\"",
+    "update --id <pgID> --cluster-architecture ha --read-only-workloads=true --iam-authentication=true "
+    "--superuser-access=true",
+    "update --id <pgID> --maintenance-window=true --maintenance-window-start-day tuesday "
+    "--maintenance-window-start-time 03:00",
+    "update --id <pgID> --tags \"tag1, tag2=blue\"",
+};
+
+// The flags, in help order.
+constexpr std::array<std::string_view, 28> kFlags{"id",
+                                                  "provider",
+                                                  "region",
+                                                  "name",
+                                                  "new-name",
+                                                  "password",
+                                                  "cluster-architecture",
+                                                  "ha-replicas",
+                                                  "instance-type",
+                                                  "networking",
+                                                  "cidr-blocks",
+                                                  "pg-config",
+                                                  "volume-properties",
+                                                  "volume-size",
+                                                  "volume-iops",
+                                                  "backup-retention-period",
+                                                  "read-only-workloads",
+                                                  "iam-authentication",
+                                                  "csp-subscription-ids",
+                                                  "service-account-ids",
+                                                  "superuser-access",
+                                                  "pgbouncer",
+                                                  "pgbouncer-rw-settings",
+                                                  "pgbouncer-ro-settings",
+                                                  "maintenance-window",
+                                                  "maintenance-window-start-day",
+                                                  "maintenance-window-start-time",
+                                                  "tags"};
+
+// The flags that change something; at least one must be given.
+const std::array<std::string, 24> kChanges{"new-name",
+                                           "password",
+                                           "instance-type",
+                                           "networking",
+                                           "cidr-blocks",
+                                           "pg-config",
+                                           "volume-properties",
+                                           "volume-size",
+                                           "volume-iops",
+                                           "cluster-architecture",
+                                           "ha-replicas",
+                                           "backup-retention-period",
+                                           "read-only-workloads",
+                                           "iam-authentication",
+                                           "csp-subscription-ids",
+                                           "service-account-ids",
+                                           "superuser-access",
+                                           "pgbouncer",
+                                           "pgbouncer-rw-settings",
+                                           "pgbouncer-ro-settings",
+                                           "maintenance-window",
+                                           "maintenance-window-start-day",
+                                           "maintenance-window-start-time",
+                                           "tags"};
+
+}  // namespace
+
+std::unique_ptr<cli::Command> UpdateClusterCmd(context::Context& ctx, std::string_view group) {
+  return NewUpdateCmd(
+      ctx, {.Short = "Update a cluster/faraway-replica",
+            .Alias = "uc",
+            .Long = "Update the setting of a Skyherd cluster/faraway-replica or configurations of Postgres database. \n"
+                    "Not all the properties are updatable, check the flags to see the updatable properties.\n"
+                    "This subcommand doesn't support interactive mode.",
+            .Example = UpdateExamples(group, kExamples),
+            .Flags = kFlags,
+            .PreRun =
+                {
+                    cmdutil::PrecheckLeastOneFlag({kChanges.begin(), kChanges.end()}),
+                    common::CheckGetClusterFlag(ctx),
+                    cmdutil::PrcheckMutuallyExclusive(ctx, {"volume-properties"}, {"volume-size", "volume-iops"}),
+                    common::CheckMaintenanceWindowFlags,
+                },
+            .ClusterTypes = {"cluster", "faraway_replica"},
+            .Builders = kBuilders});
+}
+
+}  // namespace skyherd::cmd::cluster

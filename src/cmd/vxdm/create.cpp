@@ -1,0 +1,134 @@
+// vxdm create: a distributed cluster with its data groups and witness groups, from a YAML file.
+#include "apiv3/clusters_api.hpp"
+#include "cmd/vxdm/common.hpp"
+#include "cmd/vxdm/vxdm.hpp"
+#include "definitions/definitions.hpp"
+#include "messages/messages.hpp"
+#include "pkg/file/record.hpp"
+#include "platform/fmt/fmt.hpp"
+
+namespace skyherd::cmd::vxdm {
+
+// The create file.
+struct optionsCreateVXDM {
+  std::string ClusterName;                              // clusterName
+  std::string Password;                                 // password
+  std::string PostgresType;                             // postgresType
+  std::string PostgresVersion;                          // postgresVersion
+  std::string Provider;                                 // provider
+  double DataNodes = 0;                                 // dataNodes
+  std::optional<std::vector<NewDataGroup>> DataGroups;  // dataGroups
+  std::vector<NewWitnessGroup> WitnessGroups;           // witnessGroups
+  std::optional<cluster::common::Tags> Tags;            // tags
+};
+
+constexpr apiv3::FieldInfo kCreateFields[] = {
+    file::Field<&optionsCreateVXDM::ClusterName>("clusterName", "ClusterName"),
+    file::Field<&optionsCreateVXDM::Password>("password", "Password"),
+    file::Field<&optionsCreateVXDM::PostgresType>("postgresType", "PostgresType"),
+    file::Field<&optionsCreateVXDM::PostgresVersion>("postgresVersion", "PostgresVersion"),
+    file::Field<&optionsCreateVXDM::Provider>("provider", "Provider"),
+    file::Field<&optionsCreateVXDM::DataNodes>("dataNodes", "DataNodes"),
+    file::Field<&optionsCreateVXDM::DataGroups>("dataGroups", "DataGroups"),
+    file::Field<&optionsCreateVXDM::WitnessGroups>("witnessGroups", "WitnessGroups"),
+    file::Field<&optionsCreateVXDM::Tags>("tags", "Tags"),
+};
+const apiv3::RecordInfo& RecordOf(const optionsCreateVXDM*) {
+  static constexpr apiv3::RecordInfo info{"optionsCreateVXDM", kCreateFields, std::size(kCreateFields)};
+  return info;
+}
+constexpr validation::FieldRules kCreateRules[] = {
+    {"clusterName", "required"},     {"password", "gte=12"},   {"postgresType", "required"},
+    {"postgresVersion", "required"}, {"provider", "required"}, {"dataGroups", "required"},
+};
+std::span<const validation::FieldRules> RulesOf(const optionsCreateVXDM*) { return kCreateRules; }
+
+namespace {
+
+struct CreateVXDMOption {
+  context::Context& Ctx;
+  std::string ConfigFile{};
+  optionsCreateVXDM Options{};
+  cli::Command* cmd = nullptr;
+  apiv3::CreateClusterWithGroups Payload{};
+  std::shared_ptr<apiv3::APIClient> Client{};
+
+  errors::Error complete() {
+    Client = Ctx.ClientV3();
+    return ReadConfigFile(ConfigFile, Options);
+  }
+
+  errors::Error validate() {
+    if (auto err = CheckConfigExtension(ConfigFile)) return err;
+    const auto& data = *Options.DataGroups;
+    for (std::size_t i = 0; i < data.size(); ++i)
+      if (auto err = CheckNewDataGroup(EntryName("data group", i + 1), data[i])) return err;
+    for (std::size_t i = 0; i < Options.WitnessGroups.size(); ++i)
+      if (auto err = CheckNewWitnessGroup(EntryName("witness group", i + 1), Options.WitnessGroups[i])) return err;
+    return {};
+  }
+
+  errors::Error BuildPayload() {
+    Payload = apiv3::CreateClusterWithGroups{.ClusterName = Options.ClusterName,
+                                             .ClusterType = "cluster",
+                                             .Groups = std::vector<apiv3::AnyOfcreateGroupsItems>{},
+                                             .Password = Options.Password,
+                                             .Tags = TagsOf(Options.Tags.value_or(cluster::common::Tags{}))};
+    const GroupBase base{.Provider = Options.Provider,
+                         .PgType = Options.PostgresType,
+                         .PgVersion = Options.PostgresVersion,
+                         .Nodes = Options.DataNodes,
+                         .PropertiesFromType = true};
+    const auto& data = *Options.DataGroups;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      apiv3::CreateDataGroup group;
+      if (auto err = BuildNewDataGroup(Ctx, *Client, EntryName("data group", i + 1), data[i], base, group)) return err;
+      Payload.Groups->push_back(apiv3::ToValue(group));
+    }
+    for (std::size_t i = 0; i < Options.WitnessGroups.size(); ++i) {
+      apiv3::CreateWitnessGroup group;
+      if (auto err = BuildNewWitnessGroup(Ctx, *Client, EntryName("witness group", i + 1), Options.WitnessGroups[i],
+                                          Options.Provider, Options.DataNodes, group))
+        return err;
+      Payload.Groups->push_back(apiv3::ToValue(group));
+    }
+    return {};
+  }
+
+  errors::Error run() {
+    if (auto err = BuildPayload()) return err;
+    if (!Confirmed(Ctx, *cmd, std::string(messages::CONFIRM_CREATE_CLUSTER) + fmt::Sprintf("%q", Options.ClusterName),
+                   messages::ABORT_CREATE_CLUSER))
+      return {};
+    auto res = Client->ClustersApi->CreateCluster(Ctx.Ctx(), apiv3::ToValue(Payload));
+    if (res.err) return res.err;
+    PrintStarted(Ctx, *cmd, messages::STARTED_CREATE_CLUSTER, ClusterIdOf(res.value), true);
+    cmd->ErrOrStderr() << messages::VXDM_CLI_DOCS_TIP << "\n";
+    return {};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<cli::Command> CreateCmd(context::Context& ctx) {
+  auto o = std::make_shared<CreateVXDMOption>(CreateVXDMOption{.Ctx = ctx});
+  auto cmd = std::make_unique<cli::Command>("create", "Create a cluster, powered by NRVL Vexorium");
+  cmd->Aliases = {"cc"};
+  cmd->Long = WithSample(
+      "Create a Skyherd Vexorium Cluster. The cluster configurations\nand database configurations can be set by a "
+      "configuration file in YAML format, \nthe configuration file specification is as below.",
+      messages::CREATE_VXDM_CONFIG_SAMPLE);
+  cmd->Example = fmt::Sprintf("%[1]v vxdm create --config-file path_to_config_file.yaml", definitions::ModuleName);
+  cmd->Args = cli::NoArgs();
+  cmd->Flags().SortFlags = false;
+  ConfigFileFlag(*cmd, o->ConfigFile, "create");
+  cmd->PreRunE = MandatoryFlags({std::string(FlagConsts.ConfigFile.Long)}, {});
+  UseChangeFlags(ctx, *cmd);
+  cmd->RunE = [o](cli::Command& self, const cli::Args&) {
+    o->cmd = &self;
+    return RunSteps(*o);
+  };
+  return cmd;
+}
+
+}  // namespace skyherd::cmd::vxdm

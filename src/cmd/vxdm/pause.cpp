@@ -1,0 +1,26 @@
+// vxdm pause: pauses a distributed cluster named by --id.
+#include "apiv3/clusters_api.hpp"
+#include "cmd/vxdm/common.hpp"
+#include "cmd/vxdm/vxdm.hpp"
+#include "messages/messages.hpp"
+
+namespace skyherd::cmd::vxdm {
+
+std::unique_ptr<cli::Command> PauseCmd(context::Context& ctx) {
+  return NewClusterActionCmd(
+      ctx, {.use = "pause",
+            .shortText = "Pause VXDM cluster",
+            .longText = "Pause the specified VXDM cluster.",
+            .example = "%[1]v vxdm pause\n%[1]v vxdm pause --id p-c5fh47nfjcg4ci71uv32",
+            .confirm = messages::CONFIRM_PAUSE_CLUSTER,
+            .succeeded = messages::SUCCESS_PAUSE_CLUSTER,
+            .canceled = messages::ABORT_PAUSE_CLUSER,
+            .call = [](context::Context& ctx, apiv3::ClustersApi& api, const std::string& id, std::string& shown) {
+              auto res = api.PauseCluster(ctx.Ctx(), id);
+              if (res.err) return res.err;
+              shown = ClusterIdOf(res.value);
+              return errors::Error();
+            }});
+}
+
+}  // namespace skyherd::cmd::vxdm

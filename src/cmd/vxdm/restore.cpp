@@ -1,0 +1,252 @@
+// vxdm restore: one data group of an active or deleted distributed cluster restored into a new
+// cluster; what the YAML file leaves out is taken from the source cluster and group.
+#include "apiv3/clusters_api.hpp"
+#include "cmd/cluster/common/validate.hpp"
+#include "cmd/vxdm/common.hpp"
+#include "cmd/vxdm/vxdm.hpp"
+#include "definitions/definitions.hpp"
+#include "messages/messages.hpp"
+#include "pkg/file/record.hpp"
+#include "pkg/prompt/validators.hpp"
+#include "platform/fmt/fmt.hpp"
+
+namespace skyherd::cmd::vxdm {
+namespace {
+
+namespace cc = cluster::common;
+
+// The data group to restore; every key but sourceGroupId defaults to the source group's value.
+struct RestoredDataGroup {
+  std::string SourceGroupId;                                       // sourceGroupId
+  std::optional<std::string> Region;                               // region
+  std::optional<std::string> InstanceType;                         // instanceType
+  std::optional<std::string> VolumeType;                           // volumeType
+  std::optional<std::string> VolumeProperties;                     // volumeProperties
+  std::optional<std::string> VolumePropertySize;                   // volumePropertySize
+  std::optional<std::string> VolumePropertyIOPS;                   // volumePropertyIOPS
+  value::Value AllowIpRangeMap;                                    // allowIpRangeMap
+  value::Value PgConfigMap;                                        // pgConfigMap
+  std::optional<std::string> BackupRetentionPeriod;                // backupRetentionPeriod
+  std::optional<bool> IamAuthentication;                           // iamAuthentication
+  std::optional<std::string> SelectedRestorePointInTime;           // selectedRestorePointInTime
+  std::shared_ptr<FileMaintenanceWindow> CustomMaintenanceWindow;  // customMaintenanceWindow
+};
+
+// The restore file.
+struct optionsRestoreVXDM {
+  std::string ClusterId;                                     // clusterId
+  std::optional<std::string> ClusterName;                    // clusterName
+  std::string Password;                                      // password
+  std::optional<double> DataNodes;                           // dataNodes
+  std::optional<std::vector<RestoredDataGroup>> DataGroups;  // dataGroups
+  std::optional<cluster::common::Tags> Tags;                 // tags
+};
+
+constexpr apiv3::FieldInfo kRestoredDataGroupFields[] = {
+    file::Field<&RestoredDataGroup::SourceGroupId>("sourceGroupId", "SourceGroupId"),
+    file::Field<&RestoredDataGroup::Region>("region", "Region"),
+    file::Field<&RestoredDataGroup::InstanceType>("instanceType", "InstanceType"),
+    file::Field<&RestoredDataGroup::VolumeType>("volumeType", "VolumeType"),
+    file::Field<&RestoredDataGroup::VolumeProperties>("volumeProperties", "VolumeProperties"),
+    file::Field<&RestoredDataGroup::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
+    file::Field<&RestoredDataGroup::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
+    file::Field<&RestoredDataGroup::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
+    file::Field<&RestoredDataGroup::PgConfigMap>("pgConfigMap", "PgConfigMap"),
+    file::Field<&RestoredDataGroup::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
+    file::Field<&RestoredDataGroup::IamAuthentication>("iamAuthentication", "IamAuthentication"),
+    file::Field<&RestoredDataGroup::SelectedRestorePointInTime>("selectedRestorePointInTime",
+                                                                "SelectedRestorePointInTime"),
+    file::Field<&RestoredDataGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
+};
+const apiv3::RecordInfo& RecordOf(const RestoredDataGroup*) {
+  static constexpr apiv3::RecordInfo info{"DataGroup", kRestoredDataGroupFields, std::size(kRestoredDataGroupFields)};
+  return info;
+}
+constexpr apiv3::FieldInfo kRestoreFields[] = {
+    file::Field<&optionsRestoreVXDM::ClusterId>("clusterId", "ClusterId"),
+    file::Field<&optionsRestoreVXDM::ClusterName>("clusterName", "ClusterName"),
+    file::Field<&optionsRestoreVXDM::Password>("password", "Password"),
+    file::Field<&optionsRestoreVXDM::DataNodes>("dataNodes", "DataNodes"),
+    file::Field<&optionsRestoreVXDM::DataGroups>("dataGroups", "DataGroups"),
+    file::Field<&optionsRestoreVXDM::Tags>("tags", "Tags"),
+};
+const apiv3::RecordInfo& RecordOf(const optionsRestoreVXDM*) {
+  static constexpr apiv3::RecordInfo info{"optionsRestoreVXDM", kRestoreFields, std::size(kRestoreFields)};
+  return info;
+}
+constexpr validation::FieldRules kRestoreRules[] = {
+    {"clusterId", "required"}, {"password", "gte=12,required"}, {"dataGroups", "required"}};
+std::span<const validation::FieldRules> RulesOf(const optionsRestoreVXDM*) { return kRestoreRules; }
+
+struct RestoreVXDM {
+  context::Context& Ctx;
+  std::string ConfigFile{};
+  bool Deleted = false;
+  optionsRestoreVXDM Options{};
+  cli::Command* cmd = nullptr;
+  apiv3::RestoreClusterWithGroups Payload{};
+  std::map<std::string, apiv3::DataGroup> SourceDataGroupsMap{};
+  std::shared_ptr<apiv3::APIClient> Client{};
+  apiv3::ClusterDetail SourceCluster{};
+
+  const RestoredDataGroup* entry() const {
+    return Options.DataGroups && !Options.DataGroups->empty() ? &Options.DataGroups->front() : nullptr;
+  }
+
+  errors::Error complete() {
+    Client = Ctx.ClientV3();
+    if (auto err = ReadConfigFile(ConfigFile, Options)) return err;
+    if (auto err = CheckID("clusterId", Options.ClusterId)) return err;
+    if (entry())
+      if (auto err = CheckID("sourceGroupId of data group 1", entry()->SourceGroupId)) return err;
+    ClusterGroups groups;
+    if (auto err = FillSourceCluster(Ctx, *Client, Options.ClusterId, Deleted, SourceCluster, groups)) return err;
+    SourceDataGroupsMap = ByID(groups.Data);
+    return {};
+  }
+
+  errors::Error validate() {
+    if (auto err = CheckConfigExtension(ConfigFile)) return err;
+    const RestoredDataGroup* g = entry();
+    if (!g) return errors::New("dataGroups lists no data group to restore");
+    auto source = SourceDataGroupsMap.find(g->SourceGroupId);
+    if (source == SourceDataGroupsMap.end())
+      return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, Shown(g->SourceGroupId));
+    const apiv3::DataGroup& s = source->second;
+    if (s.PrivateNetworking && Given(g->AllowIpRangeMap))
+      return errors::New(std::string(messages::INVALID_CONFIG_FOR_CIDR));
+    std::string type = g->VolumeType ? *g->VolumeType : (s.Storage ? s.Storage->VolumeTypeId : std::string());
+    if (auto err = cc::ValidateVolume(type, g->VolumePropertyIOPS, g->VolumePropertySize)) return err;
+    if (g->BackupRetentionPeriod)
+      if (auto err = cc::ValidateBackupRetentionPeriod(*g->BackupRetentionPeriod)) return err;
+    if (g->SelectedRestorePointInTime)
+      if (auto err = prompt::ValidateRestoreTime(*g->SelectedRestorePointInTime)) return err;
+    if (g->CustomMaintenanceWindow) {
+      bool changed = false;
+      apiv3::MaintenanceWindow w;
+      if (auto err = ChangedWindow(fmt::Sprintf("data group %q", g->SourceGroupId), *g->CustomMaintenanceWindow,
+                                   s.MaintenanceWindow, changed, w))
+        return err;
+    }
+    return CheckForms(g->AllowIpRangeMap, g->PgConfigMap);
+  }
+
+  static apiv3::Nullable<std::vector<apiv3::TagRequest>> sourceTags(const apiv3::ClusterDetail& c) {
+    if (!c.Tags || c.Tags->empty()) return {};
+    std::vector<apiv3::TagRequest> tags;
+    for (const auto& t : *c.Tags)
+      tags.push_back(apiv3::ToValue(apiv3::TagDraft{.Color = t.Color, .TagName = t.TagName}));
+    return tags;
+  }
+
+  apiv3::Storage storage(const RestoredDataGroup& g, const apiv3::DataGroup& s) const {
+    apiv3::StorageResponse from = s.Storage ? *s.Storage : apiv3::StorageResponse{};
+    if (!g.VolumeType && !g.VolumeProperties && !g.VolumePropertyIOPS && !g.VolumePropertySize)
+      return {.Iops = from.Iops,
+              .Size = from.Size,
+              .VolumePropertiesId = from.VolumePropertiesId,
+              .VolumeTypeId = from.VolumeTypeId};
+    apiv3::Storage out{.Iops = g.VolumePropertyIOPS,
+                       .Size = g.VolumePropertySize,
+                       .VolumePropertiesId = g.VolumeProperties.value_or(from.VolumePropertiesId),
+                       .VolumeTypeId = g.VolumeType.value_or(from.VolumeTypeId)};
+    if (cc::In(cc::PropertyConfigurableVolumeType, cc::Lower(out.VolumeTypeId))) {
+      if (!out.Iops) out.Iops = from.Iops;
+      if (!out.Size) out.Size = from.Size;
+      out.VolumePropertiesId = out.VolumeTypeId;
+    }
+    return out;
+  }
+
+  errors::Error BuildPayload() {
+    const RestoredDataGroup& g = *entry();
+    const apiv3::DataGroup& s = SourceDataGroupsMap.at(g.SourceGroupId);
+    Payload = apiv3::RestoreClusterWithGroups{.ClusterName = Options.ClusterName.value_or(SourceCluster.ClusterName),
+                                              .ClusterType = "cluster",
+                                              .Password = Options.Password};
+    Payload.Tags = Options.Tags ? TagsOf(*Options.Tags) : sourceTags(SourceCluster);
+
+    apiv3::RestoreDataGroup group{.ClusterType = "data_group", .SourceGroupId = g.SourceGroupId};
+    if (Given(g.AllowIpRangeMap)) {
+      std::vector<apiv3::AllowedIpRange> ranges;
+      if (auto err = RangesOf(g.AllowIpRangeMap, ranges)) return err;
+      group.AllowedIpRanges = std::move(ranges);
+    } else {
+      group.AllowedIpRanges = s.AllowedIpRanges.value_or(std::vector<apiv3::AllowedIpRange>{});
+    }
+    group.BackupRetentionPeriod = g.BackupRetentionPeriod.value_or(s.BackupRetentionPeriod);
+    auto arch = std::make_shared<apiv3::ClusterArchitecture2>();
+    if (Options.DataNodes) {
+      *arch = {.ClusterArchitectureId = "vxdm", .Nodes = *Options.DataNodes};
+    } else if (s.ClusterArchitecture) {
+      *arch = {.ClusterArchitectureId = s.ClusterArchitecture->ClusterArchitectureId,
+               .Nodes = s.ClusterArchitecture->Nodes};
+    }
+    group.ClusterArchitecture = arch;
+    group.CspAuth = g.IamAuthentication ? g.IamAuthentication : s.CspAuth;
+    group.InstanceType = std::make_shared<apiv3::InstanceType>(
+        apiv3::InstanceType{g.InstanceType.value_or(s.InstanceType ? s.InstanceType->InstanceTypeId : std::string())});
+    group.MaintenanceWindow = s.MaintenanceWindow;
+    if (g.CustomMaintenanceWindow) {
+      bool changed = false;
+      apiv3::MaintenanceWindow w;
+      if (auto err = ChangedWindow(fmt::Sprintf("data group %q", g.SourceGroupId), *g.CustomMaintenanceWindow,
+                                   s.MaintenanceWindow, changed, w))
+        return err;
+      if (changed) group.MaintenanceWindow = std::make_shared<apiv3::MaintenanceWindow>(w);
+    }
+    if (Given(g.PgConfigMap)) {
+      std::vector<apiv3::ArrayOfNameValueObjectsInner> settings;
+      if (auto err = SettingsOf(g.PgConfigMap, settings)) return err;
+      group.PgConfig = std::move(settings);
+    } else {
+      group.PgConfig = s.PgConfig ? *s.PgConfig : std::vector<apiv3::ArrayOfNameValueObjectsInner>{};
+    }
+    group.Region = std::make_shared<apiv3::RegionLink>(
+        apiv3::RegionLink{g.Region.value_or(s.Region ? s.Region->RegionId : std::string())});
+    group.SelectedRestorePointInTime = g.SelectedRestorePointInTime;
+    group.Storage = std::make_shared<apiv3::Storage>(storage(g, s));
+    Payload.Groups = std::vector<apiv3::RestoreDataGroup>{std::move(group)};
+    return {};
+  }
+
+  errors::Error run() {
+    if (!Confirmed(Ctx, *cmd, messages::CONFIRM_RESTORE_CLUSTER, messages::ABORT_RESTORE_CLUSER)) return {};
+    if (auto err = BuildPayload()) return err;
+    auto& api = *Client->ClustersApi;
+    auto body = apiv3::ToValue(Payload);
+    auto res = Deleted ? api.RestoreDeletedCluster(Ctx.Ctx(), body, Options.ClusterId)
+                       : api.RestoreCluster(Ctx.Ctx(), body, Options.ClusterId);
+    if (res.err) return res.err;
+    PrintStarted(Ctx, *cmd, messages::STARTED_RESTORE_CLUSTER, ClusterIdOf(res.value), true);
+    return {};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<cli::Command> RestoreCmd(context::Context& ctx) {
+  auto o = std::make_shared<RestoreVXDM>(RestoreVXDM{.Ctx = ctx});
+  auto cmd = std::make_unique<cli::Command>("restore", "Restore a cluster");
+  cmd->Long = WithSample(
+      "Restore a VXDM cluster or a deleted vxdm cluster to a new cluster on same cloud provider. \nYou can either "
+      "restore an active cluster or restore a deleted cluster within its retention period. \nYou can only restore "
+      "1 data group. By default the new cluster will inherit \nall settings of source cluster, you can change the "
+      "cluster setting\nand database configurations by specifying new values in the restore command. ",
+      messages::RESTORE_VXDM_CONFIG_SAMPLE);
+  cmd->Example = fmt::Sprintf("%[1]v vxdm restore --config-file path_to_config_file.yaml", definitions::ModuleName);
+  cmd->Args = cli::NoArgs();
+  cmd->Flags().SortFlags = false;
+  ConfigFileFlag(*cmd, o->ConfigFile, "restore");
+  cmd->Flags().BoolVar(&o->Deleted, std::string(FlagConsts.Deleted.Long), std::string(FlagConsts.Deleted.Short), false,
+                       "The source cluster is a deleted cluster.");
+  cmd->PreRunE = MandatoryFlags({std::string(FlagConsts.ConfigFile.Long)}, {});
+  UseChangeFlags(ctx, *cmd);
+  cmd->RunE = [o](cli::Command& self, const cli::Args&) {
+    o->cmd = &self;
+    return RunSteps(*o);
+  };
+  return cmd;
+}
+
+}  // namespace skyherd::cmd::vxdm

@@ -1,0 +1,26 @@
+// vxdm resume: resumes a distributed cluster named by --id.
+#include "apiv3/clusters_api.hpp"
+#include "cmd/vxdm/common.hpp"
+#include "cmd/vxdm/vxdm.hpp"
+#include "messages/messages.hpp"
+
+namespace skyherd::cmd::vxdm {
+
+std::unique_ptr<cli::Command> ResumeCmd(context::Context& ctx) {
+  return NewClusterActionCmd(
+      ctx, {.use = "resume",
+            .shortText = "Resume VXDM cluster",
+            .longText = "Resume the specified VXDM cluster.",
+            .example = "%[1]v vxdm resume\n%[1]v vxdm resume --id p-c5fh47nfjcg4ci71uv32",
+            .confirm = messages::CONFIRM_RESUME_CLUSTER,
+            .succeeded = messages::SUCCESS_RESUME_CLUSTER,
+            .canceled = messages::ABORT_RESUME_CLUSER,
+            .call = [](context::Context& ctx, apiv3::ClustersApi& api, const std::string& id, std::string& shown) {
+              auto res = api.ResumeCluster(ctx.Ctx(), id);
+              if (res.err) return res.err;
+              shown = ClusterIdOf(res.value);
+              return errors::Error();
+            }});
+}
+
+}  // namespace skyherd::cmd::vxdm

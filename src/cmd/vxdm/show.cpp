@@ -1,0 +1,151 @@
+// vxdm show: the distributed clusters of the project, active or deleted, or one cluster by id. In
+// table mode each cluster is one row whose group columns hold one line per group.
+#include "apiv3/clusters_api.hpp"
+#include "cmd/vxdm/common.hpp"
+#include "cmd/vxdm/vxdm.hpp"
+#include "definitions/definitions.hpp"
+#include "pkg/cmdutil/listing.hpp"
+#include "pkg/file/record.hpp"
+#include "platform/fmt/fmt.hpp"
+
+namespace skyherd::cmd::vxdm {
+namespace {
+
+namespace cc = cluster::common;
+
+struct showOption {
+  bool Deleted = false;
+  std::string ID;
+};
+
+// What a row reads of one group of the cluster's group list.
+struct groupRecord {
+  std::string GroupId;
+  std::string ClusterType;
+  std::shared_ptr<apiv3::BaseRegion> Region;
+  std::shared_ptr<apiv3::CloudProviderRegionInstanceType> InstanceType;
+  std::string Phase;
+  std::shared_ptr<apiv3::BasePgType> PgType;
+  std::shared_ptr<apiv3::PgVersion> PgVersion;
+  std::shared_ptr<apiv3::MaintenanceWindow> MaintenanceWindow;
+};
+
+constexpr apiv3::FieldInfo kGroupRecordFields[] = {
+    file::Field<&groupRecord::GroupId>("groupId", "GroupId"),
+    file::Field<&groupRecord::ClusterType>("clusterType", "ClusterType"),
+    file::Field<&groupRecord::Region>("region", "Region"),
+    file::Field<&groupRecord::InstanceType>("instanceType", "InstanceType"),
+    file::Field<&groupRecord::Phase>("phase", "Phase"),
+    file::Field<&groupRecord::PgType>("pgType", "PgType"),
+    file::Field<&groupRecord::PgVersion>("pgVersion", "PgVersion"),
+    file::Field<&groupRecord::MaintenanceWindow>("maintenanceWindow", "MaintenanceWindow"),
+};
+const apiv3::RecordInfo& RecordOf(const groupRecord*) {
+  static constexpr apiv3::RecordInfo info{"groupRecord", kGroupRecordFields, std::size(kGroupRecordFields)};
+  return info;
+}
+
+std::string windowText(const std::shared_ptr<apiv3::MaintenanceWindow>& w) {
+  if (!w || !w->IsEnabled) return fmt::Sprintf("%v \n", "Disabled");
+  if (w->StartDay && w->StartTime)
+    return fmt::Sprintf("%v %s %s \n", "Enabled", cc::WeekdaysName(*w->StartDay), *w->StartTime);
+  return fmt::Sprintf("%v \n", "Enabled");
+}
+
+// The table row of one cluster, or nothing when its groups cannot be read.
+std::optional<value::Value> NewViewClusterGroups(const apiv3::ClusterDetail& c) {
+  std::string tags;
+  if (c.Tags)
+    for (const auto& t : *c.Tags) tags += (tags.empty() ? "" : "\n") + t.TagName;
+  std::string ids, types, phases, regions, instances, postgres, windows;
+  if (c.Groups)
+    for (const auto& entry : *c.Groups) {
+      if (!entry.isMap()) continue;
+      std::string json;
+      groupRecord g;
+      if (apiv3::Encode(entry, json::WriterOptions{}, json) || apiv3::decodeModel(json, g)) return std::nullopt;
+      const bool data = g.ClusterType == "data_group";
+      if ((!data && g.ClusterType != "witness_group") || g.GroupId.empty()) continue;
+      ids += g.GroupId + "\n";
+      types += data ? "data group\n" : "witness group\n";
+      regions += (g.Region ? g.Region->RegionName : "") + "\n";
+      instances += (g.InstanceType ? g.InstanceType->InstanceTypeName : "") + "\n";
+      if (data) {
+        postgres += fmt::Sprintf("%s v%s \n", g.PgType ? g.PgType->PgTypeName : "",
+                                 g.PgVersion ? g.PgVersion->PgVersionName : "");
+        windows += windowText(g.MaintenanceWindow);
+      } else {
+        postgres += "N/A\n";
+        windows += "N/A\n";
+      }
+      phases += cc::FormatPhase(g.Phase) + "\n";
+    }
+  using cmdutil::Column;
+  return value::Value(value::Record{
+      "viewClusterGroups",
+      {Column("PgId", "C ID", c.ClusterId), Column("Name", "C Name", c.ClusterName),
+       Column("Provider", "C Provider", c.Provider ? c.Provider->CloudProviderName : ""),
+       Column("Tags", "C Tags", tags), Column("Group", "G ID", ids), Column("GroupType", "G type", types),
+       Column("Phase", "G Status", phases), Column("Region", "G Region", regions),
+       Column("InstanceType", "G Instance Type", instances), Column("PostgresType", "G Postgres Details", postgres),
+       Column("MaintenanceWindow", "G Maintenance Window", windows)}});
+}
+
+errors::Error clustersOf(context::Context& ctx, const showOption& o, std::vector<apiv3::ClusterDetail>& out) {
+  auto& api = *ctx.ClientV3()->ClustersApi;
+  if (!o.ID.empty()) {
+    auto res = o.Deleted ? api.GetDeletedCluster(ctx.Ctx(), o.ID) : api.GetCluster(ctx.Ctx(), o.ID);
+    if (res.err) return res.err;
+    if (res.value.Data) out.push_back(*res.value.Data);
+    return {};
+  }
+  apiv3::ClustersApiGetDeletedClustersOpts opts;
+  opts.ClusterArchitectureIds = value::Value("vxdm");
+  auto res = o.Deleted ? api.GetDeletedClusters(ctx.Ctx(), &opts) : api.GetClusters(ctx.Ctx(), &opts);
+  if (res.err) return res.response && res.response->status == 404 ? errors::Error() : res.err;
+  out = res.value.Data.value_or(std::vector<apiv3::ClusterDetail>{});
+  return {};
+}
+
+errors::Error runShow(context::Context& ctx, const showOption& o) {
+  std::vector<apiv3::ClusterDetail> clusters;
+  if (auto err = clustersOf(ctx, o, clusters)) return err;
+  value::List data;
+  for (const auto& c : clusters) {
+    if (ctx.OutputMode() != "table") {
+      data.push_back(apiv3::ToValue(c));
+    } else if (auto row = NewViewClusterGroups(c)) {
+      data.push_back(std::move(*row));
+    }
+  }
+  context::View view;
+  view.Data = value::Value(std::move(data));
+  view.Title = "VXDM Clusters (aliases: C=Cluster, G=Group)";
+  return ctx.Print(view);
+}
+
+}  // namespace
+
+std::unique_ptr<cli::Command> ShowCmd(context::Context& ctx) {
+  auto o = std::make_shared<showOption>();
+  auto cmd = std::make_unique<cli::Command>("show [--id] [--deleted]", "Show active or deleted vxdm clusters");
+  cmd->Long =
+      "Show all active vxdm clusters or use [--id] flag to list desired cluster. use [--deleted] to show deleted vxdm "
+      "clusters";
+  cmd->Example = fmt::Sprintf(
+      "%[1]v vxdm show\n%[1]v vxdm show --id p-c5fh47nfjcg4ci71uv32\n%[1]v vxdm show --id p-a8uk55gjacc4op02ot11 "
+      "--deleted",
+      definitions::ModuleName);
+  cmd->Args = cli::NoArgs();
+  cmd->Flags().SortFlags = false;
+  cmd->Flags().BoolVar(&o->Deleted, std::string(FlagConsts.Deleted.Long), std::string(FlagConsts.Deleted.Short), false,
+                       "The cluster is a deleted cluster.");
+  cmdutil::StringFlag(*cmd, FlagConsts.ID, o->ID, "Cluster ID");
+  cmd->PreRunE = MandatoryFlags({}, {std::string(FlagConsts.ID.Long)});
+  ctx.UseFlags(*cmd,
+               {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
+  cmd->RunE = [o, &ctx](cli::Command&, const cli::Args&) { return runShow(ctx, *o); };
+  return cmd;
+}
+
+}  // namespace skyherd::cmd::vxdm
