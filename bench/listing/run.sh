@@ -27,6 +27,11 @@ unset SKHD_ACCESS_KEY SKHD_ADDRESS SKHD_PORT
 "$bin" credential import-access-key -n bench -k key-bench -a 127.0.0.1 -o "$port" >/dev/null
 "$bin" config set check_update_mode off >/dev/null 2>&1
 project=$("$bin" project show -o json | sed -n 's/.*"projectId": "\(.*\)".*/\1/p' | awk "NR == 1")
+# The cluster listings run with a credential that sees one project (see serve.cpp).
+clusterHome=$home/clusters
+mkdir -p "$clusterHome"
+APPDATA=$clusterHome "$bin" credential import-access-key -n bench -k key-clusters -a 127.0.0.1 -o "$port" >/dev/null
+APPDATA=$clusterHome "$bin" config set check_update_mode off >/dev/null 2>&1
 
 url=https://127.0.0.1:$port/api/v3
 fetch="curl -sS --fail --cacert $ca -H x-access-key:key-bench -o /dev/null $url/projects"
@@ -35,7 +40,8 @@ cmds=("$fetch" "$bin project show -o json" "$bin project show -o yaml" "$bin pro
 names=("curl (projects)" "project show -o json" "project show -o yaml" "project show (table)")
 # The cluster listing joins in once the program has it.
 if "$bin" cluster show --help 2>&1 | grep -q "cluster show"; then
-  cmds+=("$fetchClusters" "$bin cluster show -P $project -o json" "$bin cluster show -P $project")
+  cmds+=("$fetchClusters" "env APPDATA=$clusterHome $bin cluster show -P project-0 -o json"
+    "env APPDATA=$clusterHome $bin cluster show -P project-0")
   names+=("curl (clusters)" "cluster show -o json" "cluster show (table)")
 fi
 args=()

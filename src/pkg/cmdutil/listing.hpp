@@ -19,11 +19,12 @@ value::Field Column(std::string name, std::optional<std::string> table, value::V
 // and `answer` in the json, yaml and xml modes, under `title`.
 errors::Error PrintListing(context::Context& ctx, value::List rows, context::Answer answer, std::string title);
 
-// The service's answer, a wire model, for a listing: written from the model itself.
+// The service's answer (a wire model, or a list of them) for a listing: written from the model
+// itself.
 template <class M>
 context::Answer AnswerOf(const M& model) {
   return context::Answer{[&model](json::Writer& w) { apiv3::writeElement(apiv3::CodecFor<M>::value, &model, w); },
-                         [&model] { return ToValue(model); }};
+                         [&model] { return apiv3::elementToValue(apiv3::CodecFor<M>::value, &model); }};
 }
 
 }  // namespace skyherd::cmdutil

@@ -29,7 +29,7 @@ TEST(Parse, ReadsStrictJSON) {
       {R"({"k":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","k":1,"long-name-past-the-short-form":2,)"
        R"("long-name-past-the-short-form":3,"x":4})",
        R"({"k":1,"long-name-past-the-short-form":3,"x":4})"},
-      {"\"ab\xff\"", "\"ab\\ufffd\""},  // an invalid byte reads as U+FFFD
+      {"\"ab\xff\"", "\"ab\uFFFD\""},  // an invalid byte reads as U+FFFD
   };
   for (const auto& c : cases) {
     value::Value v;
@@ -54,7 +54,7 @@ TEST(Parse, RefusesWhatIsNotJSON) {
       {R"(["\x"])", "invalid character \"x\" at offset 3 in JSON input"},
       {"[tru]", "invalid character \"]\" at offset 4 in JSON input"},
       {"[1.]", "invalid character \"]\" at offset 3 in JSON input"},
-      {"[1e999]", "?"},
+      {"[1e999]", "[json.exception.out_of_range.406] number overflow parsing '1e999'"},
   };
   for (const auto& c : cases) {
     value::Value v("kept");
