@@ -33,6 +33,7 @@
 #include "apiv3/utils_api.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/http/url.hpp"
+#include "platform/json/parse.hpp"
 
 namespace skyherd::apiv3 {
 namespace {
@@ -273,7 +274,35 @@ bool IsJSONAnswer(const http::Response& resp) {
   return type.find("application/xml") == std::string::npos && type.find("application/json") != std::string::npos;
 }
 
-bool WellFormedJSON(std::string_view body) { return nlohmann::json::accept(body); }
+namespace {
+
+// Accepts what the parser accepts, up to the depth limit of every reader.
+class DepthCheck final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return ++depth_ <= json::kMaxDepth; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return --depth_, true; }
+  bool start_array(std::size_t) override { return ++depth_ <= json::kMaxDepth; }
+  bool end_array() override { return --depth_, true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override { return false; }
+
+ private:
+  int depth_ = 0;
+};
+
+}  // namespace
+
+bool WellFormedJSON(std::string_view body) {
+  DepthCheck check;
+  return nlohmann::json::sax_parse(body, &check);
+}
 
 errors::Error DecodeText(const http::Response& resp, std::string& out) {
   out = resp.body;

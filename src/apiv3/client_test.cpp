@@ -315,6 +315,7 @@ TEST_F(RoutineTest, AnswersDecodedByStatusAndContentType) {
     std::string wantBody = "";  // raw body kept by the error
   };
   const std::string html = "<html>not found</html>";
+  const std::string deep = std::string(5000, '[') + std::string(5000, ']');
   const Case cases[] = {
       {"200 JSON", fake::Json(200, R"({"name":"n1","extra":[1,2]})"), "n1", ""},
       {"charset parameter", fake::Text(200, "application/json; charset=utf-8", R"({"name":"n2"})"), "n2", ""},
@@ -323,6 +324,8 @@ TEST_F(RoutineTest, AnswersDecodedByStatusAndContentType) {
       {"200 empty JSON body", fake::Json(200, ""), "", ""},
       {"200 garbled", fake::Garbled(), "", "malformed answer (200 OK): "},
       {"200 HTML", fake::Text(200, "text/html", html), "", "malformed answer (200 OK): undefined response type"},
+      {"200 nested too deep", fake::Json(200, R"({"name":"n4","extra":)" + deep + "}"), "",
+       "malformed answer (200 OK): exceeded max depth"},
       {"404 JSON model", fake::Json(404, R"({"message":"no such probe"})"), "", "404 Not Found", true,
        R"({"message":"no such probe"})"},
       {"404 empty object still a model", fake::Json(404, "{}"), "", "404 Not Found", true, "{}"},

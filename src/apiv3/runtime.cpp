@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "apiv3/runtime_codec.hpp"
+#include "platform/json/parse.hpp"
 #include "platform/json/reader.hpp"
 
 namespace skyherd::apiv3 {
@@ -358,9 +359,7 @@ std::string_view jsonKind(value::Value::Kind k) {
 // and arrays; generic values are built bottom-up and handed to their field when they close.
 class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
  public:
-  // Deeper nesting is refused: values that deep could not be freed or written without
-  // exhausting the stack.
-  static constexpr std::size_t kMaxDepth = 1000;
+  static constexpr auto kMaxDepth = static_cast<std::size_t>(json::kMaxDepth);
 
   ModelReader(const Codec& c, void* p, std::string_view text) : pos_(text.data()), end_(text.data() + text.size()) {
     stack_.push_back(Frame{Shape::None, &c, p});
@@ -380,6 +379,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
 
   const errors::Error& mismatch() const { return mismatch_; }
   const std::string& syntaxError() const { return syntaxError_; }
+  bool tooDeep() const { return tooDeep_; }
 
   bool null() override {
     return scalar(value::Value(), [](Target t) { return t.codec->null(t.p), true; });
@@ -494,7 +494,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
 
   bool open(bool array) {
     if (stack_.size() + static_cast<std::size_t>(skip_) > kMaxDepth) {
-      syntaxError_ = "exceeded max depth";
+      tooDeep_ = true;
       return false;
     }
     if (skip_) return ++skip_, true;
@@ -558,6 +558,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   int skip_ = 0;  // depth inside a value that is skipped
   errors::Error mismatch_;
   std::string syntaxError_;
+  bool tooDeep_ = false;
 };
 
 }  // namespace
@@ -569,14 +570,14 @@ bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& e
       err = fast.mismatch();
       return true;
     case json::ReadResult::Stopped:
-      err = errors::New(fast.syntaxError());
+      err = fast.tooDeep() ? errors::Make<json::DepthError>() : errors::New(fast.syntaxError());
       return false;
     case json::ReadResult::Syntax:
       break;  // the reference parser explains it
   }
   ModelReader reader(c, p, json);
   if (!reader.parse()) {
-    err = errors::New(reader.syntaxError());
+    err = reader.tooDeep() ? errors::Make<json::DepthError>() : errors::New(reader.syntaxError());
     return false;
   }
   err = reader.mismatch();

@@ -164,7 +164,7 @@ ConfigStore& CredentialsStore() {
 
 errors::Error GetProp(std::string_view key, value::Value& out) {
   auto& store = SettingsStore();
-  if (auto err = store.ReadInConfig()) return err;
+  if (auto err = store.ReadOnce()) return err;
   auto props = store.Get("properties");
   if (props && props->isMap()) {
     const value::Value* match = props->find(key);

@@ -1,13 +1,18 @@
 #include "core/config_store.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "core/files.hpp"
+#include "core/lock.hpp"
 #include "core/text.hpp"
+#include "platform/json/parse.hpp"
 
 namespace skyherd::core {
 namespace {
@@ -185,6 +190,8 @@ struct ConfigStore::Impl {
   Json file = Json::object();
   // Values set in this run, in the order they were set.
   std::vector<std::pair<std::vector<std::string>, Json>> overrides;
+  // The outcome of the last read, once there has been one.
+  std::optional<errors::Error> lastRead;
 
   // The file's content with this run's values put over it.
   Json effective() const {
@@ -206,6 +213,7 @@ ConfigStore::~ConfigStore() = default;
 void ConfigStore::SetConfigFile(std::string path) {
   std::lock_guard lock(impl_->mu);
   impl_->path = std::move(path);
+  impl_->lastRead.reset();  // another file: not read yet
 }
 
 std::string ConfigStore::ConfigFile() const {
@@ -215,12 +223,47 @@ std::string ConfigStore::ConfigFile() const {
 
 errors::Error ConfigStore::ReadInConfig() {
   std::lock_guard lock(impl_->mu);
+  impl_->lastRead = readLocked();
+  return *impl_->lastRead;
+}
+
+errors::Error ConfigStore::ReadOnce() {
+  {
+    std::lock_guard lock(impl_->mu);
+    if (impl_->lastRead) return *impl_->lastRead;
+  }
+  return ReadInConfig();
+}
+
+errors::Error ConfigStore::Update(const std::function<void(ConfigStore&)>& change, bool replaceUnreadable) {
+  const std::string path = ConfigFile();
+  if (path.empty()) return errors::New("configuration file not set");
+  FileLock runs;
+  if (auto err = runs.Open(path + ".flock")) return err;
+  if (auto err = runs.Lock()) return err;
+  if (auto err = ReadInConfig(); err && !replaceUnreadable) return err;
+  change(*this);
+  return WriteConfig();
+}
+
+errors::Error ConfigStore::readLocked() {
   if (impl_->path.empty()) return errors::New("configuration file not set");
+  // A folder or a FIFO in the file's place: said so, rather than "does not exist" or a hang.
+  struct stat st;
+  if (::stat(impl_->path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return errors::New("read " + impl_->path + ": not a regular file");
   std::string text;
   if (auto err = GetFileContents(impl_->path, text)) return err;
   Json parsed;
+  struct TooDeep {};
+  auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
+    if (depth > json::kMaxDepth) throw TooDeep{};
+    return true;
+  };
   try {
-    parsed = Json::parse(text);
+    parsed = Json::parse(text, limitDepth);
+  } catch (const TooDeep&) {
+    return errors::Make<json::DepthError>();
   } catch (const Json::exception& e) {
     return errors::New(parseErrorText(e));
   }

@@ -4,6 +4,7 @@
 // run take precedence over the file's value at that key until the end of the run; a write
 // puts the whole store back as JSON indented by two blanks, members sorted by name.
 // All operations of one store are serialised by the store's own lock.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,13 @@ class ConfigStore {
   // Reads the whole file again; fails on a missing file and on text that is not a JSON
   // object, leaving the previous content in place.
   errors::Error ReadInConfig();
+  // Reads the file once per run: the result of the last read when there has been one.
+  errors::Error ReadOnce();
+
+  // A read-modify-write of the file that no other run can interleave with: under an exclusive
+  // lock on "<path>.flock", reads the file again, applies `change` and writes the store. A file
+  // that cannot be read fails the update, or is written over when `replaceUnreadable`.
+  errors::Error Update(const std::function<void(ConfigStore&)>& change, bool replaceUnreadable = false);
 
   // The value at a dotted key (a nested object as a map), or nothing when absent.
   // Member names found in the file keep their letter case in the result.
@@ -48,6 +56,7 @@ class ConfigStore {
   errors::Error WriteConfig();
 
  private:
+  errors::Error readLocked();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

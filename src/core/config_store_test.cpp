@@ -1,6 +1,11 @@
 #include "core/config_store.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "core/testing.hpp"
 
@@ -155,6 +160,78 @@ TEST_F(ConfigStoreTest, ReadFailuresKeepThePreviousContent) {
   ConfigStore unbound;
   EXPECT_TRUE(unbound.ReadInConfig());
   EXPECT_TRUE(unbound.WriteConfig());
+}
+
+TEST_F(ConfigStoreTest, DeeplyNestedFilesAreRefusedWhole) {
+  load(R"({"properties": {"debug": true}})");
+  const struct {
+    int depth;
+    bool refused;
+  } cases[] = {{999, false}, {1001, true}, {200000, true}};
+  for (const auto& c : cases) {
+    writeFile(file, R"({"properties": {"debug": true}, "deep": )" + std::string(c.depth, '[') +
+                        std::string(c.depth, ']') + "}");
+    auto err = store.ReadInConfig();
+    EXPECT_EQ(err.message(), c.refused ? "exceeded max depth" : "") << c.depth;
+    EXPECT_EQ(store.GetString("properties.debug"), "true") << c.depth;
+  }
+}
+
+TEST_F(ConfigStoreTest, WhatIsNoFileIsNamedSo) {
+  load(R"({"properties": {"debug": true}})");
+  std::remove(file.c_str());
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  EXPECT_EQ(store.ReadInConfig().message(), "read " + file + ": not a regular file");  // no hang
+  EXPECT_EQ(store.WriteConfig().message(), "write " + file + ": not a regular file");
+  std::remove(file.c_str());
+  ASSERT_EQ(::mkdir(file.c_str(), 0700), 0);
+  EXPECT_EQ(store.ReadInConfig().message(), "read " + file + ": not a regular file");
+  EXPECT_EQ(store.WriteConfig().message(), "write " + file + ": not a regular file");
+  EXPECT_EQ(store.GetString("properties.debug"), "true");
+}
+
+TEST_F(ConfigStoreTest, ParallelUpdatesLoseNothing) {
+  load("{}");
+  constexpr int kWriters = 8, kRounds = 5;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([this, w] {
+      ConfigStore own;  // as another run would
+      own.SetConfigFile(file);
+      for (int r = 0; r < kRounds; ++r) {
+        const std::string key = "k" + std::to_string(w) + "-" + std::to_string(r);
+        EXPECT_FALSE(own.Update([&](ConfigStore& s) { s.Set(key, value::Value(true)); }));
+      }
+    });
+  for (auto& t : writers) t.join();
+  ASSERT_FALSE(store.ReadInConfig());
+  for (int w = 0; w < kWriters; ++w)
+    for (int r = 0; r < kRounds; ++r)
+      EXPECT_TRUE(store.IsSet("k" + std::to_string(w) + "-" + std::to_string(r))) << w << " " << r;
+}
+
+TEST_F(ConfigStoreTest, UpdateOfAnUnreadableFile) {
+  for (bool replace : {false, true}) {
+    writeFile(file, "not json");
+    store.SetConfigFile(file);
+    auto err = store.Update([](ConfigStore& s) { s.Set("a", value::Value("1")); }, replace);
+    EXPECT_EQ(static_cast<bool>(err), !replace);
+    EXPECT_EQ(readFile(file) == "not json", !replace);
+  }
+}
+
+TEST_F(ConfigStoreTest, ReadOnceReadsTheFileOncePerRun) {
+  writeFile(file, R"({"a": "first"})");
+  store.SetConfigFile(file);
+  ASSERT_FALSE(store.ReadOnce());
+  writeFile(file, R"({"a": "second"})");
+  EXPECT_FALSE(store.ReadOnce());
+  EXPECT_EQ(store.GetString("a"), "first");
+  ASSERT_FALSE(store.ReadInConfig());
+  EXPECT_EQ(store.GetString("a"), "second");
+  writeFile(file, "broken");
+  EXPECT_TRUE(store.ReadInConfig());
+  EXPECT_TRUE(store.ReadOnce());  // the last read's outcome
 }
 
 TEST_F(ConfigStoreTest, ParseErrorTextNamesThePlace) {

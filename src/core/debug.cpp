@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/appdir.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::core {
 namespace {
@@ -39,7 +40,7 @@ void LogLine(std::string_view message) {
   auto& l = logger();
   std::lock_guard lock(l.mu);
   std::string line = l.prefix + timestamp();
-  line.append(message);
+  line.append(fmt::Printable(message));  // debug lines quote answers as received
   if (line.back() != '\n') line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

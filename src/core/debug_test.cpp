@@ -31,6 +31,10 @@ TEST(Debug, LinesCarryLabelDateAndTime) {
   out = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(out.rfind("[DEBUG] ", 0), 0u) << out;
   EXPECT_EQ(out.substr(out.size() - 6), " next\n");
+  ::testing::internal::CaptureStderr();
+  LogLine("Resp Body: \x1b[2J{}\n");
+  out = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out.substr(out.size() - 21), "Resp Body: \\x1b[2J{}\n");
 }
 
 TEST(Debug, NothingUnlessDebugIsTheBooleanTrue) {

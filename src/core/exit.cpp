@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/appdir.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::core {
 namespace {
@@ -30,7 +31,7 @@ void ExitFailureFunc(int code, const errors::Error& err, const EndFunc& end) {
   if (err) {
     std::string text = err.message();
     status = ExitStatusFor(code, text);
-    text += '\n';
+    text = fmt::Printable(text) + '\n';  // may quote a stored file or an answer
     std::fputs(text.c_str(), stderr);
   }
   if (BoolProp("interactive_shell_enabled", false)) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -34,11 +35,19 @@ int writeAll(int fd, std::string_view data) {
   return 0;
 }
 
+errors::Error notRegular(std::string_view op, const std::string& path) {
+  return errors::New(std::string(op) + " " + path + ": not a regular file");
+}
+
 // A file next to `path` holding the data with exactly the mode; its name is returned in tmp.
 errors::Error writeTemp(const std::string& path, std::string_view data, mode_t mode, std::string& tmp) {
   tmp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return SysError("open", tmp, errno);
+  if (fd < 0) {
+    // Name the folder that refuses the file, not the temporary name.
+    const std::string folder = parentOf(path).empty() ? "." : parentOf(path);
+    return SysError("write " + path + ": create a file in", folder, errno);
+  }
   int err = ::fchmod(fd, mode) != 0 ? errno : 0;
   if (!err) err = writeAll(fd, data);
   if (!err && ::fsync(fd) != 0) err = errno;
@@ -48,6 +57,26 @@ errors::Error writeTemp(const std::string& path, std::string_view data, mode_t m
     return SysError("write", path, err);
   }
   return {};
+}
+
+// The path with symbolic links in its last part followed (dangling ones too): where a write
+// must go.
+errors::Error resolveLinks(const std::string& path, std::string& out) {
+  out = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(out.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+    const ssize_t n = ::readlink(out.c_str(), target.data(), target.size());
+    if (n < 0) return SysError("readlink", out, errno);
+    target.resize(static_cast<std::size_t>(n));
+    if (target.empty() || target[0] != '/') {
+      const std::string folder = parentOf(out);
+      target = (folder.empty() ? std::string(".") : folder) + "/" + target;
+    }
+    out = std::move(target);
+  }
+  return SysError("write", path, ELOOP);
 }
 
 }  // namespace
@@ -73,8 +102,13 @@ bool DirExists(const std::string& path) {
 errors::Error EnsureDir(const std::string& dir, mode_t mode) {
   if (DirExists(dir)) return {};
   auto parent = parentOf(dir);
-  if (!parent.empty() && parent != dir) EnsureDir(parent, mode);
-  if (::mkdir(dir.c_str(), mode) != 0 && !(errno == EEXIST && DirExists(dir))) return SysError("mkdir", dir, errno);
+  errors::Error parentErr;
+  if (!parent.empty() && parent != dir) parentErr = EnsureDir(parent, mode);
+  if (::mkdir(dir.c_str(), mode) != 0 && !(errno == EEXIST && DirExists(dir))) {
+    const int err = errno;
+    if (err == ENOENT && parentErr) return parentErr;  // the cause, not the missing parent
+    return SysError("mkdir", dir, err);
+  }
   return {};
 }
 
@@ -104,7 +138,16 @@ bool CheckPerms(const std::string& path, mode_t mode) {
   return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 07777) == mode;
 }
 
-errors::Error WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode) {
+errors::Error WriteFileAtomic(const std::string& linkPath, std::string_view data, mode_t mode) {
+  // A symbolic link (a dotfile manager's) stays: the file it points at is replaced, from a
+  // temporary file in that file's folder.
+  std::string path;
+  if (auto err = resolveLinks(linkPath, path)) return err;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return notRegular("write", path);
+    if (!(st.st_mode & S_IWUSR)) return SysError("write", path, EACCES);  // kept read-only on purpose
+  }
   std::string tmp;
   if (auto err = writeTemp(path, data, mode, tmp)) return err;
   if (::rename(tmp.c_str(), path.c_str()) != 0) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "core/testing.hpp"
 
@@ -61,6 +64,51 @@ TEST(Files, GetFileContents) {
     ASSERT_TRUE(err);
     EXPECT_EQ(err.message(), "File \"" + path + "\" does not exist");
   }
+}
+
+TEST(Files, AtomicWritesGoThroughLinksAndRefuseWhatIsNoFile) {
+  TempDir dir;
+  EnsureDir(dir / "dots", 0700);
+  writeFile(dir / "dots/target", "old", 0600);
+  ::symlink("dots/target", (dir / "relative").c_str());
+  ::symlink((dir / "dots/target").c_str(), (dir / "absolute").c_str());
+  ::symlink("relative", (dir / "chain").c_str());
+  ::symlink("dots/new", (dir / "dangling").c_str());
+  writeFile(dir / "readonly", "keep", 0400);
+  EnsureDir(dir / "folder", 0700);
+  ::mkfifo((dir / "fifo").c_str(), 0600);
+  const struct {
+    std::string path, target, error;
+  } cases[] = {
+      {dir / "relative", dir / "dots/target", ""},
+      {dir / "absolute", dir / "dots/target", ""},
+      {dir / "chain", dir / "dots/target", ""},
+      {dir / "dangling", dir / "dots/new", ""},
+      {dir / "readonly", "", "write " + (dir / "readonly") + ": permission denied"},
+      {dir / "folder", "", "write " + (dir / "folder") + ": not a regular file"},
+      {dir / "fifo", "", "write " + (dir / "fifo") + ": not a regular file"},
+      {dir / "none/f", "",
+       "write " + (dir / "none/f") + ": create a file in " + (dir / "none") + ": no such file or directory"},
+  };
+  for (const auto& c : cases) {
+    auto err = WriteFileAtomic(c.path, "new", 0600);
+    EXPECT_EQ(err.message(), c.error) << c.path;
+    if (err) continue;
+    struct stat st;
+    ASSERT_EQ(::lstat(c.path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.path;  // the link stays a link
+    EXPECT_EQ(readFile(c.target), "new") << c.path;
+    EXPECT_EQ(modeOf(c.target), 0600u) << c.path;
+  }
+  EXPECT_EQ(readFile(dir / "readonly"), "keep");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+TEST(Files, EnsureDirNamesTheFolderThatCannotBeMade) {
+  if (!DirExists("/sys")) GTEST_SKIP() << "no /sys";
+  auto err = EnsureDir("/sys/skyherd-test/app/dir", 0700);
+  EXPECT_EQ(err.message().rfind("mkdir /sys/skyherd-test: ", 0), 0u) << err.message();
 }
 
 TEST(Files, AtomicWritesUseExactModeWhateverTheUmask) {

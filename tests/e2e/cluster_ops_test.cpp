@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/access_key_e2e.hpp"
-#include "support/json_equal.hpp"
+#include "support/json_text.hpp"
 
 namespace skyherd::testing {
 namespace {

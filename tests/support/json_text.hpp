@@ -55,6 +55,13 @@ inline value::Value ParsedJSON(std::string_view text) {
 
 inline std::string CanonicalJSON(std::string_view text) { return CanonicalJSONOf(ParsedJSON(text)); }
 
+// Whether both texts parse and hold the same JSON value.
+inline bool SameJSON(std::string_view a, std::string_view b) {
+  value::Value x, y;
+  if (json::parse(a, x) || json::parse(b, y)) return false;
+  return CanonicalJSONOf(x) == CanonicalJSONOf(y);
+}
+
 // The object `base` with the members of the object `changes` replaced or added (a null member
 // removes), in canonical form.
 inline std::string PatchedJSON(std::string_view base, std::string_view changes) {

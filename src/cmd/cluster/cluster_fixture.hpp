@@ -6,7 +6,7 @@
 
 #include "cmd/cluster/cluster.hpp"
 #include "support/command_fixture.hpp"
-#include "support/json_equal.hpp"
+#include "support/json_text.hpp"
 
 namespace skyherd::cmd::cluster {
 

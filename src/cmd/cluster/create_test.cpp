@@ -7,20 +7,13 @@
 #include "cmd/cluster/create_prompts.hpp"
 #include "core/testing.hpp"
 #include "platform/json/parse.hpp"
-#include "platform/json/writer.hpp"
 #include "support/command_fixture.hpp"
+#include "support/json_text.hpp"
 
 namespace skyherd::cmd::cluster {
 namespace {
 
-// The JSON text with its objects' members in one order, so that bodies compare as JSON.
-std::string canon(const std::string& text) {
-  value::Value v;
-  if (json::parse(text, v)) return "not JSON: " + text;
-  std::string out;
-  EXPECT_FALSE(json::encode(v, {}, out));
-  return out;
-}
+using skyherd::testing::CanonicalJSON;
 
 constexpr const char* kCreated = "/projects/prj1/clusters";
 constexpr const char* kHint = "\nTo check current state, run: skyherd cluster show --id c-1\n";
@@ -37,14 +30,15 @@ std::string clusterFile(const std::string& extra = "") {
 // The body that clusterFile() gives, with `members` (JSON members) added.
 std::string clusterBody(const std::string& members = "",
                         const std::string& arch = R"({"clusterArchitectureId":"single","nodes":1})") {
-  return canon(R"({"pgType":{"pgTypeId":"postgres"},"pgVersion":{"pgVersionId":"16"},"privateNetworking":false,)"
-               R"("provider":{"cloudProviderId":"aws"},"allowedIpRanges":[],"clusterArchitecture":)" +
-               arch +
-               R"(,"clusterName":"db1","clusterType":"cluster","cspAuth":false,"extensions":[],)"
-               R"("instanceType":{"instanceTypeId":"aws:m5"},"password":"secret-password","pgConfig":[],)"
-               R"("readOnlyConnections":false,"region":{"regionId":"us-east-1"},)"
-               R"("storage":{"volumePropertiesId":"gp3","volumeTypeId":"gp3"},"superuserAccess":false)" +
-               members + "}");
+  return CanonicalJSON(
+      R"({"pgType":{"pgTypeId":"postgres"},"pgVersion":{"pgVersionId":"16"},"privateNetworking":false,)"
+      R"("provider":{"cloudProviderId":"aws"},"allowedIpRanges":[],"clusterArchitecture":)" +
+      arch +
+      R"(,"clusterName":"db1","clusterType":"cluster","cspAuth":false,"extensions":[],)"
+      R"("instanceType":{"instanceTypeId":"aws:m5"},"password":"secret-password","pgConfig":[],)"
+      R"("readOnlyConnections":false,"region":{"regionId":"us-east-1"},)"
+      R"("storage":{"volumePropertiesId":"gp3","volumeTypeId":"gp3"},"superuserAccess":false)" +
+      members + "}");
 }
 
 class CreateCommands : public testing::CommandTest {
@@ -91,12 +85,13 @@ TEST_F(CreateCommands, ClusterFileRoadSendsTheBuiltBody) {
        "CLUSTERARCHITECTURE: HA\nhaStandbyReplicas: 1\nProvider: aws\nclustername: 1234\npassword: 123456789012\n"
        "postgrestype: postgres\npostgresVersion: 16\nregion: us-east-1\ninstanceType: aws:m5\nvolumeType: gp3\n"
        "networking: public\nunknownKey: [1, 2]\n",
-       canon(R"({"pgType":{"pgTypeId":"postgres"},"pgVersion":{"pgVersionId":"16"},"privateNetworking":false,)"
-             R"("provider":{"cloudProviderId":"aws"},"allowedIpRanges":[],)"
-             R"("clusterArchitecture":{"clusterArchitectureId":"ha","nodes":2},"clusterName":"1234",)"
-             R"("clusterType":"cluster","cspAuth":false,"extensions":[],"instanceType":{"instanceTypeId":"aws:m5"},)"
-             R"("password":"123456789012","pgConfig":[],"readOnlyConnections":false,"region":{"regionId":"us-east-1"},)"
-             R"("storage":{"volumePropertiesId":"gp3","volumeTypeId":"gp3"},"superuserAccess":false})")},
+       CanonicalJSON(
+           R"({"pgType":{"pgTypeId":"postgres"},"pgVersion":{"pgVersionId":"16"},"privateNetworking":false,)"
+           R"("provider":{"cloudProviderId":"aws"},"allowedIpRanges":[],)"
+           R"("clusterArchitecture":{"clusterArchitectureId":"ha","nodes":2},"clusterName":"1234",)"
+           R"("clusterType":"cluster","cspAuth":false,"extensions":[],"instanceType":{"instanceTypeId":"aws:m5"},)"
+           R"("password":"123456789012","pgConfig":[],"readOnlyConnections":false,"region":{"regionId":"us-east-1"},)"
+           R"("storage":{"volumePropertiesId":"gp3","volumeTypeId":"gp3"},"superuserAccess":false})")},
       {"every optional key",
        clusterFile(
            "volumePropertySize: 32Gi\nvolumePropertyIOPS: 3000\nallowIpRangeMap:\n  - cidr: 9.9.9.9/28\n"
@@ -127,7 +122,7 @@ TEST_F(CreateCommands, ClusterFileRoadSendsTheBuiltBody) {
     ASSERT_FALSE(run({"cluster", "create", "--config-file", path, "--yes"})) << c.name;
     auto sent = creates();
     ASSERT_EQ(sent.size(), 1u) << c.name;
-    EXPECT_EQ(canon(sent[0].body), c.body) << c.name;
+    EXPECT_EQ(CanonicalJSON(sent[0].body), c.body) << c.name;
     EXPECT_EQ(err.str(), std::string(kStarted) + kHint) << c.name;
     EXPECT_EQ(out.str(), "") << c.name;
     EXPECT_TRUE(slept.empty()) << c.name;
@@ -236,7 +231,7 @@ TEST_F(CreateCommands, EncryptionKeyIdentityIsAwaitedThroughTheSleeper) {
     EXPECT_EQ(out.str(), c.out) << c.name;
     EXPECT_EQ(err.str().rfind(std::string(kStarted) + c.info, 0), 0u) << err.str();
     EXPECT_TRUE(err.str().ends_with(kHint)) << err.str();
-    EXPECT_EQ(canon(creates().at(0).body).find("\"keyId\":\"k1\"") != std::string::npos, true);
+    EXPECT_EQ(CanonicalJSON(creates().at(0).body).find("\"keyId\":\"k1\"") != std::string::npos, true);
   }
 }
 
@@ -258,10 +253,11 @@ TEST_F(CreateCommands, AnalyticsFileRoad) {
        "provider: aws\nclusterName: an1\npassword: secret-password\npostgresType: ozyr\npostgresVersion: 16\n"
        "region: us-east-1\ninstanceType: aws:m5\nnetworking: Private\nvolumeType: gp3\nclusterArchitecture: ha\n"
        "pgvector: true\n",
-       canon(R"({"allowedIpRanges":[],"clusterName":"an1","clusterType":"analytical",)"
-             R"("instanceType":{"instanceTypeId":"aws:m5"},"password":"secret-password","pgType":{"pgTypeId":"ozyr"},)"
-             R"("pgVersion":{"pgVersionId":"16"},"privateNetworking":true,"provider":{"cloudProviderId":"aws"},)"
-             R"("region":{"regionId":"us-east-1"}})"),
+       CanonicalJSON(
+           R"({"allowedIpRanges":[],"clusterName":"an1","clusterType":"analytical",)"
+           R"("instanceType":{"instanceTypeId":"aws:m5"},"password":"secret-password","pgType":{"pgTypeId":"ozyr"},)"
+           R"("pgVersion":{"pgVersionId":"16"},"privateNetworking":true,"provider":{"cloudProviderId":"aws"},)"
+           R"("region":{"regionId":"us-east-1"}})"),
        {"ignored-argument"}},
       {"hosted GCP with IAM authentication",
        "provider: hsky:gcp\nclusterName: an1\npassword: secret-password\npostgresType: ozyr\npostgresVersion: 16\n"
@@ -269,12 +265,13 @@ TEST_F(CreateCommands, AnalyticsFileRoad) {
        "iamAuthentication: true\nbackupRetentionPeriod: 2w\ntags:\n  - name: a\n"
        "customMaintenanceWindow:\n  isEnabled: true\n  maintenanceStartDay: sunday\n  maintenanceStartTime: "
        "\"03:00\"\n",
-       canon(R"({"allowedIpRanges":[],"backupRetentionPeriod":"2w","clusterName":"an1","clusterType":"analytical",)"
-             R"("cspAuth":true,"instanceType":{"instanceTypeId":"t1"},)"
-             R"("maintenanceWindow":{"isEnabled":true,"startDay":0,"startTime":"03:00"},"password":"secret-password",)"
-             R"("peAllowedPrincipalIds":["p1"],"pgType":{"pgTypeId":"ozyr"},"pgVersion":{"pgVersionId":"16"},)"
-             R"("privateNetworking":false,"provider":{"cloudProviderId":"hsky:gcp"},"region":{"regionId":"r1"},)"
-             R"("serviceAccountIds":["sa@x"],"tags":[{"color":"","tagName":"a"}]})"),
+       CanonicalJSON(
+           R"({"allowedIpRanges":[],"backupRetentionPeriod":"2w","clusterName":"an1","clusterType":"analytical",)"
+           R"("cspAuth":true,"instanceType":{"instanceTypeId":"t1"},)"
+           R"("maintenanceWindow":{"isEnabled":true,"startDay":0,"startTime":"03:00"},"password":"secret-password",)"
+           R"("peAllowedPrincipalIds":["p1"],"pgType":{"pgTypeId":"ozyr"},"pgVersion":{"pgVersionId":"16"},)"
+           R"("privateNetworking":false,"provider":{"cloudProviderId":"hsky:gcp"},"region":{"regionId":"r1"},)"
+           R"("serviceAccountIds":["sa@x"],"tags":[{"color":"","tagName":"a"}]})"),
        {}},
   };
   for (const auto& c : cases) {
@@ -283,7 +280,7 @@ TEST_F(CreateCommands, AnalyticsFileRoad) {
     args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
     ASSERT_FALSE(run(args)) << c.name;
     ASSERT_EQ(creates().size(), 1u) << c.name;
-    EXPECT_EQ(canon(creates()[0].body), c.body) << c.name;
+    EXPECT_EQ(CanonicalJSON(creates()[0].body), c.body) << c.name;
     EXPECT_EQ(err.str(),
               "Create Cluster operation has started\nCluster ID is \"c-1\"\n"
               "To check current state, run: skyherd analytics show --id c-1\n")
@@ -389,8 +386,8 @@ TEST_F(CreateCommands, ClusterQuestionsInTheirOrder) {
   EXPECT_EQ(asked.find("Transparent Data Encryption"), std::string::npos);
   ASSERT_EQ(creates().size(), 1u);
   EXPECT_EQ(
-      canon(creates()[0].body),
-      canon(
+      CanonicalJSON(creates()[0].body),
+      CanonicalJSON(
           R"({"pgType":{"pgTypeId":"postgres"},"pgVersion":{"pgVersionId":"16"},"privateNetworking":false,)"
           R"("provider":{"cloudProviderId":"aws"},"allowedIpRanges":[{"cidrBlock":"10.0.0.0/8","description":"office"}],)"
           R"("backupRetentionPeriod":"7D","clusterArchitecture":{"clusterArchitectureId":"ha","nodes":2},)"
@@ -441,13 +438,13 @@ TEST_F(CreateCommands, AnalyticsQuestionsInTheirOrder) {
   for (const char* never : {"Cluster architecture", "Volume type", "PgBouncer", "Identity and Access"})
     EXPECT_EQ(asked.find(never), std::string::npos) << never;
   ASSERT_EQ(creates().size(), 1u);
-  EXPECT_EQ(
-      canon(creates()[0].body),
-      canon(R"({"allowedIpRanges":[],"backupRetentionPeriod":"30d","clusterName":"an1","clusterType":"analytical",)"
-            R"("instanceType":{"instanceTypeId":"aws:r5"},"password":"secret-password",)"
-            R"("peAllowedPrincipalIds":["123456789012"],"pgType":{"pgTypeId":"ozyr"},)"
-            R"("pgVersion":{"pgVersionId":"16"},"privateNetworking":true,)"
-            R"("provider":{"cloudProviderId":"hsky:aws"},"region":{"regionId":"us-east-1"}})"));
+  EXPECT_EQ(CanonicalJSON(creates()[0].body),
+            CanonicalJSON(
+                R"({"allowedIpRanges":[],"backupRetentionPeriod":"30d","clusterName":"an1","clusterType":"analytical",)"
+                R"("instanceType":{"instanceTypeId":"aws:r5"},"password":"secret-password",)"
+                R"("peAllowedPrincipalIds":["123456789012"],"pgType":{"pgTypeId":"ozyr"},)"
+                R"("pgVersion":{"pgVersionId":"16"},"privateNetworking":true,)"
+                R"("provider":{"cloudProviderId":"hsky:aws"},"region":{"regionId":"us-east-1"}})"));
 }
 
 TEST_F(CreateCommands, CreatePromptStepsGatesAndOrders) {

@@ -22,6 +22,7 @@
 #include "pkg/build/build.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 #include "platform/json/writer.hpp"
 
 namespace skyherd::cmd::root {
@@ -155,25 +156,29 @@ errors::Error handleErr(cli::Command* cmd, errors::Error err) {
   return err;
 }
 
+// Error answers are shown up to this many bytes; the rest is named by its size.
+constexpr std::size_t kShownBodyLimit = 2048;
+
+// Every text reaches the terminal through fmt::Printable: messages carry the service's texts.
 void printError(cli::Command* cmd, const errors::Error& err) {
   std::ostream& out = cmd->OutOrStdout();
   std::ostream& errOut = cmd->ErrOrStderr();
   if (err.is<cmdutil::UnknownCommandError>()) {
-    errOut << err.message() << '\n';
+    errOut << fmt::Printable(err.message()) << '\n';
   } else if (err.is<cmdutil::FlagError>()) {
-    errOut << err.message() << '\n' << cmd->UsageString() << '\n';
+    errOut << fmt::Printable(err.message()) << '\n' << cmd->UsageString() << '\n';
   } else if (const auto* api = err.is<apiv3::GenericSwaggerError>()) {
     if (api->HasModel() && isNotReplicaPromotion(api->Model())) {
       errOut << "failed to promote the given cluster, it is not a faraway replica";
     } else if (api->HasModel()) {
       std::string line;
       if (json::encode(api->Model(), {.indent = "", .escapeHtml = true}, line)) line = api->Body();
-      out << line << '\n';
+      out << fmt::PrintableCut(line, kShownBodyLimit) << '\n';
     } else {
-      errOut << api->Body() << '\n';
+      errOut << fmt::PrintableCut(api->Body(), kShownBodyLimit) << '\n';
     }
   } else {
-    errOut << err.message() << '\n';
+    errOut << fmt::Printable(err.message()) << '\n';
   }
   errOut.flush();
   out.flush();

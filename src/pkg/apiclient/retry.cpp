@@ -26,6 +26,8 @@ errors::Error retryRoundTrip::RoundTrip(const http::Request& req, http::Response
     resp = http::Response{};
     err = rt_->RoundTrip(copy, resp);
     if (!err || !Retryable(req.method, err)) return err;
+    // Once the time limit has passed, another attempt could only hide what happened.
+    if (req.deadline && http::Clock::now() >= *req.deadline) return err;
   }
   return err;
 }

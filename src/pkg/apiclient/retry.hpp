@@ -1,6 +1,7 @@
 #pragma once
 // The retrying transport of the API client: a failed exchange is sent again at once, at most
-// three attempts in all, and only where sending it again cannot do a change twice.
+// three attempts in all, only where sending it again cannot do a change twice, and never once
+// the request's deadline has passed.
 #include <memory>
 #include <string_view>
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
+#include "fake/fake_service.hpp"
+#include "platform/http/curl_transport.hpp"
 #include "support/fake_transport.hpp"
 
 namespace skyherd::apiclient {
@@ -50,6 +55,52 @@ TEST(RetryRoundTrip, AttemptsByMethodAndFailure) {
     ASSERT_TRUE(err);
     EXPECT_TRUE(err.is<http::TransportError>());
     EXPECT_EQ(rt->requests().size(), c.attempts) << c.method << " kind " << static_cast<int>(c.kind);
+  }
+}
+
+TEST(RetryRoundTrip, NoAttemptStartsAfterTheDeadline) {
+  const auto now = http::Clock::now();
+  const struct {
+    const char* name;
+    std::optional<http::Clock::time_point> deadline;
+    size_t attempts;
+  } cases[] = {
+      {"no deadline", std::nullopt, 3},
+      {"deadline ahead", now + std::chrono::hours(1), 3},
+      {"deadline passed", now - std::chrono::milliseconds(1), 1},
+  };
+  for (const auto& c : cases) {
+    auto rt = failing(Kind::Timeout, false);
+    retryRoundTrip retry(rt);
+    http::Response resp;
+    auto err = retry.RoundTrip({.method = "GET", .url = "https://h/x", .deadline = c.deadline}, resp);
+    EXPECT_EQ(err.message(), "broken") << c.name;  // the failure itself, not a later attempt's
+    EXPECT_EQ(rt->requests().size(), c.attempts) << c.name;
+  }
+}
+
+TEST(RetryRoundTrip, StalledPeerEndsOnceAtTheTimeLimit) {
+  fake::TrustTestCA();
+  fake::Service svc;
+  svc.On("GET", "/stalled", fake::Delayed(std::chrono::milliseconds(1500), fake::Json(200, "{}")));
+  svc.On("GET", "/dropped", fake::Drop());
+  const struct {
+    std::string path, message;
+    size_t attempts;
+  } cases[] = {
+      {"/stalled", "time limit exceeded while waiting for the answer", 1},
+      {"/dropped", "", 3},  // dropped before an answer: sent again at once, within the limit
+  };
+  for (const auto& c : cases) {
+    svc.ClearRequests();
+    http::Client client(std::make_shared<retryRoundTrip>(std::make_shared<http::CurlTransport>()),
+                        std::chrono::milliseconds(300));
+    http::Response resp;
+    const std::string url = svc.BaseURL() + c.path;
+    auto err = client.Do(http::Request{.url = url}, resp);
+    ASSERT_TRUE(err) << c.path;
+    if (!c.message.empty()) EXPECT_EQ(err.message(), "Get \"" + url + "\": " + c.message);
+    EXPECT_EQ(svc.Requests().size(), c.attempts) << c.path;
   }
 }
 

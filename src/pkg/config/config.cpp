@@ -62,17 +62,17 @@ const errors::Error& InvalidKeyErr() {
 StoreAccess StoreAccessFor(core::ConfigStore& store) {
   StoreAccess access;
   access.set = [&store](std::string_view key, std::string_view value) {
-    store.ReadInConfig();  // write over the file's latest content; a broken file is replaced
-    store.Set(propertyKey(key), value::Value(value));
-    return store.WriteConfig();
+    // Over the file's latest content, which no other run changes meanwhile; a broken file is
+    // replaced.
+    return store.Update([&](core::ConfigStore& s) { s.Set(propertyKey(key), value::Value(value)); }, true);
   };
   access.get = [&store](std::string_view key, std::string& out) {
-    if (auto err = store.ReadInConfig()) return err;
+    if (auto err = store.ReadOnce()) return err;
     out = store.GetString(propertyKey(key));
     return errors::Error();
   };
   access.list = [&store](std::map<std::string, std::string>& out) {
-    if (auto err = store.ReadInConfig()) return err;
+    if (auto err = store.ReadOnce()) return err;
     out.clear();
     auto props = store.Get(propertiesKey);
     if (props && props->isMap())

@@ -94,15 +94,20 @@ TEST_F(ConfigTest, ReadersDifferOnValuesOutsideTheList) {
 TEST_F(ConfigTest, DefaultsWhenAbsentOrUnreadable) {
   for (const char* content : {R"({"properties": {}})", "not json"}) {
     writeFile(file, content);
-    EXPECT_EQ(get("output_mode"), "table") << content;
+    core::ConfigStore run;  // the file is read once per run: each content by a run of its own
+    run.SetConfigFile(file);
+    Config cfg{StoreAccessFor(run)};
+    std::string out;
+    EXPECT_FALSE(cfg.Get("output_mode", out));
+    EXPECT_EQ(out, "table") << content;
     EXPECT_EQ(cfg.GetOutputMode(), "table");
     EXPECT_TRUE(cfg.ConfirmModeEnabled());
     EXPECT_TRUE(cfg.InteractiveModeEnabled());
     EXPECT_TRUE(cfg.CheckUpdateModeEnabled());
     EXPECT_EQ(cfg.GetContextCredential(), "");
+    std::map<std::string, std::string> all;
+    EXPECT_EQ(static_cast<bool>(cfg.List(all)), content[0] == 'n');  // list reports an unreadable file
   }
-  std::map<std::string, std::string> all;
-  EXPECT_TRUE(cfg.List(all));  // the list command reports an unreadable file
 }
 
 TEST_F(ConfigTest, ValueSetEarlierInTheRunIsSeenAtOnce) {

@@ -21,7 +21,11 @@ class ContextTest : public ::testing::Test {
     setProperties(R"({})");
     store.SetConfigFile(file);
   }
-  void setProperties(const std::string& json) { writeFile(file, R"({"properties": )" + json + "}"); }
+  // The settings file as the next run finds it (a run reads it once).
+  void setProperties(const std::string& json) {
+    writeFile(file, R"({"properties": )" + json + "}");
+    store.SetConfigFile(file);
+  }
   std::unique_ptr<Context> make() {
     return NewContext({WithStreams({&in, &out, &err, false, false}), WithSettingsStore(config::StoreAccessFor(store))});
   }

@@ -30,7 +30,11 @@ class ControllersTest : public ::testing::Test {
     setProperties("{}");
     store.SetConfigFile(dir / "nrvl.json");
   }
-  void setProperties(const std::string& json) { writeFile(dir / "nrvl.json", R"({"properties": )" + json + "}"); }
+  // The settings file as the next run finds it (a run reads it once).
+  void setProperties(const std::string& json) {
+    writeFile(dir / "nrvl.json", R"({"properties": )" + json + "}");
+    store.SetConfigFile(dir / "nrvl.json");
+  }
 
   std::unique_ptr<Context> make() {
     auto ctx =

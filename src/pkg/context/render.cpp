@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 #include "platform/fmt/utf8.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
@@ -26,6 +27,13 @@ std::string_view lineAt(std::string_view text, std::size_t l) {
     text.remove_prefix(end + 1);
   }
   return text.substr(0, text.find('\n'));
+}
+
+// A line as the terminal may show it (fmt::Printable); plain printable ASCII is shown as it is.
+std::string_view shown(std::string_view line, std::string& scratch) {
+  if (std::all_of(line.begin(), line.end(), [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; })) return line;
+  scratch = fmt::Printable(line);
+  return scratch;
 }
 
 std::size_t lineCount(std::string_view text) {
@@ -99,19 +107,21 @@ class Table {
   void measure(const Row& row) {
     for (std::size_t i = 0; i < visible_.size(); ++i) {
       const std::string_view text = cell(row, i);
+      std::string scratch;
       for (std::size_t l = 0, n = lineCount(text); l < n; ++l)
-        widths_[i] = std::max(widths_[i], fmt::runeCount(lineAt(text, l)));
+        widths_[i] = std::max(widths_[i], fmt::runeCount(shown(lineAt(text, l), scratch)));
     }
   }
 
   void appendRow(std::string& out, const Row& row) const {
     std::size_t height = 1;
     for (std::size_t i = 0; i < visible_.size(); ++i) height = std::max(height, lineCount(cell(row, i)));
+    std::string scratch;
     for (std::size_t l = 0; l < height; ++l) {
       out += "\n│";
       for (std::size_t i = 0; i < visible_.size(); ++i) {
         out += ' ';
-        appendPadded(out, lineAt(cell(row, i), l), widths_[i]);
+        appendPadded(out, shown(lineAt(cell(row, i), l), scratch), widths_[i]);
         out += " │";
       }
     }
@@ -198,10 +208,11 @@ std::pair<Row, std::vector<Row>> getHeaderRows(const value::Value& v) {
   return {std::move(headers), std::move(rows)};
 }
 
-errors::Error DefaultTableRender(const std::string& title, const Row& headers, const std::vector<Row>& rows,
+errors::Error DefaultTableRender(const std::string& rawTitle, const Row& headers, const std::vector<Row>& rows,
                                  const std::vector<std::string>& hiddenColumns, std::string& out) {
   Table table(headers, rows, hiddenColumns);
   std::string text;
+  const std::string title = fmt::Printable(rawTitle);
   if (!title.empty()) {
     table.fitTitle(fmt::runeCount(title));
     const std::size_t inner = table.innerWidth();

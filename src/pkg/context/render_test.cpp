@@ -119,6 +119,30 @@ TEST(TableRender, LongTitleWidensTheLastColumn) {
             "└───┴──────────┘");
 }
 
+TEST(TableRender, ServiceTextCannotSteerTheTerminal) {
+  const struct {
+    std::string cell, shown;
+  } cases[] = {
+      {"\x1b[2Jwiped", "\\x1b[2Jwiped"},
+      {"bell\x07", "bell\\x07"},
+      {"a\rb", "a\\x0db"},
+      {"x\xe2\x80\xaey", "x\\u202ey"},
+      {"\xc2\x9b"
+       "1m",
+       "\\u009b1m"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    ASSERT_FALSE(DefaultTableRender("T\x1b]0;t\x07", {"K"}, {{c.cell}}, {}, out));
+    EXPECT_NE(out.find("│ T\\x1b]0;t\\x07"), std::string::npos) << out;
+    EXPECT_NE(out.find("│ " + c.shown), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  }
+  // The data modes keep the text exact.
+  View view{Value(List{region("r\x1b[2J", 3)}), {}, "Regions", {}, ""};
+  EXPECT_NE(rendered(view, "json").find(R"("id": "r\u001b[2J")"), std::string::npos);
+}
+
 TEST(Render, TableModeShowsDataAndNoRowsText) {
   View view{Value(List{region("r1", 3)}), Value("json only"), "Regions", {}, ""};
   EXPECT_EQ(rendered(view, "table"),

@@ -9,6 +9,7 @@
 #include "core/files.hpp"
 #include "definitions/definitions.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/utf8.hpp"
 
 namespace skyherd::credential {
 namespace {
@@ -111,6 +112,14 @@ errors::Error ValidateName(std::string_view name) {
     return fmt::Errorf("invalid credential name %q: \".\" and \"..\" cannot name a credential", name);
   if (name.find_first_of("/\\") != std::string_view::npos)
     return fmt::Errorf("invalid credential name %q: a name cannot contain \"/\" or \"\\\"", name);
+  // The file stores names as JSON text: other bytes would come back as another name.
+  for (std::size_t i = 0; i < name.size();) {
+    char32_t r;
+    const std::size_t len = fmt::decodeRune(name, i, r);
+    if (len == 1 && r == fmt::kReplacementChar)
+      return fmt::Errorf("invalid credential name %q: a name must be valid UTF-8", name);
+    i += len;
+  }
   return {};
 }
 

@@ -32,6 +32,10 @@ TEST(Credential, NamesThatCannotNameAFileAreRefused) {
       {"a/b", R"(invalid credential name "a/b": a name cannot contain "/" or "\")"},
       {"/", R"(invalid credential name "/": a name cannot contain "/" or "\")"},
       {R"(a\b)", R"(invalid credential name "a\\b": a name cannot contain "/" or "\")"},
+      {"caf\xc3\xa9 \xe2\x9c\x93", ""},
+      {"a\xff", R"(invalid credential name "a\xff": a name must be valid UTF-8)"},
+      {"\xc3", R"(invalid credential name "\xc3": a name must be valid UTF-8)"},
+      {"over\xc0\xaflong", R"(invalid credential name "over\xc0\xaflong": a name must be valid UTF-8)"},
   };
   for (const auto& c : cases) EXPECT_EQ(ValidateName(c.name).message(), c.error) << c.name;
 }

@@ -13,6 +13,7 @@
 
 #include "core/files.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
 
 namespace skyherd::file {
@@ -91,16 +92,30 @@ void writePlainScalar(json::Writer& w, const std::string& s) {
     w.string(s);
 }
 
+// Aliases make a node appear once per reference: a few hundred bytes can stand for gigabytes.
+// The text written may grow to this much plus kMaxExpansion times the file's size, and the
+// nodes visited (each visit of a shared node costs the reader more) to a share of that.
+constexpr std::size_t kExpansionAllowance = std::size_t{1} << 20;
+constexpr std::size_t kMaxExpansion = 64;
+constexpr std::size_t kNodeAllowance = 10000;
+
 class Converter {
  public:
-  explicit Converter(std::string& out) : w_(out) {}
+  Converter(std::string& out, std::size_t inputSize)
+      : out_(out),
+        w_(out),
+        limit_(kExpansionAllowance + kMaxExpansion * inputSize),
+        nodesLeft_(kNodeAllowance + kMaxExpansion * inputSize) {}
 
-  errors::Error convert(const YAML::Node& n, const apiv3::Codec* target) {
+  errors::Error convert(const YAML::Node& n, const apiv3::Codec* target, int depth = 0) {
+    if (depth > json::kMaxDepth) return fmt::Errorf(kConvertError, "exceeded max depth");
+    if (out_.size() > limit_ || nodesLeft_-- == 0)
+      return fmt::Errorf(kConvertError, "aliases expand past the size limit");
     switch (n.Type()) {
       case YAML::NodeType::Sequence:
         w_.beginArray();
         for (const auto& e : n)
-          if (auto err = convert(e, elementOf(target))) return err;
+          if (auto err = convert(e, elementOf(target), depth + 1)) return err;
         w_.endArray();
         break;
       case YAML::NodeType::Map:
@@ -111,7 +126,7 @@ class Converter {
                                fmt::Sprintf("map key at line %d is not a scalar", kv.first.Mark().line + 1));
           const std::string key = kv.first.IsNull() ? "null" : kv.first.Scalar();
           w_.key(key);
-          if (auto err = convert(kv.second, memberOf(target, key))) return err;
+          if (auto err = convert(kv.second, memberOf(target, key), depth + 1)) return err;
         }
         w_.endObject();
         break;
@@ -129,7 +144,10 @@ class Converter {
   }
 
  private:
+  std::string& out_;
   json::Writer w_;
+  std::size_t limit_;
+  std::size_t nodesLeft_;
 };
 
 }  // namespace
@@ -142,7 +160,7 @@ errors::Error YAMLToJSON(std::string_view yaml, const apiv3::Codec* target, std:
     return fmt::Errorf(kConvertError, e.what());
   }
   std::string out;
-  if (auto err = Converter(out).convert(root, target)) return err;
+  if (auto err = Converter(out, yaml.size()).convert(root, target)) return err;
   json = std::move(out);
   return {};
 }

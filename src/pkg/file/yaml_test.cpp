@@ -9,6 +9,9 @@
 
 #include "core/testing.hpp"
 #include "pkg/file/record.hpp"
+#include "platform/json/parse.hpp"
+#include "platform/json/writer.hpp"
+#include "platform/yaml/emitter.hpp"
 
 namespace skyherd::file {
 
@@ -169,6 +172,56 @@ TEST(YAMLFile, DeepNestingIsRefused) {
   ClusterFile f;
   EXPECT_FALSE(readText(nested(100), f));
   EXPECT_EQ(readText(nested(100000), f).message().rfind("error converting YAML to JSON: ", 0), 0u);
+}
+
+TEST(YAMLFile, AliasesCannotExplode) {
+  // Each level refers to the one before nine times: 9^n copies of "lol".
+  auto bomb = [](int levels) {
+    std::string text = "extra:\n  a0: &a0 [lol]\n";
+    for (int i = 1; i <= levels; ++i) {
+      const std::string prev = "*a" + std::to_string(i - 1);
+      text += "  a" + std::to_string(i) + ": &a" + std::to_string(i) + " [" + prev;
+      for (int k = 1; k < 9; ++k) text += "," + prev;
+      text += "]\n";
+    }
+    return text;
+  };
+  const struct {
+    int levels;
+    bool refused;
+  } cases[] = {{2, false}, {3, false}, {9, true}};
+  for (const auto& c : cases) {
+    ClusterFile f;
+    auto err = readText(bomb(c.levels), f);
+    EXPECT_EQ(err.message(), c.refused ? "error converting YAML to JSON: aliases expand past the size limit" : "")
+        << c.levels;
+  }
+}
+
+TEST(YAMLFile, WrittenYAMLReadsBackAsTheSameValue) {
+  const std::string longKey(1500, 'k');
+  const std::string cases[] = {
+      R"({"a":"x \n","b":1})",
+      R"({"a":"line\n\ttabbed \n","b":{"c":"\u0001\n"}})",
+      R"(["\u001b[31m\n", "two\nlines\n", " lead", "", "yes", "12345678901.5e"])",
+      R"({")" + longKey + R"(":{"x":[1,2]},"z":"last"})",
+      R"({")" + longKey + R"( ":"\n"})",
+  };
+  auto canonical = [](const value::Value& v) {
+    std::string out;
+    EXPECT_FALSE(json::encode(v, {"", false}, out));
+    return out;
+  };
+  for (const auto& text : cases) {
+    value::Value want;
+    ASSERT_FALSE(json::parse(text, want)) << text;
+    const std::string yaml = yaml::Emit(want);
+    std::string back;
+    ASSERT_FALSE(YAMLToJSON(yaml, nullptr, back)) << yaml;
+    value::Value got;
+    ASSERT_FALSE(json::parse(back, got)) << back;
+    EXPECT_EQ(canonical(got), canonical(want)) << yaml;
+  }
 }
 
 TEST(YAMLFile, PartialDecodeAndUntouchedOnParseError) {

@@ -30,16 +30,14 @@ class ConfigStorage : public Storage {
   explicit ConfigStorage(core::ConfigStore& store) : store_(store) {}
 
   errors::Error Get(std::string_view key, std::string& value, bool& set) override {
-    if (auto err = store_.ReadInConfig()) return err;
+    if (auto err = store_.ReadOnce()) return err;
     value = store_.GetString(key);
     set = store_.IsSet(key);
     return {};
   }
 
   errors::Error Set(std::string_view key, std::string_view value) override {
-    if (auto err = store_.ReadInConfig()) return err;
-    store_.Set(key, value::Value(value));
-    return store_.WriteConfig();
+    return store_.Update([&](core::ConfigStore& s) { s.Set(key, value::Value(value)); });
   }
 
  private:

@@ -337,8 +337,10 @@ TEST(ConfigStorage, ReadsAndWritesTheSettingsFileUnderUpgrade) {
   EXPECT_EQ(value, "2026-12-14T10:00:00Z");
 
   std::filesystem::remove(file);
-  EXPECT_TRUE(storage->Get(config::UpgradeLastPromptTimeKey, value, set));
-  EXPECT_TRUE(storage->Set(config::UpgradeLastPromptTimeKey, "t"));
+  core::ConfigStore later;  // the file is read once per run: a later run finds it gone
+  later.SetConfigFile(file);
+  EXPECT_TRUE(NewConfigStorage(later)->Get(config::UpgradeLastPromptTimeKey, value, set));
+  EXPECT_TRUE(storage->Set(config::UpgradeLastPromptTimeKey, "t"));  // a write reads it again
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 

@@ -27,8 +27,20 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+struct BodySink {
+  Response* resp;
+  std::size_t limit;
+  bool tooLarge = false;
+};
+
+// Stops the exchange (libcurl fails it) once the body would pass the limit.
 size_t onBody(char* data, size_t size, size_t n, void* user) {
-  static_cast<Response*>(user)->body.append(data, size * n);
+  auto& sink = *static_cast<BodySink*>(user);
+  if (size * n > sink.limit - sink.resp->body.size()) {
+    sink.tooLarge = true;
+    return 0;
+  }
+  sink.resp->body.append(data, size * n);
   return size * n;
 }
 
@@ -129,6 +141,7 @@ errors::Error failure(CURL* h, CURLcode rc, const char* detail) {
   switch (rc) {
     case CURLE_OPERATION_TIMEDOUT:
       kind = TransportError::Kind::Timeout;
+      text = sent ? "time limit exceeded while waiting for the answer" : "time limit exceeded while connecting";
       break;
     case CURLE_ABORTED_BY_CALLBACK:
       kind = TransportError::Kind::Cancelled;
@@ -173,7 +186,8 @@ errors::Error CurlTransport::RoundTrip(const Request& req, Response& resp) {
   Curl().easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   Curl().easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
   Curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
-  Curl().easy_setopt(h, CURLOPT_WRITEDATA, &resp);
+  BodySink sink{&resp, maxBody_};
+  Curl().easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   Curl().easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
   Curl().easy_setopt(h, CURLOPT_HEADERDATA, &resp);
   if (timeoutMs > 0) Curl().easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
@@ -185,7 +199,15 @@ errors::Error CurlTransport::RoundTrip(const Request& req, Response& resp) {
   setTrust(h);
   setMethod(h, req);
 
-  if (CURLcode rc = Curl().easy_perform(h); rc != CURLE_OK) return failure(h, rc, detail);
+  if (CURLcode rc = Curl().easy_perform(h); rc != CURLE_OK) {
+    if (sink.tooLarge) {
+      resp.body.clear();
+      resp.body.shrink_to_fit();
+      return errors::Make<TransportError>(TransportError::Kind::Refused, true,
+                                          "answer body larger than " + std::to_string(maxBody_) + " bytes");
+    }
+    return failure(h, rc, detail);
+  }
   long status = 0;
   Curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   resp.status = static_cast<int>(status);

@@ -157,6 +157,7 @@ TEST_F(CurlTransportTest, FailuresOnPurpose) {
   err = limited.Do(Request{.url = url("/slow")}, resp);
   ASSERT_TRUE(err);
   EXPECT_EQ(err.as<TransportError>()->kind(), TransportError::Kind::Timeout);
+  EXPECT_EQ(err.message(), "Get \"" + url("/slow") + "\": time limit exceeded while waiting for the answer");
 
   auto cancelled = std::make_shared<std::atomic<bool>>(true);
   err = send(Request{.url = url("/slow"), .cancel = cancelled}, resp);
@@ -206,6 +207,27 @@ TEST_F(CurlTransportTest, ReportsTheProgressOfTheBody) {
   EXPECT_EQ(resp.body.size(), body.size());
   EXPECT_EQ(lastReceived, static_cast<std::int64_t>(body.size()));
   EXPECT_EQ(lastTotal, static_cast<std::int64_t>(body.size()));
+}
+
+TEST_F(CurlTransportTest, BodiesPastTheLimitAreRefused) {
+  const struct {
+    std::size_t size;
+    bool refused;
+  } cases[] = {{0, false}, {4096, false}, {4097, true}, {1 << 20, true}};
+  for (const auto& c : cases) {
+    svc.On("GET", "/sized", fake::Text(200, "application/json", std::string(c.size, 'x')));
+    Response resp;
+    auto err = Client(std::make_shared<CurlTransport>(4096)).Do(Request{.url = url("/sized")}, resp);
+    EXPECT_EQ(static_cast<bool>(err), c.refused) << c.size;
+    if (!c.refused) {
+      EXPECT_EQ(resp.body.size(), c.size);
+      continue;
+    }
+    ASSERT_TRUE(err.as<TransportError>());
+    EXPECT_EQ(err.as<TransportError>()->kind(), TransportError::Kind::Refused);
+    EXPECT_EQ(err.message(), "Get \"" + url("/sized") + "\": answer body larger than 4096 bytes");
+    EXPECT_TRUE(resp.body.empty());
+  }
 }
 
 }  // namespace

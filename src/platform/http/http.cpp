@@ -58,8 +58,15 @@ errors::Error followRedirect(Request& req, const Response& resp, const std::stri
   if (from.scheme == "https" && to.scheme != "https")
     return errors::Make<TransportError>(TransportError::Kind::Refused, true,
                                         "refusing redirect from https to http: " + next);
-  if (!SameOrigin(from, to)) dropCredentials(req.headers);
-  if (resp.status <= 303 && req.method != "GET" && req.method != "HEAD") {
+  const bool keepsBody = resp.status == 307 || resp.status == 308;
+  if (!SameOrigin(from, to)) {
+    // A body may carry a secret (a refresh token, a password): it never goes to another origin.
+    if (keepsBody && req.body && !req.body->empty())
+      return errors::Make<TransportError>(TransportError::Kind::Refused, true,
+                                          "refusing to send the request body to another origin: " + next);
+    dropCredentials(req.headers);
+  }
+  if (!keepsBody && req.method != "GET" && req.method != "HEAD") {
     req.method = "GET";
     req.body.reset();
     req.headers.Del("Content-Type");

@@ -37,19 +37,21 @@ Request credentialed(std::string method, std::string url) {
 
 TEST(ClientRedirects, CredentialsStayWithTheirOrigin) {
   struct Case {
-    std::string name, location, finalURL;
+    std::string name, method, location, finalURL;
     bool credentialsKept;
   };
   const Case cases[] = {
-      {"same origin", "/b", "https://a.test/b", true},
-      {"same origin, default port spelt", "https://a.test:443/b", "https://a.test:443/b", true},
-      {"other host", "https://b.test/b", "https://b.test/b", false},
-      {"other port", "https://a.test:8443/b", "https://a.test:8443/b", false},
+      {"same origin", "POST", "/b", "https://a.test/b", true},
+      {"same origin, default port spelt", "POST", "https://a.test:443/b", "https://a.test:443/b", true},
+      {"other host", "GET", "https://b.test/b", "https://b.test/b", false},
+      {"other port", "GET", "https://a.test:8443/b", "https://a.test:8443/b", false},
   };
   for (const auto& c : cases) {
     auto t = redirects({{"https://a.test/a", {307, c.location}}});
+    Request req = credentialed(c.method, "https://a.test/a");
+    if (c.method == "GET") req.body.reset();
     Response resp;
-    ASSERT_FALSE(Client(t).Do(credentialed("POST", "https://a.test/a"), resp)) << c.name;
+    ASSERT_FALSE(Client(t).Do(req, resp)) << c.name;
     auto reqs = t->requests();
     ASSERT_EQ(reqs.size(), 2u) << c.name;
     const Request& second = reqs[1];
@@ -58,8 +60,39 @@ TEST(ClientRedirects, CredentialsStayWithTheirOrigin) {
     EXPECT_EQ(second.headers.Has("Authorization"), c.credentialsKept) << c.name;
     EXPECT_EQ(second.headers.Has("X-Access-Key"), c.credentialsKept) << c.name;
     EXPECT_EQ(second.headers.Get("Accept"), "application/json") << c.name;
-    EXPECT_EQ(second.method, "POST") << c.name;  // 307 keeps method and body
-    EXPECT_EQ(second.body.value_or(""), "{}\n") << c.name;
+    EXPECT_EQ(second.method, c.method) << c.name;  // 307 keeps method and body
+    EXPECT_EQ(second.body, req.body) << c.name;
+  }
+}
+
+TEST(ClientRedirects, BodyIsNeverSentToAnotherOrigin) {
+  struct Case {
+    int status;
+    std::string location;
+    bool followed;
+  };
+  const Case cases[] = {
+      {307, "https://b.test/token", false},
+      {308, "https://a.test:8443/token", false},
+      {307, "/token", true},                // same origin keeps the body
+      {303, "https://b.test/token", true},  // turns into a GET without body
+      {302, "https://b.test/token", true},
+  };
+  for (const auto& c : cases) {
+    auto t = redirects({{"https://a.test/a", {c.status, c.location}}});
+    Request req = credentialed("POST", "https://a.test/a");
+    req.body = "refresh_token=secret";
+    Response resp;
+    auto err = Client(t).Do(req, resp);
+    EXPECT_EQ(t->requests().size(), c.followed ? 2u : 1u) << c.status << " " << c.location;
+    if (c.followed) {
+      EXPECT_FALSE(err) << err.message();
+      continue;
+    }
+    ASSERT_TRUE(err) << c.status;
+    EXPECT_EQ(err.message(),
+              "Post \"https://a.test/a\": refusing to send the request body to another origin: " + c.location);
+    EXPECT_EQ(err.message().find("secret"), std::string::npos);
   }
 }
 

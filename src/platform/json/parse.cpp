@@ -12,9 +12,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Deeper documents are refused: turning them into values and freeing those values recurses
-// once per level.
-constexpr int kMaxDepth = 1000;
 struct TooDeep {};
 
 value::Value toValue(const Json& j) {
@@ -130,7 +127,7 @@ errors::Error parse(std::string_view text, value::Value& out) {
     out = toValue(Json::parse(valid, limitDepth));
     return {};
   } catch (const TooDeep&) {
-    return errors::New("exceeded max depth");
+    return errors::Make<DepthError>();
   } catch (const Json::parse_error& e) {
     if (e.byte > valid.size()) return errors::New("unexpected end of JSON input");
     const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/fmt/number.hpp"
 #include "platform/fmt/utf8.hpp"
@@ -34,7 +36,8 @@ std::size_t digitRun(std::string_view s, std::size_t& i, std::size_t maxDigits, 
   std::size_t n = 0;
   int v = 0;
   while (i < s.size() && isDigit(s[i]) && n < maxDigits) {
-    v = v * 10 + (s[i++] - '0');
+    if (number) v = v * 10 + (s[i] - '0');  // asked for short runs only
+    ++i;
     ++n;
   }
   if (number) *number = v;
@@ -372,13 +375,17 @@ std::string number(double d) {
 
 // ---- Block structure ---------------------------------------------------------------------------
 
+constexpr std::size_t kMaxImplicitKey = 1024;
+
 class Emitter {
  public:
   std::string run(const Value& v) {
-    if (isBlockCollection(v))
+    if (isBlockCollection(v)) {
       node(v, 0);
-    else
-      out_ += inlineScalar(v, 0) + (endsWithLine(v) ? "" : "\n");
+    } else {
+      out_ += inlineScalar(v, 0);
+      endLine();
+    }
     return std::move(out_);
   }
 
@@ -387,7 +394,10 @@ class Emitter {
     return (v.isList() && !v.asList().empty()) || (v.isMap() && !v.asMap().empty());
   }
 
-  static bool endsWithLine(const Value& v) { return v.isString() && v.asString().find('\n') != std::string::npos; }
+  // A literal block ends with its line end; every other scalar needs one.
+  void endLine() {
+    if (out_.empty() || out_.back() != '\n') out_ += '\n';
+  }
 
   // The text of a value that fits after "key: " or "- " (literal blocks included).
   static std::string inlineScalar(const Value& v, int indent) {
@@ -430,7 +440,15 @@ class Emitter {
     for (const auto* m : sorted) {
       if (!first) out_.append(static_cast<std::size_t>(indent), ' ');
       first = false;
-      out_ += scalar(m->first, true, indent) + ":";
+      const std::string key = scalar(m->first, true, indent);
+      if (key.size() > kMaxImplicitKey) {
+        // Readers take an implicit key of at most 1024 characters: longer ones are explicit.
+        out_ += "? " + key + "\n";
+        out_.append(static_cast<std::size_t>(indent), ' ');
+        out_ += ":";
+      } else {
+        out_ += key + ":";
+      }
       const Value& v = m->second;
       if (v.isMap() && !v.asMap().empty()) {
         out_ += '\n';
@@ -464,7 +482,7 @@ class Emitter {
   // " scalar" and the line end, after "key:" or "-".
   void value(const Value& v, int indent) {
     out_ += ' ' + inlineScalar(v, indent);
-    if (!endsWithLine(v)) out_ += '\n';
+    endLine();
   }
 
   std::string out_;
@@ -489,9 +507,14 @@ bool keyLess(const std::string& a, const std::string& b) {
           break;
         }
     }
+    // Numbers past the range compare as equal; their digit counts and digits decide.
+    auto accumulate = [](std::int64_t n, char32_t d) {
+      constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+      return n > (kMax - 9) / 10 ? kMax : n * 10 + (d - '0');
+    };
     std::size_t ai = i, bi = i;
-    for (; ai < ar.size() && isD(ar[ai]); ++ai) an = an * 10 + (ar[ai] - '0');
-    for (; bi < br.size() && isD(br[bi]); ++bi) bn = bn * 10 + (br[bi] - '0');
+    for (; ai < ar.size() && isD(ar[ai]); ++ai) an = accumulate(an, ar[ai]);
+    for (; bi < br.size() && isD(br[bi]); ++bi) bn = accumulate(bn, br[bi]);
     if (an != bn) return an < bn;
     if (ai != bi) return ai < bi;
     return ar[i] < br[i];

@@ -59,6 +59,8 @@ TEST(YamlEmit, StringsQuotedOnlyWhereNeeded) {
       {"caf\u00e9", "caf\u00e9"},
       {"\U0001F600", "\"\\U0001F600\""},
       {"<<", "<<"},
+      {"12345678901.5e", "12345678901.5e"},  // long digit runs read without overflow
+      {"99999999999999999999999:1", "\"99999999999999999999999:1\""},
   };
   for (const auto& c : cases) EXPECT_EQ(Emit(Value(c.in)), std::string(c.want) + "\n") << c.in;
 }
@@ -116,6 +118,27 @@ TEST(YamlEmit, KeyOrder) {
   std::vector<std::string> keys{"b", "ab", "a10", "a9", "a_b", "a", "B", "_x", "a01", "a1"};
   std::stable_sort(keys.begin(), keys.end(), keyLess);
   EXPECT_EQ(keys, (std::vector<std::string>{"_x", "B", "a", "a_b", "a1", "a01", "a9", "a10", "ab", "b"}));
+}
+
+TEST(YamlEmit, QuotedLinesAndLongKeysKeepTheLayout) {
+  const std::string longKey(1100, 'k');
+  const struct {
+    const char* name;
+    Value doc;
+    std::string want;
+  } cases[] = {
+      {"double-quoted text with a line end", Value(Members{{"a", Value("x \n")}, {"b", Value(1.0)}}),
+       "a: \"x \\n\"\nb: 1\n"},
+      {"in a list", Value(List{Value("\x01\n"), Value(2.0)}), "- \"\\x01\\n\"\n- 2\n"},
+      {"alone", Value("tab\t\n "), "\"tab\\t\\n \"\n"},
+      {"long key", Value(Members{{longKey, Value(Members{{"x", Value(1.0)}})}, {"z", Value(2.0)}}),
+       "? " + longKey + "\n:\n  x: 1\nz: 2\n"},
+      {"long key, scalar value", Value(Members{{longKey, Value("v")}}), "? " + longKey + "\n: v\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Emit(c.doc), c.want) << c.name;
+  std::vector<std::string> keys{"a" + std::string(40, '9'), "a" + std::string(30, '9'), "a2"};
+  std::stable_sort(keys.begin(), keys.end(), keyLess);
+  EXPECT_EQ(keys, (std::vector<std::string>{"a2", "a" + std::string(30, '9'), "a" + std::string(40, '9')}));
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// The output writers: a value read from JSON is written as JSON, YAML and XML without a crash,
+// and the JSON and YAML forms read back to the same value.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "pkg/file/yaml.hpp"
+#include "platform/json/parse.hpp"
+#include "platform/json/writer.hpp"
+#include "platform/xml/writer.hpp"
+#include "platform/yaml/emitter.hpp"
+
+namespace {
+
+std::string canonical(const skyherd::value::Value& v) {
+  std::string out;
+  if (skyherd::json::encode(v, {"", false}, out)) return "<not encodable>";
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using skyherd::value::Value;
+  Value v;
+  if (skyherd::json::parse(std::string_view(reinterpret_cast<const char*>(data), size), v)) return 0;
+  const std::string want = canonical(v);
+
+  std::string json;
+  if (!skyherd::json::encode(v, {"\t", false}, json)) {
+    Value back;
+    if (skyherd::json::parse(json, back) || canonical(back) != want) std::abort();
+  }
+
+  const std::string yaml = skyherd::yaml::Emit(v);
+  std::string fromYaml;
+  if (skyherd::file::YAMLToJSON(yaml, nullptr, fromYaml)) std::abort();
+  Value back;
+  if (skyherd::json::parse(fromYaml, back) || canonical(back) != want) std::abort();
+
+  (void)skyherd::xml::EncodeTree(v, "root");
+  return 0;
+}

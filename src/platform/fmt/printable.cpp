@@ -1,0 +1,51 @@
+#include "platform/fmt/printable.hpp"
+
+#include <cstdio>
+
+#include "platform/fmt/utf8.hpp"
+
+namespace skyherd::fmt {
+namespace {
+
+bool bidiControl(char32_t r) {
+  return r == 0x061C || r == 0x200E || r == 0x200F || (r >= 0x202A && r <= 0x202E) || (r >= 0x2066 && r <= 0x2069);
+}
+
+void appendEscape(std::string& out, const char* format, unsigned value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, format, value);
+  out += buf;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t r;
+    const std::size_t len = decodeRune(text, i, r);
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (len == 1 && (r == kReplacementChar || byte < 0x20 || byte == 0x7f) && byte != '\t' && byte != '\n')
+      appendEscape(out, "\\x%02x", byte);
+    else if ((r >= 0x80 && r <= 0x9f) || bidiControl(r))
+      appendEscape(out, "\\u%04x", static_cast<unsigned>(r));
+    else
+      out.append(text.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
+std::string PrintableCut(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return Printable(text);
+  std::size_t end = 0;
+  for (char32_t r; end < limit;) {
+    const std::size_t len = decodeRune(text, end, r);
+    if (end + len > limit) break;
+    end += len;
+  }
+  return Printable(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes in all)";
+}
+
+}  // namespace skyherd::fmt

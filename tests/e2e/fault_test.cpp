@@ -1,0 +1,162 @@
+// The program against a service and stored files that misbehave: broken, hostile and oversized
+// answers, redirects to another origin, hostile texts in every output mode and parallel runs
+// that change the stored files. Each case checks the exit status, the message and that the
+// stored files were neither lost nor changed.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+#include "core/testing.hpp"
+#include "support/access_key_e2e.hpp"
+
+namespace skyherd::testing {
+namespace {
+
+const std::string kProjects = "/api/v3/projects";
+
+class FaultE2E : public AccessKeyE2E {
+ protected:
+  void SetUp() override {
+    SetUpWithProjects(R"({"data":[{"projectId":"prj1","projectName":"A","clusterCount":0,"userCount":1}]})");
+  }
+  std::string appFile(const std::string& name) const { return home.path() + "/Norvale/.nrvl-cli/" + name; }
+  std::string stored() const {
+    return core::testing::readFile(appFile("nrvl.json")) + core::testing::readFile(appFile("credentials.json"));
+  }
+};
+
+TEST_F(FaultE2E, BrokenAnswersAreErrors) {
+  const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+  const std::string hostilePage = "<html>\x1b]0;owned\x07\x1b[2J" + std::string(100000, 'x') + "</html>";
+  const struct {
+    const char* name;
+    fake::Handler answer;
+    std::string errStart;  // what the message begins with
+    std::string errHas;    // and holds
+  } cases[] = {
+      {"dropped after the request", fake::Drop(), "Get \"", kProjects},
+      {"500", fake::Json(500, R"({"message":"down"})"), "", ""},
+      {"garbled", fake::Garbled(), "malformed answer (200 OK): ", ""},
+      {"truncated", fake::Json(200, R"({"data":[{"projectId":"prj1","projectN)"), "malformed answer (200 OK): ", ""},
+      {"nested too deep", fake::Json(200, R"({"data":[{"projectId":"p","x":)" + deep + "}]}"),
+       "malformed answer (200 OK): exceeded max depth", ""},
+      {"error page with escapes, cut", fake::Text(502, "text/html", hostilePage), "<html>\\x1b]0;owned\\x07\\x1b[2J",
+       "... (" + std::to_string(hostilePage.size()) + " bytes in all)\n"},
+  };
+  const std::string before = stored();
+  for (const auto& c : cases) {
+    svc.On("GET", kProjects, c.answer);
+    auto r = run({"project", "show"});
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.out.find("Projects"), std::string::npos) << c.name;  // never an empty listing
+    EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << c.name << ": " << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.name << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << c.name;
+    EXPECT_LT(r.err.size(), 4096u) << c.name;
+    EXPECT_EQ(stored(), before) << c.name;
+  }
+}
+
+TEST_F(FaultE2E, ServiceThatIsNotThere) {
+  ASSERT_EQ(run({"credential", "import-access-key", "-n", "dead", "-k", "key", "-a", "127.0.0.1", "-o", "1"}).status, 0);
+  const std::string before = stored();
+  auto r = run({"project", "show", "--credential", "dead"});  // dropped before the request
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("Get \"https://127.0.0.1:1/api/v3/projects\": ", 0), 0u) << r.err;
+  EXPECT_EQ(stored(), before);
+}
+
+TEST_F(FaultE2E, HostileTextsInEveryOutputMode) {
+  svc.On(
+      "GET", kProjects,
+      fake::Json(200, R"({"data":[{"projectId":"prj1","projectName":"A\u001b[31m\u202eB\r\u0085","userCount":1}]})"));
+  const struct {
+    const char* mode;
+    std::string has;
+  } cases[] = {
+      {"table", "A\\x1b[31m\\u202eB\\x0d\\u0085"},
+      {"json", R"("projectName": "A\u001b[31m)"},
+      {"yaml", R"(projectName: "A\e[31m)"},
+  };
+  for (const auto& c : cases) {
+    auto r = run({"project", "show", "-o", c.mode});
+    ASSERT_EQ(r.status, 0) << c.mode << ": " << r.err;
+    EXPECT_NE(r.out.find(c.has), std::string::npos) << c.mode << ": " << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << c.mode;
+  }
+}
+
+TEST_F(FaultE2E, RedirectsToAnotherOrigin) {
+  fake::Service other;
+  other.On("GET", kProjects, fake::Json(200, R"({"data":[{"projectId":"elsewhere","projectName":"E"}]})"));
+  other.On("POST", kProjects, fake::Json(200, R"({"data":{"projectId":"stolen"}})"));
+  auto moved = [&](int status) {
+    return fake::Answer(fake::Reply{.status = status, .headers = {{"Location", other.BaseURL() + kProjects}}});
+  };
+  svc.On("GET", kProjects, moved(307));
+  svc.On("POST", kProjects, moved(308));
+  svc.On("GET", "/api/v3/tags", fake::Json(200, R"({"data":[]})"));
+
+  auto r = run({"project", "show", "-o", "json"});  // no body: followed, the key left behind
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("elsewhere"), std::string::npos) << r.out;
+  auto got = other.Requests();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_FALSE(got[0].HasHeader("X-Access-Key"));
+
+  r = run({"project", "create", "P", "--tags", "env=red", "--yes"});  // a body: refused
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("refusing to send the request body to another origin: " + other.BaseURL() + kProjects),
+            std::string::npos)
+      << r.err;
+  for (const auto& req : other.Requests()) EXPECT_NE(req.method, "POST");
+}
+
+TEST_F(FaultE2E, ParallelRunsLoseNoStoredValue) {
+  // Imports may switch the current credential: its key is left to them.
+  const std::vector<std::pair<std::string, std::string>> settings = {
+      {"context_project", "A"},    {"output_mode", "yaml"}, {"confirm_mode", "off"},
+      {"interactive_mode", "off"}, {"warning_mode", "off"}, {"check_update_mode", "off"},
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::future<RunResult>> runs;
+    for (const auto& [key, value] : settings)
+      runs.push_back(std::async(std::launch::async, [this, key, value] { return run({"config", "set", key, value}); }));
+    for (int i = 0; i < 4; ++i)
+      runs.push_back(std::async(std::launch::async, [this, round, i] {
+        return run({"credential", "import-access-key", "-n", "p" + std::to_string(round) + std::to_string(i), "-k",
+                    "key", "-a", "127.0.0.1", "-o", std::to_string(svc.Port())});
+      }));
+    for (auto& f : runs) EXPECT_EQ(f.get().status, 0);
+    const std::string file = core::testing::readFile(appFile("nrvl.json"));
+    for (const auto& [key, value] : settings)
+      EXPECT_NE(file.find("\"" + key + "\": \"" + value + "\""), std::string::npos) << round << " " << key;
+    const std::string creds = core::testing::readFile(appFile("credentials.json"));
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NE(creds.find("\"p" + std::to_string(round) + std::to_string(i) + "\""), std::string::npos) << round;
+  }
+}
+
+TEST_F(FaultE2E, HostileStoredFiles) {
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  const struct {
+    const char* name;
+    std::string settings;
+    std::string errHas;
+  } cases[] = {
+      {"nested 200000 deep", R"({"properties":{},"x":)" + deep + "}", "exceeded max depth"},
+      {"not JSON", "\x1b[2J{", "Fail to read"},
+  };
+  for (const auto& c : cases) {
+    core::testing::writeFile(appFile("nrvl.json"), c.settings);
+    auto r = run({"project", "show"});
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.name << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(core::testing::readFile(appFile("nrvl.json")), c.settings) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace skyherd::testing
