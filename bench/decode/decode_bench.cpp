@@ -1,12 +1,13 @@
 // Decode benchmark: a listing answer of 10,000 clusters (about 10 MB) decoded into the wire
 // models and written back as JSON, side by side with a plain parse of the same bytes into a
-// JSON document.
+// JSON document and a simdjson parse.
 //
 //   decode_bench [all|models|plain] [clusters]
 //
 // "all" times every step (best of several rounds); "models" and "plain" run one path once, so
 // that the peak memory of each can be read from outside (run.sh uses /usr/bin/time -v).
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <sys/resource.h>
 
@@ -18,47 +19,11 @@
 #include <string_view>
 
 #include "apiv3/models.hpp"
+#include "bench/answers.hpp"
 
 namespace {
 
 using namespace skyherd;
-
-// One cluster as the service answers it, about 1 kB; `i` makes ids and names differ.
-void appendCluster(std::string& out, int i) {
-  char id[40];
-  std::snprintf(id, sizeof id, "p-%08x-4c1e-9d2a-%012d", i * 2654435761u, i);
-  const std::string cid = id;
-  const std::string seconds = std::to_string(1700000000 + i);
-  out +=
-      R"({"clusterId":")" + cid + R"(","clusterType":"cluster","groups":[],"tags":[{"tagId":"t-)" +
-      std::to_string(i % 17) + R"(","tagName":"team-)" + std::to_string(i % 17) +
-      R"("}],"allowedIpRanges":[{"cidrBlock":"10.0.0.0/16","description":"office"}],)"
-      R"("backupRetentionPeriod":"30d","clusterArchitecture":{"clusterArchitectureId":"ha","clusterArchitectureName":"HA","nodes":3},)"
-      R"("clusterName":"cluster-)" +
-      std::to_string(i) +
-      R"(","conditions":[{"conditionStatus":"True","message":"ready","reason":"Ready","type":"Ready"}],)"
-      R"("createdAt":{"nanos":0,"seconds":)" +
-      seconds +
-      R"(},"cspAuth":false,)"
-      R"("evaluatedPgConfig":[{"name":"max_connections","value":"200"}],)"
-      R"("instanceType":{"architecture":"x86","category":"General","cpu":4,"familyName":"D4s","instanceTypeId":"D4s","instanceTypeName":"D4s","ram":16},)"
-      R"("maintenanceWindow":{"isEnabled":true,"startDay":3,"startTime":"02:30"},)"
-      R"("pgType":{"pgTypeId":"epas","pgTypeName":"Advanced Server"},)"
-      R"("pgVersion":{"pgVersionId":"16","pgVersionName":"16"},"phase":"Cluster in healthy state","privateNetworking":false,)"
-      R"("provider":{"cloudProviderId":"azure","cloudProviderName":"Azure"},"region":{"regionId":"eastus","regionName":"East US"},)"
-      R"("resizingPvc":[],"storage":{"iops":"120","size":"4 Gi","throughput":"25","volumePropertiesId":"P2","volumePropertiesName":"P2","volumeTypeId":"ssd","volumeTypeName":"SSD"}})";
-}
-
-std::string makeAnswer(int clusters) {
-  std::string out = R"({"data":[)";
-  out.reserve(static_cast<std::size_t>(clusters) * 1500);
-  for (int i = 0; i < clusters; ++i) {
-    if (i) out += ',';
-    appendCluster(out, i);
-  }
-  out += R"(],"paging":{"nextPage":0,"previousPage":0,"totalItems":)" + std::to_string(clusters) + "}}";
-  return out;
-}
 
 double secondsOf(const std::function<void()>& f) {
   auto start = std::chrono::steady_clock::now();
@@ -97,6 +62,16 @@ int runAll(const std::string& text) {
     auto doc = nlohmann::json::parse(text);
     if (!doc.is_object()) die("plain parse");
   });
+  // simdjson parses into its tape; walking every element makes it read them all.
+  simdjson::dom::parser simd;
+  simdjson::padded_string padded(text);
+  double fast = best(rounds, [&] {
+    simdjson::dom::element doc;
+    if (simd.parse(padded).get(doc)) die("simdjson parse");
+    std::size_t n = 0;
+    for (auto c : doc["data"].get_array()) n += c.get_object().size();
+    if (n == 0) die("simdjson walk");
+  });
   double decode = best(rounds, [&] { decodeModels(text); });
   apiv3::Clusters c = decodeModels(text);
   std::string out;
@@ -108,8 +83,9 @@ int runAll(const std::string& text) {
   double mb = static_cast<double>(text.size()) / 1e6;
   std::printf("answer              %10.2f MB (%zu clusters)\n", mb, c.Data->size());
   std::printf("plain parse (DOM)   %10.1f ms  %7.1f MB/s\n", plain * 1e3, mb / plain);
-  std::printf("decode into models  %10.1f ms  %7.1f MB/s  %5.2fx the plain parse (goal <= 2)\n", decode * 1e3,
-              mb / decode, decode / plain);
+  std::printf("simdjson parse      %10.1f ms  %7.1f MB/s\n", fast * 1e3, mb / fast);
+  std::printf("decode into models  %10.1f ms  %7.1f MB/s  %5.2fx the plain parse, %5.2fx simdjson (goal <= 3)\n",
+              decode * 1e3, mb / decode, decode / plain, decode / fast);
   std::printf("encode the models   %10.1f ms  %7.1f MB/s  %5.2fx the decode (goal <= 1), %zu bytes\n", encode * 1e3,
               static_cast<double>(encodedSize) / 1e6 / encode, encode / decode, encodedSize);
   return 0;
@@ -120,7 +96,7 @@ int runAll(const std::string& text) {
 int main(int argc, char** argv) {
   std::string_view mode = argc > 1 ? argv[1] : "all";
   int clusters = argc > 2 ? std::atoi(argv[2]) : 10000;
-  std::string text = makeAnswer(clusters);
+  std::string text = bench::ClustersAnswer(clusters);
   long base = peakKiB();
   double mb = static_cast<double>(text.size()) / 1e6;
   if (mode == "all") return runAll(text);

@@ -3,10 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
-#include <unordered_map>
+#include <cstring>
 
 #include "apiv3/runtime_codec.hpp"
 #include "platform/json/parse.hpp"
+#include "platform/json/reader.hpp"
 
 namespace skyherd::apiv3 {
 
@@ -282,25 +283,6 @@ const FieldInfo* findField(const RecordInfo& r, std::string_view key, std::size_
   return nullptr;
 }
 
-// Keeps one member per name (the last value, at the place of the first), as a JSON object
-// read into a map would.
-void dropDuplicateNames(value::Members& ms) {
-  if (ms.size() < 2) return;
-  std::unordered_map<std::string_view, std::size_t> first;
-  first.reserve(ms.size());
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < ms.size(); ++i) {
-    auto [it, fresh] = first.emplace(ms[i].first, out);
-    if (fresh) {
-      if (out != i) ms[out] = std::move(ms[i]);
-      it->second = out++;
-    } else {
-      ms[it->second].second = std::move(ms[i].second);
-    }
-  }
-  ms.resize(out);
-}
-
 // Iterator over the JSON text that keeps its position where the reader can see it. Only the
 // comparisons the parser makes (current against end) are supported.
 struct Cursor {
@@ -323,15 +305,25 @@ struct Cursor {
 };
 
 // Number of objects in the array whose text starts at p (just after its '['), counted ahead
-// so that a list of records is allocated once.
+// so that a list of records is allocated once. Strings are crossed with memchr: they are most
+// of the text.
 std::size_t countObjects(const char* p, const char* end) {
   std::size_t n = 0;
   int depth = 0;
   for (; p < end; ++p) {
     switch (*p) {
       case '"':
-        for (++p; p < end && *p != '"'; ++p)
-          if (*p == '\\') ++p;
+        for (const char* from = p + 1;;) {
+          const auto* q = static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end - from)));
+          if (!q) return n;
+          const char* b = q;
+          while (b > from && b[-1] == '\\') --b;
+          from = q + 1;
+          if ((q - b) % 2 == 0) {  // not escaped
+            p = q;
+            break;
+          }
+        }
         break;
       case '{':
         if (depth++ == 0) ++n;
@@ -373,7 +365,17 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
     stack_.push_back(Frame{Shape::None, &c, p});
   }
 
+  // The reference parser: slower, but it explains a refusal.
   bool parse() { return nlohmann::json::sax_parse(Cursor{&pos_, end_}, Cursor{&pos_, end_}, this); }
+
+  // Events of the fast reader (json::read).
+  bool number(double d) {
+    return scalar(value::Value(d), [d](Target t) { return t.codec->number(t.p, d); });
+  }
+  bool startObject(const char* after) { return pos_ = after, open(false); }
+  bool startArray(const char* after) { return pos_ = after, open(true); }
+  bool endObject() { return close(); }
+  bool endArray() { return close(); }
 
   const errors::Error& mismatch() const { return mismatch_; }
   const std::string& syntaxError() const { return syntaxError_; }
@@ -444,10 +446,6 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   };
 
   Frame& top() { return stack_.back(); }
-
-  bool number(double d) {
-    return scalar(value::Value(d), [d](Target t) { return t.codec->number(t.p, d); });
-  }
 
   template <class Apply>
   bool scalar(value::Value generic, Apply apply) {
@@ -532,7 +530,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
     if (f.array) {
       v = value::Value(std::move(f.list));
     } else {
-      dropDuplicateNames(f.members);
+      value::dropDuplicateNames(f.members);
       v = value::Value(std::move(f.members));
     }
     auto* target = static_cast<value::Value*>(f.obj);
@@ -566,6 +564,17 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err) {
+  ModelReader fast(c, p, json);
+  switch (json::read(json, fast)) {
+    case json::ReadResult::Ok:
+      err = fast.mismatch();
+      return true;
+    case json::ReadResult::Stopped:
+      err = fast.tooDeep() ? errors::Make<json::DepthError>() : errors::New(fast.syntaxError());
+      return false;
+    case json::ReadResult::Syntax:
+      break;  // the reference parser explains it
+  }
   ModelReader reader(c, p, json);
   if (!reader.parse()) {
     err = reader.tooDeep() ? errors::Make<json::DepthError>() : errors::New(reader.syntaxError());

@@ -315,5 +315,40 @@ TEST(HolderDecode, YieldsGenericValues) {
   EXPECT_TRUE(v.isMap());
 }
 
+TEST(HolderDecode, EdgesOfTheJSONText) {
+  const struct {
+    const char* in;
+    const char* want;  // compact JSON of the value, or the error
+  } cases[] = {
+      {"\xEF\xBB\xBF {\"a\":[-0,-0.0,1E2,12345678901234567890,1.5e-400]}",
+       R"({"a":[0,-0,100,12345678901234567000,0]})"},
+      {R"(["\"\\\/\b\f\n\r\t","\u00e9\ud83d\ude00","é"])", R"(["\"\\/\b\f\n\r\t","é😀","é"])"},
+      {R"({"a":1,"a":2,"b":3,"b":4})", R"({"a":2,"b":4})"},
+      {"[1e999]", "number overflow parsing '1e999'"},
+      {"[1,]",
+       "parse error at line 1, column 4: syntax error while parsing value - unexpected ']'; expected '[', '{', or a "
+       "literal"},
+      {"\"a\xff\"",
+       "parse error at line 1, column 3: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; "
+       "last read: '\"a\xff'"},
+      {R"(["\udc00"])",
+       "parse error at line 1, column 8: syntax error while parsing value - invalid string: surrogate U+DC00..U+DFFF "
+       "must follow U+D800..U+DBFF; last read: '\"\\udc00'"},
+      {"{\"a\":1} x",
+       "parse error at line 1, column 9: syntax error while parsing value - invalid literal; last read: '1} x'; "
+       "expected end of input"},
+  };
+  for (const auto& c : cases) {
+    ProjectIdClustersBody v;
+    std::string out;
+    errors::Error err = Decode(c.in, v);
+    if (err)
+      out = err.message();
+    else
+      EXPECT_FALSE(Encode(v, json::WriterOptions{}, out));
+    EXPECT_EQ(out, c.want) << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace skyherd::apiv3

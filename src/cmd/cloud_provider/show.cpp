@@ -33,7 +33,7 @@ errors::Error runShow(const showOption& o, context::Context& ctx) {
     cmdutil::LabelProviders(*res.value.Data);
     for (const auto& p : *res.value.Data) rows.push_back(providerRow(p));
   }
-  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Cloud Providers");
+  return cmdutil::PrintListing(ctx, std::move(rows), cmdutil::AnswerOf(res.value), "Cloud Providers");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ errors::Error runShowInstanceTypes(PromptProvider& p, context::Context& ctx) {
   value::List rows;
   for (const auto& t : res.value.Data.value_or(std::vector<apiv3::CloudProviderRegionInstanceType>{}))
     rows.push_back(instanceTypeRow(t));
-  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Instance Types");
+  return cmdutil::PrintListing(ctx, std::move(rows), cmdutil::AnswerOf(res.value), "Instance Types");
 }
 
 }  // namespace

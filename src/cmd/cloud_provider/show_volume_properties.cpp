@@ -20,7 +20,7 @@ errors::Error runShowVolumeProperties(PromptProvider& p, context::Context& ctx) 
   value::List rows;
   for (const auto& v : res.value.Data.value_or(std::vector<apiv3::VolumeProperties>{}))
     rows.push_back(volumePropertiesRow(v));
-  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Volume Properties");
+  return cmdutil::PrintListing(ctx, std::move(rows), cmdutil::AnswerOf(res.value), "Volume Properties");
 }
 
 }  // namespace

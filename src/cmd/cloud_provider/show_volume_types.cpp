@@ -42,7 +42,7 @@ errors::Error runShowVolumeTypes(volumeTypesOption& o, cli::Command& cmd, contex
   value::List rows;
   for (const auto& t : res.value.Data.value_or(std::vector<apiv3::CloudProviderRegionVolumeType>{}))
     rows.push_back(volumeTypeRow(t));
-  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Volume Types");
+  return cmdutil::PrintListing(ctx, std::move(rows), cmdutil::AnswerOf(res.value), "Volume Types");
 }
 
 }  // namespace

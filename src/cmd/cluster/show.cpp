@@ -9,6 +9,7 @@
 #include "cmd/cluster/common/prompt_get_cluster/prompt_get_cluster.hpp"
 #include "definitions/definitions.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/listing.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::cluster {
@@ -22,9 +23,10 @@ struct showOption {
   bool deleted = false;
 };
 
-errors::Error filterDeploymentType(const Clusters& in, const std::string& word, Clusters& out) {
+// The filters move the clusters they keep out of `in`.
+errors::Error filterDeploymentType(Clusters& in, const std::string& word, Clusters& out) {
   out.clear();
-  for (const auto& c : in) {
+  for (auto& c : in) {
     std::string provider = c.Provider ? c.Provider->CloudProviderId : "";
     bool keep;
     if (word == "hsky")
@@ -33,14 +35,14 @@ errors::Error filterDeploymentType(const Clusters& in, const std::string& word, 
       keep = common::In(common::ByoaProviders, provider);
     else
       return fmt::Errorf("unknown deployment type %q", word);
-    if (keep) out.push_back(c);
+    if (keep) out.push_back(std::move(c));
   }
   return {};
 }
 
-errors::Error filterClusterType(const Clusters& in, const std::string& group, Clusters& out) {
+errors::Error filterClusterType(Clusters& in, const std::string& group, Clusters& out) {
   out.clear();
-  for (const auto& c : in) {
+  for (auto& c : in) {
     std::string wanted;
     if (group == "cluster")
       wanted = "cluster";
@@ -50,7 +52,7 @@ errors::Error filterClusterType(const Clusters& in, const std::string& group, Cl
       wanted = "analytical";
     else
       return fmt::Errorf("unknown cluster type %q", group);
-    if (c.ClusterType == wanted) out.push_back(c);
+    if (c.ClusterType == wanted) out.push_back(std::move(c));
   }
   return {};
 }
@@ -74,7 +76,7 @@ errors::Error fetchClusters(const showOption& o, context::Context& ctx, Clusters
     if (r.response && r.response->status == 404) return {};
     return r.err;
   }
-  clusters = r.value.Data.value_or(Clusters{});
+  if (r.value.Data) clusters = std::move(*r.value.Data);
   return {};
 }
 
@@ -94,9 +96,12 @@ errors::Error runShow(const showOption& o, context::Context& ctx) {
     view.Title = "Faraway Replicas";
     view.HiddenColumns = {"Groups", "FAReplicas"};
   }
+  // The table shows view records; the other modes print the clusters from the models themselves.
   value::List data;
-  bool table = ctx.OutputMode() == "table";
-  for (const auto& c : kept) data.push_back(table ? common::prompt_get_cluster::NewViewCluster(c) : apiv3::ToValue(c));
+  if (ctx.OutputMode() == "table")
+    for (const auto& c : kept) data.push_back(common::prompt_get_cluster::NewViewCluster(c));
+  else
+    view.Model = cmdutil::AnswerOf(kept);
   view.Data = value::Value(std::move(data));
   return ctx.Print(view);
 }

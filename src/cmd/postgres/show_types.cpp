@@ -25,7 +25,7 @@ errors::Error runShowTypes(const showTypesOption& o, context::Context& ctx) {
   if (res.err) return res.err;
   value::List rows;
   for (const auto& type : res.value.Data.value_or(std::vector<apiv3::PgType>{})) rows.push_back(typeRow(type));
-  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Postgresql Types");
+  return cmdutil::PrintListing(ctx, std::move(rows), cmdutil::AnswerOf(res.value), "Postgresql Types");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ errors::Error runShowVersions(const showVersionsOption& o, context::Context& ctx
               [](const apiv3::PgVersion& a, const apiv3::PgVersion& b) { return a.PgVersionId > b.PgVersionId; });
     for (const auto& version : *versions) rows.push_back(versionRow(version));
   }
-  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "PGVersion");
+  return cmdutil::PrintListing(ctx, std::move(rows), cmdutil::AnswerOf(res.value), "PGVersion");
 }
 
 }  // namespace

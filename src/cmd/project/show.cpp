@@ -40,14 +40,16 @@ value::Value projectRow(const apiv3::Project& project) {
 errors::Error runShow(context::Context& ctx) {
   auto res = ctx.ClientV3()->ProjectsApi->GetProjects(ctx.Ctx(), nullptr);
   if (res.err) return res.err;
+  // The rows are made only for the table: the other modes print the answer.
+  const bool table = ctx.OutputMode() == "table";
   value::List rows{
       value::List{"Project ID", "Project Name", "User Count", "Cluster Count", "Cloud Providers In Use", "Tags"}};
   if (res.value.Data)
     for (auto& project : *res.value.Data) {
       labelProviders(project);
-      rows.push_back(projectRow(project));
+      if (table) rows.push_back(projectRow(project));
     }
-  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(res.value), "Projects");
+  return cmdutil::PrintListing(ctx, std::move(rows), cmdutil::AnswerOf(res.value), "Projects");
 }
 
 }  // namespace

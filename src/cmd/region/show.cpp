@@ -84,7 +84,7 @@ errors::Error runShow(cli::Command& cmd, PromptRegion& p) {
   if (res.err) return res.err;
   value::List rows;
   for (const auto& r : res.value.Data.value_or(std::vector<apiv3::Region>{})) rows.push_back(regionRow(r));
-  return cmdutil::PrintListing(p.Ctx, std::move(rows), apiv3::ToValue(res.value), "Regions");
+  return cmdutil::PrintListing(p.Ctx, std::move(rows), cmdutil::AnswerOf(res.value), "Regions");
 }
 
 }  // namespace

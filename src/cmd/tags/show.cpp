@@ -34,7 +34,7 @@ errors::Error runShow(const showOption& o, context::Context& ctx) {
   for (const auto& tag : tags) rows.push_back(value::List{tag.TagId, tag.TagName, tag.Color.value_or("")});
   apiv3::Tags all;
   all.Data = std::move(tags);
-  return cmdutil::PrintListing(ctx, std::move(rows), apiv3::ToValue(all), "Tags");
+  return cmdutil::PrintListing(ctx, std::move(rows), cmdutil::AnswerOf(all), "Tags");
 }
 
 }  // namespace

@@ -7,10 +7,10 @@ value::Field Column(std::string name, std::optional<std::string> table, value::V
   return value::Field{std::move(name), std::move(key), std::move(table), false, std::move(v)};
 }
 
-errors::Error PrintListing(context::Context& ctx, value::List rows, value::Value answer, std::string title) {
+errors::Error PrintListing(context::Context& ctx, value::List rows, context::Answer answer, std::string title) {
   context::View view;
   view.Data = value::Value(std::move(rows));
-  view.JSON = std::move(answer);
+  view.Model = std::move(answer);
   view.Title = std::move(title);
   return ctx.Print(view);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "apiv3/runtime_codec.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/errors/error.hpp"
 #include "platform/value/value.hpp"
@@ -16,6 +17,14 @@ value::Field Column(std::string name, std::optional<std::string> table, value::V
 
 // Prints `rows` in table mode (row records, or text lists of which the first holds the headings)
 // and `answer` in the json, yaml and xml modes, under `title`.
-errors::Error PrintListing(context::Context& ctx, value::List rows, value::Value answer, std::string title);
+errors::Error PrintListing(context::Context& ctx, value::List rows, context::Answer answer, std::string title);
+
+// The service's answer (a wire model, or a list of them) for a listing: written from the model
+// itself.
+template <class M>
+context::Answer AnswerOf(const M& model) {
+  return context::Answer{[&model](json::Writer& w) { apiv3::writeElement(apiv3::CodecFor<M>::value, &model, w); },
+                         [&model] { return apiv3::elementToValue(apiv3::CodecFor<M>::value, &model); }};
+}
 
 }  // namespace skyherd::cmdutil

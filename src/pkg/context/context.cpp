@@ -111,10 +111,8 @@ OptionFunc WithSettingsStore(config::StoreAccess store) {
 }
 
 errors::Error Context::Print(const View& view) {
-  std::string text;
-  if (auto err = render(view, outputCtrl_.output, outputCtrl_.renderers, text)) return err;
-  text += '\n';
-  outputCtrl_.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (auto err = render(view, outputCtrl_.output, outputCtrl_.renderers, *outputCtrl_.out)) return err;
+  *outputCtrl_.out << '\n';
   outputCtrl_.out->flush();
   if (!*outputCtrl_.out) return errors::New("write error on standard output");
   return {};

@@ -91,7 +91,7 @@ class Context {
 
   // ---- output controller
   errors::Error Print(const View& view);
-  const value::Value& JSONData(const View& view) const { return context::JSONData(view); }
+  value::Value JSONData(const View& view) const { return context::JSONData(view); }
   const std::string& OutputMode() const { return outputCtrl_.output; }
   OutputCtrl& outputCtrl() { return outputCtrl_; }
 

@@ -1,6 +1,7 @@
 #include "pkg/context/render.hpp"
 
 #include <algorithm>
+#include <ostream>
 
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/printable.hpp"
@@ -18,31 +19,44 @@ using value::Value;
 
 // ---- Table ---------------------------------------------------------------------------------
 
-std::vector<std::string> splitLines(const std::string& s) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = s.find('\n', start);
-    lines.push_back(s.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return lines;
-    start = end + 1;
+// Line `l` of a cell's text (lines end at '\n'); empty past its last line.
+std::string_view lineAt(std::string_view text, std::size_t l) {
+  for (; l > 0; --l) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return {};
+    text.remove_prefix(end + 1);
   }
+  return text.substr(0, text.find('\n'));
+}
+
+// A line as the terminal may show it (fmt::Printable); plain printable ASCII is shown as it is.
+std::string_view shown(std::string_view line, std::string& scratch) {
+  if (std::all_of(line.begin(), line.end(), [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; })) return line;
+  scratch = fmt::Printable(line);
+  return scratch;
+}
+
+std::size_t lineCount(std::string_view text) {
+  return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 std::string repeat(std::string_view s, std::size_t n) {
   std::string out;
+  out.reserve(s.size() * n);
   for (std::size_t i = 0; i < n; ++i) out += s;
   return out;
 }
 
-void appendPadded(std::string& out, const std::string& text, std::size_t width) {
+void appendPadded(std::string& out, std::string_view text, std::size_t width) {
   out += text;
   out.append(width - std::min(width, fmt::runeCount(text)), ' ');
 }
 
+// The rows are read where they are: the table keeps views of their cells.
 class Table {
  public:
-  Table(const Row& headers, const std::vector<Row>& rows, const std::vector<std::string>& hidden) {
+  Table(const Row& headers, const std::vector<Row>& rows, const std::vector<std::string>& hidden)
+      : header_(headers), rows_(rows) {
     std::size_t columns = headers.size();
     for (const auto& r : rows) columns = std::max(columns, r.size());
     for (std::size_t c = 0; c < columns; ++c) {
@@ -50,8 +64,8 @@ class Table {
       if (std::find(hidden.begin(), hidden.end(), header) == hidden.end()) visible_.push_back(c);
     }
     widths_.assign(visible_.size(), 0);
-    if (!headers.empty()) header_ = cellsOf(headers);
-    for (const auto& r : rows) rows_.push_back(cellsOf(r));
+    if (!headers.empty()) measure(headers);
+    for (const auto& r : rows) measure(r);
   }
 
   // Widens the last column until a title of `width` runes fits into the top row.
@@ -85,36 +99,38 @@ class Table {
   }
 
  private:
-  using Cells = std::vector<std::vector<std::string>>;  // per visible column, its lines
-
-  Cells cellsOf(const Row& row) {
-    Cells cells;
-    for (std::size_t i = 0; i < visible_.size(); ++i) {
-      const std::size_t c = visible_[i];
-      cells.push_back(splitLines(c < row.size() ? row[c] : ""));
-      for (auto& line : cells.back()) line = fmt::Printable(line);
-      for (const auto& line : cells.back()) widths_[i] = std::max(widths_[i], fmt::runeCount(line));
-    }
-    return cells;
+  std::string_view cell(const Row& row, std::size_t i) const {
+    const std::size_t c = visible_[i];
+    return c < row.size() ? std::string_view(row[c]) : std::string_view();
   }
 
-  void appendRow(std::string& out, const Cells& cells) const {
+  void measure(const Row& row) {
+    for (std::size_t i = 0; i < visible_.size(); ++i) {
+      const std::string_view text = cell(row, i);
+      std::string scratch;
+      for (std::size_t l = 0, n = lineCount(text); l < n; ++l)
+        widths_[i] = std::max(widths_[i], fmt::runeCount(shown(lineAt(text, l), scratch)));
+    }
+  }
+
+  void appendRow(std::string& out, const Row& row) const {
     std::size_t height = 1;
-    for (const auto& lines : cells) height = std::max(height, lines.size());
+    for (std::size_t i = 0; i < visible_.size(); ++i) height = std::max(height, lineCount(cell(row, i)));
+    std::string scratch;
     for (std::size_t l = 0; l < height; ++l) {
       out += "\n│";
-      for (std::size_t c = 0; c < cells.size(); ++c) {
+      for (std::size_t i = 0; i < visible_.size(); ++i) {
         out += ' ';
-        appendPadded(out, l < cells[c].size() ? cells[c][l] : "", widths_[c]);
+        appendPadded(out, shown(lineAt(cell(row, i), l), scratch), widths_[i]);
         out += " │";
       }
     }
   }
 
+  const Row& header_;
+  const std::vector<Row>& rows_;
   std::vector<std::size_t> visible_;
   std::vector<std::size_t> widths_;
-  Cells header_;
-  std::vector<Cells> rows_;
 };
 
 // ---- Rows of records ---------------------------------------------------------------------------
@@ -231,14 +247,23 @@ errors::Error DefaultJSONRender(const value::Value& v, std::string& out) {
   return {};
 }
 
-errors::Error DefaultYAMLRender(const value::Value& v, std::string& out) {
-  std::string text;
-  if (auto err = json::encode(v, {"", false}, text)) return err;
+namespace {
+
+// YAML of compact JSON text.
+errors::Error yamlOfJSON(const std::string& text, std::string& out) {
   Value generic;
   if (auto err = json::parse(text, generic)) return err;
   std::string yaml = yaml::Emit(generic);
   out = yaml == "null\n" ? "-" : std::move(yaml);
   return {};
+}
+
+}  // namespace
+
+errors::Error DefaultYAMLRender(const value::Value& v, std::string& out) {
+  std::string text;
+  if (auto err = json::encode(v, {"", false}, text)) return err;
+  return yamlOfJSON(text, out);
 }
 
 errors::Error DefaultXMLRender(const value::Value& v, const std::string& root, std::string& out) {
@@ -261,7 +286,70 @@ const std::vector<std::string>& OutputModes() {
   return modes;
 }
 
-const value::Value& JSONData(const View& view) { return view.JSON ? *view.JSON : view.Data; }
+value::Value JSONData(const View& view) {
+  if (view.JSON) return *view.JSON;
+  if (view.Model) return view.Model.value();
+  return view.Data;
+}
+
+namespace {
+
+template <class F>
+bool isDefault(const std::function<F>& renderer, F* fallback) {
+  auto* f = renderer.template target<F*>();
+  return f && *f == fallback;
+}
+
+// The json mode of the default renderer, written in pieces: a pass that writes nothing first
+// proves every number writable, so that a failure prints nothing.
+errors::Error streamJSON(const View& view, std::ostream& out) {
+  const bool model = view.Model && !view.JSON;
+  const Value data = model ? Value() : JSONData(view);
+  if (!model && data.isNull()) {
+    out << "[]";
+    return {};
+  }
+  auto writeAll = [&](json::Writer& w) {
+    if (model)
+      view.Model.write(w);
+    else
+      json::write(w, data);
+  };
+  std::string text;
+  json::Writer check = json::Writer::Checker(text);
+  writeAll(check);
+  if (check.failed()) return errors::New(check.failure());
+  json::Writer w(text, {"\t", false}, out);
+  writeAll(w);
+  w.flush();
+  out << '\n';
+  return {};
+}
+
+// The yaml mode of the default renderer for a model: its JSON form made from the model itself.
+errors::Error modelYAML(const Answer& model, std::string& out) {
+  std::string text;
+  json::Writer w(text, {"", false});
+  model.write(w);
+  if (w.failed()) return errors::New(w.failure());
+  return yamlOfJSON(text, out);
+}
+
+}  // namespace
+
+errors::Error render(const View& view, std::string_view mode, const Renderers& renderers, std::ostream& out) {
+  const std::string_view chosen = view.OutputMode.empty() ? mode : view.OutputMode;
+  if (chosen == "json" && isDefault(renderers.json, DefaultJSONRender)) return streamJSON(view, out);
+  std::string text;
+  errors::Error err;
+  if (chosen == "yaml" && view.Model && !view.JSON && isDefault(renderers.yaml, DefaultYAMLRender))
+    err = modelYAML(view.Model, text);
+  else
+    err = render(view, mode, renderers, text);
+  if (err) return err;
+  out << text;
+  return {};
+}
 
 errors::Error render(const View& view, std::string_view mode, const Renderers& renderers, std::string& out) {
   const std::string_view chosen = view.OutputMode.empty() ? mode : view.OutputMode;

@@ -1,6 +1,7 @@
 #pragma once
 // Rendering of a View in the four output modes: table, json, yaml and xml.
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,9 +9,18 @@
 #include <vector>
 
 #include "platform/errors/error.hpp"
+#include "platform/json/writer.hpp"
 #include "platform/value/value.hpp"
 
 namespace skyherd::context {
+
+// A wire model shown in the json, yaml and xml modes. The json and yaml modes write it straight
+// from the model, with no value tree on the way.
+struct Answer {
+  std::function<void(json::Writer&)> write;  // its JSON form
+  std::function<value::Value()> value;       // its value tree (xml mode, replaced renderers)
+  explicit operator bool() const { return static_cast<bool>(write); }
+};
 
 // What a command hands to Print.
 struct View {
@@ -19,6 +29,7 @@ struct View {
   std::string Title;                       // table title, "No %q to show." name, XML root
   std::vector<std::string> HiddenColumns;  // table headers not to show
   std::string OutputMode;                  // when not empty, overrides the context's mode
+  Answer Model{};                          // when set (and JSON is not), replaces Data as JSON does
 };
 
 using Row = std::vector<std::string>;
@@ -50,8 +61,8 @@ struct Renderers {
   XMLRender xml = DefaultXMLRender;
 };
 
-// The view's JSON when present, else its Data.
-const value::Value& JSONData(const View& view);
+// The view's JSON when present, else its Model's value tree when set, else its Data.
+value::Value JSONData(const View& view);
 
 // Table headers and rows of a value: a list of text lists (first list = headers), a record
 // (one row) or a list of records (one row per element); anything else gives neither.
@@ -65,5 +76,7 @@ inline constexpr std::string_view UnsupportedFormat = "not support %q format";
 // Renders the view in its own OutputMode, else in `mode` (the context's output mode). Fails
 // with "not support %q format" (naming `mode`) for a mode that is none of the four.
 errors::Error render(const View& view, std::string_view mode, const Renderers& renderers, std::string& out);
+// As render, writing to `out` as the text is made. Nothing is written when it fails.
+errors::Error render(const View& view, std::string_view mode, const Renderers& renderers, std::ostream& out);
 
 }  // namespace skyherd::context

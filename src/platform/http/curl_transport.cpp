@@ -1,5 +1,8 @@
 #include "platform/http/curl_transport.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <memory>
 
@@ -41,6 +44,18 @@ size_t onBody(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
+// The body buffer is made as large as the announced length at once (up to a bound: the
+// announcement is the server's word), instead of growing and copying as the body arrives.
+void reserveBody(Response& resp, std::string_view name, std::string_view value) {
+  constexpr std::size_t kMaxReserve = 256u << 20;
+  if (name.size() != 14 || !std::equal(name.begin(), name.end(), "content-length",
+                                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+    return;
+  std::size_t n = 0;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec == std::errc() && end == value.data() + value.size() && n <= kMaxReserve) resp.body.reserve(n);
+}
+
 // Status lines reset what was read (a proxy's or an interim answer precedes the final one);
 // field lines are kept in order.
 size_t onHeader(char* data, size_t size, size_t n, void* user) {
@@ -54,6 +69,7 @@ size_t onHeader(char* data, size_t size, size_t n, void* user) {
     if (phrase != std::string_view::npos) resp.reason = std::string(trim(line.substr(phrase + 1)));
   } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
     resp.headers.Add(std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
+    reserveBody(resp, line.substr(0, colon), trim(line.substr(colon + 1)));
   }
   return size * n;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/utf8.hpp"
+#include "platform/json/reader.hpp"
 
 namespace skyherd::json {
 
@@ -57,9 +58,66 @@ std::string validUtf8(std::string_view text) {
   return out;
 }
 
+// Builds a value from the events of the fast reader. It gives up (and leaves the text to the
+// reference parser) beyond the depth that parser takes.
+class ValueBuilder {
+ public:
+  bool null() { return add(value::Value()); }
+  bool boolean(bool b) { return add(value::Value(b)); }
+  bool number(double d) { return add(value::Value(d)); }
+  bool string(std::string& s) { return add(value::Value(std::move(s))); }
+  bool key(std::string& k) {
+    stack_.back().key = std::move(k);
+    return true;
+  }
+  bool startObject(const char*) { return open(false); }
+  bool startArray(const char*) { return open(true); }
+  bool endObject() {
+    value::dropDuplicateNames(stack_.back().members);
+    return close(value::Value(std::move(stack_.back().members)));
+  }
+  bool endArray() { return close(value::Value(std::move(stack_.back().list))); }
+
+  value::Value result;
+
+ private:
+  struct Frame {
+    bool array;
+    value::List list;
+    value::Members members;
+    std::string key;
+  };
+  bool open(bool array) {
+    if (stack_.size() >= static_cast<std::size_t>(kMaxDepth)) return false;
+    stack_.push_back(Frame{array, {}, {}, {}});
+    return true;
+  }
+  bool close(value::Value v) {
+    stack_.pop_back();
+    return add(std::move(v));
+  }
+  bool add(value::Value v) {
+    if (stack_.empty()) {
+      result = std::move(v);
+    } else if (stack_.back().array) {
+      stack_.back().list.push_back(std::move(v));
+    } else {
+      stack_.back().members.emplace_back(std::move(stack_.back().key), std::move(v));
+    }
+    return true;
+  }
+  std::vector<Frame> stack_;
+};
+
 }  // namespace
 
 errors::Error parse(std::string_view text, value::Value& out) {
+  ValueBuilder fast;
+  if (read(text, fast) == ReadResult::Ok) {
+    out = std::move(fast.result);
+    return {};
+  }
+  // Invalid UTF-8, deep nesting and malformed text take the reference path.
   const std::string valid = validUtf8(text);
   try {
     auto limitDepth = [](int depth, Json::parse_event_t, Json&) {

@@ -1,6 +1,7 @@
 #include "platform/json/writer.hpp"
 
 #include <cmath>
+#include <ostream>
 
 #include "platform/fmt/number.hpp"
 #include "platform/fmt/utf8.hpp"
@@ -9,13 +10,33 @@ namespace skyherd::json {
 
 Writer::Writer(std::string& out, WriterOptions opts) : out_(out), opts_(std::move(opts)) {}
 
+Writer::Writer(std::string& out, WriterOptions opts, std::ostream& sink)
+    : out_(out), opts_(std::move(opts)), sink_(&sink) {}
+
+Writer Writer::Checker(std::string& scratch) {
+  Writer w(scratch);
+  w.check_ = true;
+  return w;
+}
+
+void Writer::flush() {
+  if (!sink_) return;
+  sink_->write(out_.data(), static_cast<std::streamsize>(out_.size()));
+  out_.clear();
+}
+
 void Writer::newline() {
   if (opts_.indent.empty()) return;
   out_ += '\n';
-  for (int i = 0; i < depth_; ++i) out_ += opts_.indent;
+  if (opts_.indent.size() == 1)
+    out_.append(static_cast<std::size_t>(depth_), opts_.indent[0]);
+  else
+    for (int i = 0; i < depth_; ++i) out_ += opts_.indent;
 }
 
 void Writer::beforeValue() {
+  // Hands on what has piled up; the piece size keeps the pile small and the writes few.
+  if (sink_ && out_.size() >= 64 * 1024) flush();
   if (afterKey_) {
     afterKey_ = false;
     return;
@@ -28,6 +49,7 @@ void Writer::beforeValue() {
 }
 
 void Writer::beginObject() {
+  if (check_) return;
   beforeValue();
   out_ += '{';
   ++depth_;
@@ -35,6 +57,7 @@ void Writer::beginObject() {
 }
 
 void Writer::endObject() {
+  if (check_) return;
   --depth_;
   if (!first_) newline();
   out_ += '}';
@@ -42,6 +65,7 @@ void Writer::endObject() {
 }
 
 void Writer::beginArray() {
+  if (check_) return;
   beforeValue();
   out_ += '[';
   ++depth_;
@@ -49,6 +73,7 @@ void Writer::beginArray() {
 }
 
 void Writer::endArray() {
+  if (check_) return;
   --depth_;
   if (!first_) newline();
   out_ += ']';
@@ -56,6 +81,7 @@ void Writer::endArray() {
 }
 
 void Writer::key(std::string_view name) {
+  if (check_) return;
   if (!first_) out_ += ',';
   newline();
   first_ = false;
@@ -65,16 +91,25 @@ void Writer::key(std::string_view name) {
 }
 
 void Writer::null() {
+  if (check_) return;
   beforeValue();
   out_ += "null";
 }
 
 void Writer::boolean(bool b) {
+  if (check_) return;
   beforeValue();
   out_ += b ? "true" : "false";
 }
 
 void Writer::number(double d) {
+  if (check_) {
+    if (!std::isfinite(d) && !failed_) {
+      failed_ = true;
+      failure_ = "json: unsupported value: " + fmt::FormatFloat(d);
+    }
+    return;
+  }
   beforeValue();
   if (!formatNumber(d, out_) && !failed_) {
     failed_ = true;
@@ -83,11 +118,13 @@ void Writer::number(double d) {
 }
 
 void Writer::integer(std::int64_t i) {
+  if (check_) return;
   beforeValue();
   out_ += std::to_string(i);
 }
 
 void Writer::string(std::string_view s) {
+  if (check_) return;
   beforeValue();
   appendString(out_, s, opts_.escapeHtml);
 }
@@ -158,6 +195,18 @@ void appendString(std::string& out, std::string_view s, bool escapeHtml) {
   out += '"';
   std::size_t i = 0;
   while (i < s.size()) {
+    // A run of bytes that stand as they are goes in one piece.
+    std::size_t run = i;
+    while (run < s.size()) {
+      const auto c = static_cast<unsigned char>(s[run]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') break;
+      ++run;
+    }
+    if (run > i) {
+      out.append(s.data() + i, run - i);
+      i = run;
+      continue;
+    }
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       appendAscii(out, s[i], escapeHtml);
       ++i;

@@ -2,6 +2,7 @@
 // The one JSON writer of the program: request bodies, the text form of models, the json output
 // mode and the error line all go through it. Two switches: indentation and HTML escaping.
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ struct WriterOptions {
 class Writer {
  public:
   explicit Writer(std::string& out, WriterOptions opts = {});
+  // Hands the text to `sink` in pieces as it grows (call flush() at the end); `out` holds only
+  // what has not been handed on yet.
+  Writer(std::string& out, WriterOptions opts, std::ostream& sink);
+  // Writes nothing and only checks that every number can be written: the pass that proves a
+  // value writable before any of it goes to a sink.
+  static Writer Checker(std::string& scratch);
+  void flush();
   void beginObject();
   void endObject();
   void key(std::string_view name);
@@ -39,6 +47,8 @@ class Writer {
   void newline();
   std::string& out_;
   WriterOptions opts_;
+  std::ostream* sink_ = nullptr;
+  bool check_ = false;
   int depth_ = 0;
   bool first_ = true;  // no member or element yet at this level
   bool afterKey_ = false;

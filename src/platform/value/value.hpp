@@ -86,6 +86,10 @@ struct Field {
   Value value;
 };
 
+// Keeps one member per name: the last value, at the place of the first (what reading a JSON
+// object into a map gives).
+void dropDuplicateNames(Members& members);
+
 // The members of a map in ascending byte order of their names (stable for equal names).
 std::vector<const Members::value_type*> sortedMembers(const Members& members);
 
