@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "apiv3/runtime_codec.hpp"
+
+#include <map>
+#include <utility>
 #include "platform/json/parse.hpp"
 #include "platform/json/reader.hpp"
 
@@ -13,7 +16,7 @@ namespace skyherd::apiv3 {
 
 // ---- Encoding ----
 
-void writeElement(const Codec& c, const void* p, json::Writer& w) {
+void writeElement(const Codec& c, const void* p, value::Sink& w) {
   if (c.fill(p) == Fill::Set)
     c.write(p, w);
   else
@@ -24,11 +27,31 @@ value::Value elementToValue(const Codec& c, const void* p) {
   return c.fill(p) == Fill::Set ? c.toValue(p) : value::Value();
 }
 
-void writeRecord(const RecordInfo& r, const void* obj, json::Writer& w) {
+namespace {
+
+// The fields of a record in the order of a sink that sorts its keys, made once per record and
+// order.
+const std::vector<std::uint16_t>& sortedFields(const RecordInfo& r, value::Sink::KeyLess less) {
+  static std::map<std::pair<const RecordInfo*, value::Sink::KeyLess>, std::vector<std::uint16_t>> orders;
+  auto [it, added] = orders.try_emplace({&r, less});
+  if (added) {
+    it->second.resize(r.count);
+    for (std::size_t i = 0; i < r.count; ++i) it->second[i] = static_cast<std::uint16_t>(i);
+    std::stable_sort(it->second.begin(), it->second.end(),
+                     [&r, less](std::uint16_t a, std::uint16_t b) { return less(r.fields[a].key, r.fields[b].key); });
+  }
+  return it->second;
+}
+
+}  // namespace
+
+void writeRecord(const RecordInfo& r, const void* obj, value::Sink& w) {
   w.beginObject();
   void* rec = const_cast<void*>(obj);
-  for (std::size_t i = 0; i < r.count; ++i) {
-    const FieldInfo& f = r.fields[i];
+  const auto less = w.keyOrder();
+  const std::vector<std::uint16_t>* order = less ? &sortedFields(r, less) : nullptr;
+  for (std::size_t n = 0; n < r.count; ++n) {
+    const FieldInfo& f = r.fields[order ? (*order)[n] : n];
     const void* p = f.at(rec);
     Fill fill = f.codec->fill(p);
     if (fill == Fill::Unset && f.presence != Presence::Required) continue;
@@ -104,9 +127,9 @@ void optionalReset(void* p) {
   as<std::optional<T>>(p).reset();
 }
 
-void writeString(const std::string& s, json::Writer& w) { w.string(s); }
-void writeNumber(double d, json::Writer& w) { w.number(d); }
-void writeBool(bool b, json::Writer& w) { w.boolean(b); }
+void writeString(const std::string& s, value::Sink& w) { w.string(s); }
+void writeNumber(double d, value::Sink& w) { w.number(d); }
+void writeBool(bool b, value::Sink& w) { w.boolean(b); }
 
 bool setString(std::string& to, std::string& s) {
   to.assign(s);
@@ -117,7 +140,7 @@ bool setString(std::string& to, std::string& s) {
 
 const Codec CodecFor<std::string>::value = {"string",
                                             alwaysSet,
-                                            [](const void* p, json::Writer& w) { writeString(as<std::string>(p), w); },
+                                            [](const void* p, value::Sink& w) { writeString(as<std::string>(p), w); },
                                             [](const void* p) { return value::Value(as<std::string>(p)); },
                                             leave,
                                             refuseBool,
@@ -136,7 +159,7 @@ const Codec CodecFor<std::string>::value = {"string",
 
 const Codec CodecFor<double>::value = {"number",
                                        alwaysSet,
-                                       [](const void* p, json::Writer& w) { writeNumber(as<double>(p), w); },
+                                       [](const void* p, value::Sink& w) { writeNumber(as<double>(p), w); },
                                        [](const void* p) { return value::Value(as<double>(p)); },
                                        leave,
                                        refuseBool,
@@ -155,7 +178,7 @@ const Codec CodecFor<double>::value = {"number",
 
 const Codec CodecFor<bool>::value = {"boolean",
                                      alwaysSet,
-                                     [](const void* p, json::Writer& w) { writeBool(as<bool>(p), w); },
+                                     [](const void* p, value::Sink& w) { writeBool(as<bool>(p), w); },
                                      [](const void* p) { return value::Value(as<bool>(p)); },
                                      leave,
                                      [](void* p, bool b) { return as<bool>(p) = b, true; },
@@ -175,7 +198,7 @@ const Codec CodecFor<bool>::value = {"boolean",
 const Codec CodecFor<std::optional<std::string>>::value = {
     "string",
     optionalFill<std::string>,
-    [](const void* p, json::Writer& w) { writeString(*as<std::optional<std::string>>(p), w); },
+    [](const void* p, value::Sink& w) { writeString(*as<std::optional<std::string>>(p), w); },
     [](const void* p) { return value::Value(*as<std::optional<std::string>>(p)); },
     optionalReset<std::string>,
     refuseBool,
@@ -195,7 +218,7 @@ const Codec CodecFor<std::optional<std::string>>::value = {
 const Codec CodecFor<std::optional<double>>::value = {
     "number",
     optionalFill<double>,
-    [](const void* p, json::Writer& w) { writeNumber(*as<std::optional<double>>(p), w); },
+    [](const void* p, value::Sink& w) { writeNumber(*as<std::optional<double>>(p), w); },
     [](const void* p) { return value::Value(*as<std::optional<double>>(p)); },
     optionalReset<double>,
     refuseBool,
@@ -215,7 +238,7 @@ const Codec CodecFor<std::optional<double>>::value = {
 const Codec CodecFor<std::optional<bool>>::value = {
     "boolean",
     optionalFill<bool>,
-    [](const void* p, json::Writer& w) { writeBool(*as<std::optional<bool>>(p), w); },
+    [](const void* p, value::Sink& w) { writeBool(*as<std::optional<bool>>(p), w); },
     [](const void* p) { return value::Value(*as<std::optional<bool>>(p)); },
     optionalReset<bool>,
     [](void* p, bool b) { return as<std::optional<bool>>(p) = b, true; },
@@ -235,7 +258,7 @@ const Codec CodecFor<std::optional<bool>>::value = {
 const Codec CodecFor<value::Value>::value = {
     "any",
     [](const void* p) { return as<value::Value>(p).isNull() ? Fill::Unset : Fill::Set; },
-    [](const void* p, json::Writer& w) { json::write(w, as<value::Value>(p)); },
+    [](const void* p, value::Sink& w) { value::WriteTo(w, as<value::Value>(p)); },
     [](const void* p) { return as<value::Value>(p); },
     [](void* p) { as<value::Value>(p) = value::Value(); },
     [](void* p, bool b) { return as<value::Value>(p) = b, true; },

@@ -2,6 +2,7 @@
 // The machinery behind the model functions: one Codec per C++ field type, one RecordInfo (the
 // visit list) per record. The generated sources describe their records with these; the runtime
 // (runtime.cpp) walks the visit lists to encode, decode and convert every model.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "apiv3/runtime.hpp"
+#include "platform/value/sink.hpp"
 
 namespace skyherd::apiv3 {
 
@@ -47,7 +49,7 @@ struct Codec {
   std::string_view kind;  // "string", "number", "boolean", "list", "map", "object" or "any"
   // Encoding. write and toValue are called for Fill::Set only.
   Fill (*fill)(const void* p);
-  void (*write)(const void* p, json::Writer& w);
+  void (*write)(const void* p, value::Sink& w);
   value::Value (*toValue)(const void* p);
   // Decoding. The scalar functions return false for a value of the wrong type.
   void (*null)(void* p);
@@ -88,9 +90,9 @@ SKYHERD_APIV3_SCALAR_CODEC(value::Value);
 #undef SKYHERD_APIV3_SCALAR_CODEC
 
 // Runtime entry points shared by the codecs and the generated functions.
-void writeRecord(const RecordInfo& r, const void* obj, json::Writer& w);
+void writeRecord(const RecordInfo& r, const void* obj, value::Sink& w);
 value::Value recordToValue(const RecordInfo& r, const void* obj);
-void writeElement(const Codec& c, const void* p, json::Writer& w);
+void writeElement(const Codec& c, const void* p, value::Sink& w);
 value::Value elementToValue(const Codec& c, const void* p);
 errors::Error encodeWith(const Codec& c, const void* p, const json::WriterOptions& opts, std::string& out);
 std::string stringWith(const Codec& c, const void* p);
@@ -130,7 +132,7 @@ template <class M>
 constexpr Codec recordCodec() {
   Codec c = containerBase("object");
   c.fill = alwaysSet;
-  c.write = [](const void* p, json::Writer& w) { writeRecord(*recordOf<M>(), p, w); };
+  c.write = [](const void* p, value::Sink& w) { writeRecord(*recordOf<M>(), p, w); };
   c.toValue = [](const void* p) { return recordToValue(*recordOf<M>(), p); };
   c.objectShape = Shape::Record;
   c.open = [](void* p, bool) { return p; };
@@ -145,7 +147,7 @@ constexpr Codec pointerCodec() {
   using P = std::shared_ptr<M>;
   Codec c = containerBase("object");
   c.fill = [](const void* p) { return *static_cast<const P*>(p) ? Fill::Set : Fill::Unset; };
-  c.write = [](const void* p, json::Writer& w) { writeRecord(*recordOf<M>(), static_cast<const P*>(p)->get(), w); };
+  c.write = [](const void* p, value::Sink& w) { writeRecord(*recordOf<M>(), static_cast<const P*>(p)->get(), w); };
   c.toValue = [](const void* p) { return recordToValue(*recordOf<M>(), static_cast<const P*>(p)->get()); };
   c.null = [](void* p) { static_cast<P*>(p)->reset(); };
   c.objectShape = Shape::Record;
@@ -159,7 +161,7 @@ constexpr Codec pointerCodec() {
 }
 
 template <class E>
-void writeList(const std::vector<E>& v, json::Writer& w) {
+void writeList(const std::vector<E>& v, value::Sink& w) {
   w.beginArray();
   for (const auto& e : v) writeElement(CodecFor<E>::value, &e, w);
   w.endArray();
@@ -173,12 +175,32 @@ value::Value listToValue(const std::vector<E>& v) {
   return l;
 }
 
+// The members of a map in the sink's key order (byte order unless it sorts them).
 template <class E>
-void writeMap(const std::map<std::string, E>& m, json::Writer& w) {
+std::vector<const typename std::map<std::string, E>::value_type*> orderedMembers(const std::map<std::string, E>& m,
+                                                                                 value::Sink::KeyLess less) {
+  std::vector<const typename std::map<std::string, E>::value_type*> members;
+  members.reserve(m.size());
+  for (const auto& member : m) members.push_back(&member);
+  if (less)
+    std::stable_sort(members.begin(), members.end(),
+                     [less](const auto* a, const auto* b) { return less(a->first, b->first); });
+  return members;
+}
+
+template <class E>
+void writeMap(const std::map<std::string, E>& m, value::Sink& w) {
   w.beginObject();
-  for (const auto& [k, e] : m) {
-    w.key(k);
-    writeElement(CodecFor<E>::value, &e, w);
+  if (auto less = w.keyOrder()) {
+    for (const auto* member : orderedMembers(m, less)) {
+      w.key(member->first);
+      writeElement(CodecFor<E>::value, &member->second, w);
+    }
+  } else {
+    for (const auto& [k, e] : m) {
+      w.key(k);
+      writeElement(CodecFor<E>::value, &e, w);
+    }
   }
   w.endObject();
 }
@@ -228,7 +250,7 @@ constexpr Codec listCodec() {
   using V = std::vector<E>;
   Codec c = containerBase("list");
   c.fill = [](const void* p) { return Holder<H>::fill(*static_cast<const H*>(p)); };
-  c.write = [](const void* p, json::Writer& w) { writeList(Holder<H>::get(*static_cast<const H*>(p)), w); };
+  c.write = [](const void* p, value::Sink& w) { writeList(Holder<H>::get(*static_cast<const H*>(p)), w); };
   c.toValue = [](const void* p) { return listToValue(Holder<H>::get(*static_cast<const H*>(p))); };
   c.null = [](void* p) { Holder<H>::unset(*static_cast<H*>(p)); };
   c.arrayShape = Shape::List;
@@ -250,7 +272,7 @@ constexpr Codec mapCodec() {
   using M = std::map<std::string, E>;
   Codec c = containerBase("map");
   c.fill = [](const void* p) { return Holder<H>::fill(*static_cast<const H*>(p)); };
-  c.write = [](const void* p, json::Writer& w) { writeMap(Holder<H>::get(*static_cast<const H*>(p)), w); };
+  c.write = [](const void* p, value::Sink& w) { writeMap(Holder<H>::get(*static_cast<const H*>(p)), w); };
   c.toValue = [](const void* p) { return mapToValue(Holder<H>::get(*static_cast<const H*>(p))); };
   c.null = [](void* p) { Holder<H>::unset(*static_cast<H*>(p)); };
   c.objectShape = Shape::Map;

@@ -23,7 +23,7 @@ errors::Error PrintListing(context::Context& ctx, value::List rows, context::Ans
 // itself.
 template <class M>
 context::Answer AnswerOf(const M& model) {
-  return context::Answer{[&model](json::Writer& w) { apiv3::writeElement(apiv3::CodecFor<M>::value, &model, w); },
+  return context::Answer{[&model](value::Sink& w) { apiv3::writeElement(apiv3::CodecFor<M>::value, &model, w); },
                          [&model] { return apiv3::elementToValue(apiv3::CodecFor<M>::value, &model); }};
 }
 

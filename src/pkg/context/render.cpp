@@ -309,11 +309,11 @@ errors::Error streamJSON(const View& view, std::ostream& out) {
     out << "[]";
     return {};
   }
-  auto writeAll = [&](json::Writer& w) {
+  auto writeAll = [&](value::Sink& w) {
     if (model)
       view.Model.write(w);
     else
-      json::write(w, data);
+      value::WriteTo(w, data);
   };
   std::string text;
   json::Writer check = json::Writer::Checker(text);

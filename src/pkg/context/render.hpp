@@ -17,7 +17,7 @@ namespace skyherd::context {
 // A wire model shown in the json, yaml and xml modes. The json and yaml modes write it straight
 // from the model, with no value tree on the way.
 struct Answer {
-  std::function<void(json::Writer&)> write;  // its JSON form
+  std::function<void(value::Sink&)> write;  // its JSON form
   std::function<value::Value()> value;       // its value tree (xml mode, replaced renderers)
   explicit operator bool() const { return static_cast<bool>(write); }
 };

@@ -225,65 +225,10 @@ void appendString(std::string& out, std::string_view s, bool escapeHtml) {
   out += '"';
 }
 
-namespace {
-
-void writeMap(Writer& w, const value::Members& members) {
-  w.beginObject();
-  for (const auto* m : value::sortedMembers(members)) {
-    w.key(m->first);
-    write(w, m->second);
-  }
-  w.endObject();
-}
-
-void writeRecord(Writer& w, const value::Record& record) {
-  w.beginObject();
-  for (const auto& f : record.fields) {
-    if (f.omitted || f.key.empty()) continue;
-    w.key(f.key);
-    write(w, f.value);
-  }
-  w.endObject();
-}
-
-}  // namespace
-
-void write(Writer& w, const value::Value& v) {
-  using Kind = value::Value::Kind;
-  switch (v.kind()) {
-    case Kind::Null:
-      w.null();
-      break;
-    case Kind::Bool:
-      w.boolean(v.asBool());
-      break;
-    case Kind::Int:
-      w.integer(v.asInt());
-      break;
-    case Kind::Number:
-      w.number(v.asNumber());
-      break;
-    case Kind::String:
-      w.string(v.asString());
-      break;
-    case Kind::List:
-      w.beginArray();
-      for (const auto& item : v.asList()) write(w, item);
-      w.endArray();
-      break;
-    case Kind::Map:
-      writeMap(w, v.asMap());
-      break;
-    case Kind::Record:
-      writeRecord(w, v.asRecord());
-      break;
-  }
-}
-
 errors::Error encode(const value::Value& v, const WriterOptions& opts, std::string& out) {
   std::string text;
   Writer w(text, opts);
-  write(w, v);
+  value::WriteTo(w, v);
   if (w.failed()) return errors::New(w.failure());
   out = std::move(text);
   return {};

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/errors/error.hpp"
+#include "platform/value/sink.hpp"
 #include "platform/value/value.hpp"
 
 namespace skyherd::json {
@@ -18,7 +19,7 @@ struct WriterOptions {
 
 // Streaming writer appending to a string. Commas, colons, line ends and indentation are handled
 // here. After a non-finite number the writer is failed(); its text is then meaningless.
-class Writer {
+class Writer final : public value::Sink {
  public:
   explicit Writer(std::string& out, WriterOptions opts = {});
   // Hands the text to `sink` in pieces as it grows (call flush() at the end); `out` holds only
@@ -28,16 +29,16 @@ class Writer {
   // value writable before any of it goes to a sink.
   static Writer Checker(std::string& scratch);
   void flush();
-  void beginObject();
-  void endObject();
-  void key(std::string_view name);
-  void beginArray();
-  void endArray();
-  void null();
-  void boolean(bool b);
-  void number(double d);  // shortest round-trip form (see formatNumber)
-  void integer(std::int64_t i);
-  void string(std::string_view s);
+  void beginObject() override;
+  void endObject() override;
+  void key(std::string_view name) override;
+  void beginArray() override;
+  void endArray() override;
+  void null() override;
+  void boolean(bool b) override;
+  void number(double d) override;  // shortest round-trip form (see formatNumber)
+  void integer(std::int64_t i) override;
+  void string(std::string_view s) override;
   bool failed() const { return failed_; }
   // Text of the first failure, e.g. "json: unsupported value: NaN".
   const std::string& failure() const { return failure_; }
@@ -64,10 +65,6 @@ bool formatNumber(double d, std::string& out);
 // Appends the JSON string literal of s (quotes included). Invalid UTF-8 bytes become \ufffd;
 // U+2028/U+2029 are always escaped.
 void appendString(std::string& out, std::string_view s, bool escapeHtml);
-
-// Writes a dynamic value: records as objects of their non-omitted fields with a key (declaration
-// order), maps with their members in ascending byte order of the names, lists as arrays.
-void write(Writer& w, const value::Value& v);
 
 // Encodes a value as a whole into out; fails with an error for a number that is not finite
 // (out is then left unchanged).

@@ -12,6 +12,7 @@
 
 namespace skyherd::value {
 
+class Sink;
 class Value;
 struct Field;
 
@@ -92,5 +93,9 @@ void dropDuplicateNames(Members& members);
 
 // The members of a map in ascending byte order of their names (stable for equal names).
 std::vector<const Members::value_type*> sortedMembers(const Members& members);
+
+// Writes a value to a sink: records as objects of their non-omitted fields with a key, maps as
+// objects (members in the sink's key order), lists as arrays.
+void WriteTo(Sink& sink, const Value& v);
 
 }  // namespace skyherd::value
