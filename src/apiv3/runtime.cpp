@@ -296,12 +296,32 @@ bool equalFold(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Whether two keys are the same bytes. Keys are short: compared a word at a time, inline.
+bool sameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  std::size_t n = a.size();
+  for (; n >= 8; n -= 8, x += 8, y += 8) {
+    std::uint64_t u, v;
+    std::memcpy(&u, x, 8);
+    std::memcpy(&v, y, 8);
+    if (u != v) return false;
+  }
+  for (; n > 0; --n)
+    if (*x++ != *y++) return false;
+  return true;
+}
+
 // Field of a member name: exact key first, then a key that differs only in letter case.
-// `hint` is tried first: members usually come in field order.
+// The search for the exact key starts at `hint` and wraps around: members usually come in
+// field order, some left out.
 const FieldInfo* findField(const RecordInfo& r, std::string_view key, std::size_t hint) {
-  if (hint < r.count && r.fields[hint].key == key) return &r.fields[hint];
-  for (std::size_t i = 0; i < r.count; ++i)
-    if (r.fields[i].key == key) return &r.fields[i];
+  hint = std::min(hint, r.count);
+  for (std::size_t i = hint; i < r.count; ++i)
+    if (sameKey(r.fields[i].key, key)) return &r.fields[i];
+  for (std::size_t i = 0; i < hint; ++i)
+    if (sameKey(r.fields[i].key, key)) return &r.fields[i];
   for (std::size_t i = 0; i < r.count; ++i)
     if (equalFold(r.fields[i].key, key)) return &r.fields[i];
   return nullptr;
@@ -327,38 +347,6 @@ struct Cursor {
   bool operator==(const Cursor& last) const { return *pos == last.end; }
   bool operator!=(const Cursor& last) const { return *pos != last.end; }
 };
-
-// Number of objects in the array whose text starts at p (just after its '['), counted ahead
-// so that a list of records is allocated once. Strings, most of the text, are crossed a block
-// at a time.
-std::size_t countObjects(const char* p, const char* end) {
-  std::size_t n = 0;
-  int depth = 0;
-  while (p < end) {
-    switch (*p++) {
-      case '"':
-        for (;;) {
-          p = json::reader_detail::plainRun(p, end);
-          if (p >= end) return n;
-          const char c = *p++;
-          if (c == '"') break;
-          if (c == '\\') ++p;
-        }
-        break;
-      case '{':
-        if (depth++ == 0) ++n;
-        break;
-      case '[':
-        ++depth;
-        break;
-      case '}':
-      case ']':
-        if (depth-- == 0) return n;
-        break;
-    }
-  }
-  return n;
-}
 
 std::string_view jsonKind(value::Value::Kind k) {
   switch (k) {
@@ -418,7 +406,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
         break;
       }
       case Shape::Any:
-        generics_.back().key.assign(k);
+        generics_[generic_ - 1].key.assign(k);
         break;
       default:
         mapKey_.assign(k);
@@ -567,7 +555,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
     stack_.push_back(Frame{shape, t.codec, obj});
     Frame& f = top();
     if (shape == Shape::List && f.codec->elem->objectShape == Shape::Record)
-      f.codec->reserve(f.obj, countObjects(pos_, end_));
+      f.codec->reserve(f.obj, json::reader_detail::countObjects(pos_, end_));
     if (shape == Shape::Record) f.record = t.codec->record();
     return true;
   }

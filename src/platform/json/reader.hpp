@@ -238,8 +238,8 @@ inline bool readNumber(const char*& p, const char* end, double& out) {
     if (p >= end || !isDigit(*p)) return false;
     while (p < end && isDigit(*p)) ++p;
   }
-  if (integer && p - digits <= 15) {
-    // Below 2^53: the double holds it exactly. An integer "-0" is zero.
+  if (integer && p - digits <= 19) {
+    // Exact in 64 bits, so the conversion rounds as the text would. An integer "-0" is zero.
     out = negative && whole != 0 ? -static_cast<double>(whole) : static_cast<double>(whole);
     return true;
   }
@@ -259,6 +259,110 @@ inline bool literal(const char*& p, const char* end, std::string_view word) {
   if (static_cast<std::size_t>(end - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0) return false;
   p += word.size();
   return true;
+}
+
+// Number of objects directly inside the array whose text starts at p (just after its '['),
+// counted ahead so that a list of records is allocated once. Text that is not JSON gives some
+// count; the reading proper refuses it.
+struct ObjectCounter {
+  std::size_t objects = 0;
+  std::size_t depth = 0;
+  // Takes a bracket outside strings; false at the one that closes the array.
+  bool bracket(char c) {
+    if (c == '{') {
+      if (depth++ == 0) ++objects;
+      return true;
+    }
+    if (c == '[') return ++depth, true;
+    return depth-- != 0;
+  }
+};
+
+inline bool isBracket(char c) { return c == '{' || c == '}' || c == '[' || c == ']'; }
+
+// The plain form crosses strings a run at a time.
+inline std::size_t countObjectsPlain(const char* p, const char* end) {
+  ObjectCounter k;
+  while (p < end) {
+    const char c = *p++;
+    if (c == '"') {
+      for (;;) {
+        p = plainRun(p, end);
+        if (p >= end) return k.objects;
+        const char s = *p++;
+        if (s == '"') break;
+        if (s == '\\') ++p;
+      }
+    } else if (isBracket(c) && !k.bracket(c)) {
+      break;
+    }
+  }
+  return k.objects;
+}
+
+#if defined(__SSE2__)
+// The same count 64 bytes at a time: a bit per byte for quotes, backslashes and brackets; the
+// running parity of the quotes tells which brackets are inside strings. A block with a
+// backslash (or right after one) goes byte by byte.
+inline std::size_t countObjectsSse2(const char* p, const char* end) {
+  ObjectCounter k;
+  bool inString = false;
+  bool escaped = false;
+  auto step = [&](char c) {  // one byte; false at the end of the array
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      return true;
+    }
+    if (c == '"') inString = true;
+    return !isBracket(c) || k.bracket(c);
+  };
+  auto bits = [](__m128i v, char c) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))));
+  };
+  while (end - p >= 64) {
+    std::uint64_t quote = 0, backslash = 0, bracket = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      quote |= bits(v, '"') << (16 * i);
+      backslash |= bits(v, '\\') << (16 * i);
+      bracket |= (bits(v, '{') | bits(v, '}') | bits(v, '[') | bits(v, ']')) << (16 * i);
+    }
+    if (backslash || escaped) {
+      for (int i = 0; i < 64; ++i)
+        if (!step(p[i])) return k.objects;
+      p += 64;
+      continue;
+    }
+    std::uint64_t inside = quote;  // bit i: inside a string after byte i
+    inside ^= inside << 1;
+    inside ^= inside << 2;
+    inside ^= inside << 4;
+    inside ^= inside << 8;
+    inside ^= inside << 16;
+    inside ^= inside << 32;
+    if (inString) inside = ~inside;
+    for (std::uint64_t b = bracket & ~inside; b; b &= b - 1)
+      if (!k.bracket(p[std::countr_zero(b)])) return k.objects;
+    inString = inside >> 63;
+    p += 64;
+  }
+  for (; p < end; ++p)
+    if (!step(*p)) break;
+  return k.objects;
+}
+#endif
+
+inline std::size_t countObjects(const char* p, const char* end) {
+#if defined(__SSE2__)
+  return countObjectsSse2(p, end);
+#else
+  return countObjectsPlain(p, end);
+#endif
 }
 
 }  // namespace reader_detail
