@@ -280,23 +280,29 @@ struct ObjectCounter {
 
 inline bool isBracket(char c) { return c == '{' || c == '}' || c == '[' || c == ']'; }
 
-// The plain form crosses strings a run at a time.
-inline std::size_t countObjectsPlain(const char* p, const char* end) {
-  ObjectCounter k;
+// Goes on counting from p, outside strings; false when the array ends. Strings are crossed a
+// run at a time.
+inline bool countPlain(const char* p, const char* end, ObjectCounter& k) {
   while (p < end) {
     const char c = *p++;
     if (c == '"') {
       for (;;) {
         p = plainRun(p, end);
-        if (p >= end) return k.objects;
+        if (p >= end) return true;
         const char s = *p++;
         if (s == '"') break;
         if (s == '\\') ++p;
       }
     } else if (isBracket(c) && !k.bracket(c)) {
-      break;
+      return false;
     }
   }
+  return true;
+}
+
+inline std::size_t countObjectsPlain(const char* p, const char* end) {
+  ObjectCounter k;
+  countPlain(p, end, k);
   return k.objects;
 }
 
@@ -351,8 +357,10 @@ inline std::size_t countObjectsSse2(const char* p, const char* end) {
     inString = inside >> 63;
     p += 64;
   }
-  for (; p < end; ++p)
-    if (!step(*p)) break;
+  // The rest: the string the blocks ended in byte by byte, then the plain form.
+  for (; p < end && (inString || escaped); ++p)
+    if (!step(*p)) return k.objects;
+  countPlain(p, end, k);
   return k.objects;
 }
 #endif
