@@ -316,9 +316,11 @@ errors::Error streamJSON(const View& view, std::ostream& out) {
       value::WriteTo(w, data);
   };
   std::string text;
-  json::Writer check = json::Writer::Checker(text);
-  writeAll(check);
-  if (check.failed()) return errors::New(check.failure());
+  if (!(model && view.Model.finite)) {
+    json::Writer check = json::Writer::Checker(text);
+    writeAll(check);
+    if (check.failed()) return errors::New(check.failure());
+  }
   json::Writer w(text, {"\t", false}, out);
   writeAll(w);
   w.flush();

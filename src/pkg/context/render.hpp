@@ -18,7 +18,10 @@ namespace skyherd::context {
 // from the model, with no value tree on the way.
 struct Answer {
   std::function<void(value::Sink&)> write;  // its JSON form
-  std::function<value::Value()> value;       // its value tree (xml mode, replaced renderers)
+  std::function<value::Value()> value;      // its value tree (xml mode, replaced renderers)
+  // Its numbers were all read from an answer's text, so all are finite and it can be written
+  // without a checking pass first (which would read a streamed answer twice).
+  bool finite = false;
   explicit operator bool() const { return static_cast<bool>(write); }
 };
 
