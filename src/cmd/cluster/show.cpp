@@ -114,13 +114,16 @@ errors::Error runShow(const showOption& o, context::Context& ctx) {
     view.Title = "Faraway Replicas";
     view.HiddenColumns = {"Groups", "FAReplicas"};
   }
-  // The table shows view records; the other modes print the clusters from the models themselves.
-  value::List data;
-  if (ctx.OutputMode() == "table")
-    each([&data](const apiv3::ClusterDetail& c) { data.push_back(common::prompt_get_cluster::NewViewCluster(c)); });
-  else
+  // The table shows view records, made a row at a time; the other modes print the clusters from
+  // the models themselves.
+  if (ctx.OutputMode() == "table") {
+    view.Table.emplace();
+    each([&view](const apiv3::ClusterDetail& c) {
+      context::AddRecordRow(common::prompt_get_cluster::NewViewCluster(c).asRecord(), *view.Table);
+    });
+  } else {
     view.Model = cmdutil::StreamedItemsOf<apiv3::ClusterDetail>(each);
-  view.Data = value::Value(std::move(data));
+  }
   return ctx.Print(view);
 }
 

@@ -23,18 +23,19 @@ void labelProviders(apiv3::Project& project) {
     provider.CloudProviderName += cmdutil::ProviderLabel(provider.CloudProviderId);
 }
 
-value::Value projectRow(const apiv3::Project& project) {
+void addRow(const apiv3::Project& project, context::Rows& rows) {
   std::vector<std::string> providers, tags;
   for (const auto& p : project.CloudProviders.value_or(std::vector<apiv3::BaseCloudProvider>{}))
     providers.push_back(p.CloudProviderName);
   if (project.Tags)
     for (const auto& t : *project.Tags) tags.push_back(t.TagName);
-  return value::List{project.ProjectId,
-                     project.ProjectName,
-                     fmt::FormatFloat(project.UserCount),
-                     fmt::FormatFloat(project.ClusterCount),
-                     joinLines(providers),
-                     joinLines(tags)};
+  rows.addCell(project.ProjectId);
+  rows.addCell(project.ProjectName);
+  rows.addCell(fmt::FormatFloat(project.UserCount));
+  rows.addCell(fmt::FormatFloat(project.ClusterCount));
+  rows.addCell(joinLines(providers));
+  rows.addCell(joinLines(tags));
+  rows.endRow();
 }
 
 errors::Error runShow(context::Context& ctx) {
@@ -49,11 +50,10 @@ errors::Error runShow(context::Context& ctx) {
     });
   };
   // The rows are made only for the table: the other modes print the answer.
-  value::List rows{
-      value::List{"Project ID", "Project Name", "User Count", "Cluster Count", "Cloud Providers In Use", "Tags"}};
-  if (ctx.OutputMode() == "table")
-    each([&rows](const apiv3::Project& project) { rows.push_back(projectRow(project)); });
-  return cmdutil::PrintListing(ctx, std::move(rows), cmdutil::StreamedAnswerOf(listing, each), "Projects");
+  context::TableRows table{
+      {"Project ID", "Project Name", "User Count", "Cluster Count", "Cloud Providers In Use", "Tags"}, {}};
+  if (ctx.OutputMode() == "table") each([&table](const apiv3::Project& project) { addRow(project, table.Body); });
+  return cmdutil::PrintListing(ctx, std::move(table), cmdutil::StreamedAnswerOf(listing, each), "Projects");
 }
 
 }  // namespace

@@ -15,4 +15,12 @@ errors::Error PrintListing(context::Context& ctx, value::List rows, context::Ans
   return ctx.Print(view);
 }
 
+errors::Error PrintListing(context::Context& ctx, context::TableRows table, context::Answer answer, std::string title) {
+  context::View view;
+  view.Table = std::move(table);
+  view.Model = std::move(answer);
+  view.Title = std::move(title);
+  return ctx.Print(view);
+}
+
 }  // namespace skyherd::cmdutil

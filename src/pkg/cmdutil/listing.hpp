@@ -19,6 +19,8 @@ value::Field Column(std::string name, std::optional<std::string> table, value::V
 // Prints `rows` in table mode (row records, or text lists of which the first holds the headings)
 // and `answer` in the json, yaml and xml modes, under `title`.
 errors::Error PrintListing(context::Context& ctx, value::List rows, context::Answer answer, std::string title);
+// As PrintListing, with the table made by the command.
+errors::Error PrintListing(context::Context& ctx, context::TableRows table, context::Answer answer, std::string title);
 
 // The service's answer (a wire model, or a list of them) for a listing: written from the model
 // itself.

@@ -298,13 +298,15 @@ std::pair<Row, Rows> getHeaderRows(const value::Value& v) {
     addTextRow(list.front(), header);
     return {header.row(0), std::move(rows)};
   }
-  Row headers;
-  for (const auto& item : list) {
-    if (!item.isRecord()) continue;  // absent references give no row
-    if (rows.empty()) headers = getHeaders(item.asRecord());
-    addRow(item.asRecord(), rows);
-  }
-  return {std::move(headers), std::move(rows)};
+  TableRows table;
+  for (const auto& item : list)
+    if (item.isRecord()) AddRecordRow(item.asRecord(), table);  // absent references give no row
+  return {std::move(table.Headers), std::move(table.Body)};
+}
+
+void AddRecordRow(const value::Record& r, TableRows& table) {
+  if (table.Body.empty()) table.Headers = getHeaders(r);
+  addRow(r, table.Body);
 }
 
 errors::Error DefaultTableRender(const std::string& title, const Row& headers, const Rows& rows,
@@ -423,16 +425,29 @@ errors::Error modelYAML(const Answer& model, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+// Runs use(headers, rows) on the view's table: the command's own, or the one read from its Data.
+template <class Use>
+errors::Error withTable(const View& view, Use use) {
+  if (view.Table) return use(view.Table->Headers, view.Table->Body);
+  auto [headers, rows] = getHeaderRows(view.Data);
+  return use(headers, rows);
+}
+
+}  // namespace
+
 errors::Error render(const View& view, std::string_view mode, const Renderers& renderers, std::ostream& out) {
   const std::string_view chosen = view.OutputMode.empty() ? mode : view.OutputMode;
   if (chosen == "json" && isDefault(renderers.json, DefaultJSONRender)) return streamJSON(view, out);
   if (chosen == "table" && isDefault(renderers.table, DefaultTableRender)) {
-    auto [headers, rows] = getHeaderRows(view.Data);
-    if (rows.empty())
-      out << noRows(view.Title);
-    else
-      WriteTable(view.Title, headers, rows, view.HiddenColumns, out);
-    return {};
+    return withTable(view, [&](const Row& headers, const Rows& rows) {
+      if (rows.empty())
+        out << noRows(view.Title);
+      else
+        WriteTable(view.Title, headers, rows, view.HiddenColumns, out);
+      return errors::Error();
+    });
   }
   std::string text;
   errors::Error err;
@@ -451,12 +466,13 @@ errors::Error render(const View& view, std::string_view mode, const Renderers& r
   if (chosen == "yaml") return renderers.yaml(JSONData(view), out);
   if (chosen == "xml") return renderers.xml(JSONData(view), view.Title, out);
   if (chosen == "table") {
-    auto [headers, rows] = getHeaderRows(view.Data);
-    if (rows.empty()) {
-      out = noRows(view.Title);
-      return {};
-    }
-    return renderers.table(view.Title, headers, rows, view.HiddenColumns, out);
+    return withTable(view, [&](const Row& headers, const Rows& rows) {
+      if (rows.empty()) {
+        out = noRows(view.Title);
+        return errors::Error();
+      }
+      return renderers.table(view.Title, headers, rows, view.HiddenColumns, out);
+    });
   }
   return fmt::Errorf(UnsupportedFormat, mode);
 }

@@ -26,6 +26,12 @@ struct Answer {
   explicit operator bool() const { return static_cast<bool>(write); }
 };
 
+// A table made by the command itself, row by row.
+struct TableRows {
+  Row Headers;
+  Rows Body;
+};
+
 // What a command hands to Print.
 struct View {
   value::Value Data;                       // what the table shows: record(s) or text lists
@@ -34,6 +40,7 @@ struct View {
   std::vector<std::string> HiddenColumns;  // table headers not to show
   std::string OutputMode;                  // when not empty, overrides the context's mode
   Answer Model{};                          // when set (and JSON is not), replaces Data as JSON does
+  std::optional<TableRows> Table{};        // when set, the table shown in place of Data's
 };
 
 // Renderers: each writes the whole text into `out` or returns an error.
@@ -72,6 +79,8 @@ value::Value JSONData(const View& view);
 // Table headers and rows of a value: a list of text lists (first list = headers), a record
 // (one row) or a list of records (one row per element); anything else gives neither.
 std::pair<Row, Rows> getHeaderRows(const value::Value& v);
+// Adds a record as a row of the table, the first one also giving its headings.
+void AddRecordRow(const value::Record& r, TableRows& table);
 
 // The output modes, in the order that help and completion list them.
 const std::vector<std::string>& OutputModes();
