@@ -272,6 +272,53 @@ Analysis analyze(std::string_view text) {
   return withRunes(text, [text](const auto& s) { return analyze(text, s); });
 }
 
+// The analysis of a non-empty text of printable ASCII and blanks (no tab, no line break), in
+// one pass over its bytes; false for any other text.
+bool analyzePrintableAscii(std::string_view text, Analysis& a) {
+  if (text.empty()) return false;
+  const std::size_t n = text.size();
+  bool indicator = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c < 0x20 || c > 0x7E) return false;
+    if (c == ':' && (i + 1 == n || text[i + 1] == ' ')) indicator = true;
+    if (c == '#' && i > 0 && text[i - 1] == ' ') indicator = true;
+  }
+  switch (text[0]) {
+    case '#':
+    case ',':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '&':
+    case '*':
+    case '!':
+    case '|':
+    case '>':
+    case '\'':
+    case '"':
+    case '%':
+    case '@':
+    case '`':
+      indicator = true;
+      break;
+    case '?':
+    case '-':
+      if (n == 1 || text[1] == ' ') indicator = true;
+      break;
+    default:
+      break;
+  }
+  const std::string_view start = text.substr(0, 3);
+  if (start == "---" || start == "...") indicator = true;
+  const bool trailingSpace = text[n - 1] == ' ';
+  a.plainAllowed = !indicator && text[0] != ' ' && !trailingSpace;
+  a.singleAllowed = true;
+  a.blockAllowed = !trailingSpace;
+  return true;
+}
+
 // ---- Writing scalars -------------------------------------------------------------------------
 
 void appendHex(std::string& out, char kind, char32_t r, int digits) {
@@ -391,11 +438,23 @@ void appendLiteral(std::string& out, std::string_view text, int indent) {
   if (text.back() != '\n') out += '\n';
 }
 
-// Appends the scalar form of a string (valid UTF-8): plain where it reads back as the same
-// string, else quoted. `key` marks a mapping key, which cannot be a literal block. Returns
-// whether it ended with a line end (a literal block).
+// Appends the scalar form of a string: plain where it reads back as the same string, else
+// quoted; each invalid UTF-8 byte is written as U+FFFD. `key` marks a mapping key, which cannot
+// be a literal block. Returns whether it ended with a line end (a literal block).
 bool appendScalar(std::string& out, std::string_view text, bool key, int indent) {
-  const Analysis a = analyze(text);
+  Analysis a;
+  if (analyzePrintableAscii(text, a)) {
+    if (readsAsNonString(text))
+      appendDoubleQuoted(out, text);
+    else if (a.plainAllowed)
+      out += text;
+    else
+      appendSingleQuoted(out, text);
+    return false;
+  }
+  std::string valid;
+  if (!fmt::isValidUtf8(text)) text = valid = fmt::toValidUtf8(text);
+  a = analyze(text);
   if (text.find('\n') != std::string_view::npos) {
     if (a.blockAllowed && !key) {
       appendLiteral(out, text, indent);
@@ -573,12 +632,7 @@ void Writer::key(std::string_view name) {
   else
     out_->append(static_cast<std::size_t>(f.indent), ' ');
   scratch_.clear();
-  if (fmt::isValidUtf8(name)) {
-    appendScalar(scratch_, name, true, 0);
-  } else {
-    const std::string valid = fmt::toValidUtf8(name);
-    appendScalar(scratch_, valid, true, 0);
-  }
+  appendScalar(scratch_, name, true, 0);
   if (scratch_.size() > kMaxImplicitKey) {
     *out_ += "? ";
     *out_ += scratch_;
@@ -621,15 +675,7 @@ void Writer::integer(std::int64_t i) { number(static_cast<double>(i)); }
 void Writer::string(std::string_view s) {
   if (!beforeNode()) return;
   if (!stack_.empty()) *out_ += ' ';
-  const int indent = scalarIndent();
-  bool lineEnd;
-  if (fmt::isValidUtf8(s)) {
-    lineEnd = appendScalar(*out_, s, false, indent);
-  } else {
-    const std::string valid = fmt::toValidUtf8(s);
-    lineEnd = appendScalar(*out_, valid, false, indent);
-  }
-  if (!lineEnd) *out_ += '\n';
+  if (!appendScalar(*out_, s, false, scalarIndent())) *out_ += '\n';
 }
 
 std::string Emit(const value::Value& v) {
