@@ -332,12 +332,31 @@ errors::Error DefaultJSONRender(const value::Value& v, std::string& out) {
 
 namespace {
 
-// YAML of compact JSON text.
-errors::Error yamlOfJSON(const std::string& text, std::string& out) {
-  Value generic;
-  if (auto err = json::parse(text, generic)) return err;
-  std::string yaml = yaml::Emit(generic);
-  out = yaml == "null\n" ? "-" : std::move(yaml);
+// Writes a document as YAML (to `out` in pieces when given, else into `text`) after a pass that
+// writes nothing and proves it writable, so that a failure writes nothing. A lone null is "-".
+// `checked`: the document is known to be writable and not null (an answer read from its text).
+errors::Error writeYAML(const std::function<void(value::Sink&)>& writeAll, std::string& text, std::ostream* out,
+                        bool checked = false) {
+  if (!checked) {
+    yaml::Writer check = yaml::Writer::Checker();
+    writeAll(check);
+    if (check.tooDeep()) return errors::Make<json::DepthError>();
+    if (check.failed()) return errors::New(check.failure());
+    if (check.nullDocument()) {
+      text = "-";
+      if (out) *out << text;
+      return {};
+    }
+  }
+  text.clear();
+  if (!out) {
+    yaml::Writer w(text);
+    writeAll(w);
+    return {};
+  }
+  yaml::Writer w(text, *out);
+  writeAll(w);
+  w.flush();
   return {};
 }
 
@@ -345,8 +364,9 @@ errors::Error yamlOfJSON(const std::string& text, std::string& out) {
 
 errors::Error DefaultYAMLRender(const value::Value& v, std::string& out) {
   std::string text;
-  if (auto err = json::encode(v, {"", false}, text)) return err;
-  return yamlOfJSON(text, out);
+  if (auto err = writeYAML([&v](value::Sink& w) { value::WriteTo(w, v); }, text, nullptr)) return err;
+  out = std::move(text);
+  return {};
 }
 
 errors::Error DefaultXMLRender(const value::Value& v, const std::string& root, std::string& out) {
@@ -414,13 +434,19 @@ errors::Error streamJSON(const View& view, std::ostream& out) {
 // What the table mode shows when there are no rows.
 std::string noRows(const std::string& title) { return fmt::Sprintf("No %q to show.", title); }
 
-// The yaml mode of the default renderer for a model: its JSON form made from the model itself.
-errors::Error modelYAML(const Answer& model, std::string& out) {
+// The yaml mode of the default renderer, written in pieces (a model straight from itself).
+errors::Error streamYAML(const View& view, std::ostream& out) {
+  const bool model = view.Model && !view.JSON;
+  const Value data = model ? Value() : JSONData(view);
   std::string text;
-  json::Writer w(text, {"", false});
-  model.write(w);
-  if (w.failed()) return errors::New(w.failure());
-  return yamlOfJSON(text, out);
+  return writeYAML(
+      [&](value::Sink& w) {
+        if (model)
+          view.Model.write(w);
+        else
+          value::WriteTo(w, data);
+      },
+      text, &out, model && view.Model.finite);
 }
 
 }  // namespace
@@ -440,6 +466,7 @@ errors::Error withTable(const View& view, Use use) {
 errors::Error render(const View& view, std::string_view mode, const Renderers& renderers, std::ostream& out) {
   const std::string_view chosen = view.OutputMode.empty() ? mode : view.OutputMode;
   if (chosen == "json" && isDefault(renderers.json, DefaultJSONRender)) return streamJSON(view, out);
+  if (chosen == "yaml" && isDefault(renderers.yaml, DefaultYAMLRender)) return streamYAML(view, out);
   if (chosen == "table" && isDefault(renderers.table, DefaultTableRender)) {
     return withTable(view, [&](const Row& headers, const Rows& rows) {
       if (rows.empty())
@@ -450,12 +477,7 @@ errors::Error render(const View& view, std::string_view mode, const Renderers& r
     });
   }
   std::string text;
-  errors::Error err;
-  if (chosen == "yaml" && view.Model && !view.JSON && isDefault(renderers.yaml, DefaultYAMLRender))
-    err = modelYAML(view.Model, text);
-  else
-    err = render(view, mode, renderers, text);
-  if (err) return err;
+  if (auto err = render(view, mode, renderers, text)) return err;
   out << text;
   return {};
 }

@@ -20,8 +20,9 @@ namespace skyherd::context {
 struct Answer {
   std::function<void(value::Sink&)> write;  // its JSON form
   std::function<value::Value()> value;      // its value tree (xml mode, replaced renderers)
-  // Its numbers were all read from an answer's text, so all are finite and it can be written
-  // without a checking pass first (which would read a streamed answer twice).
+  // Read from an answer's text: its numbers are finite, its nesting within the reader's limit
+  // and it is not null, so it is written without a checking pass first (which would read a
+  // streamed answer twice).
   bool finite = false;
   explicit operator bool() const { return static_cast<bool>(write); }
 };

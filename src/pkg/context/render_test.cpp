@@ -368,6 +368,49 @@ TEST(YAMLRender, ThroughTheJSONForm) {
   }
 }
 
+TEST(YAMLRender, StreamedFromTheModelOrTheValue) {
+  auto nested = [](int levels) {
+    Value v(List{});
+    for (int i = 0; i < levels; ++i) v = Value(List{v, Value(1.0)});
+    return v;
+  };
+  Value listing(
+      List{region("r10", 2, owner("x: y")), region("r9", 1e21), Value(Members{{"b", Value()}, {"a", Value()}})});
+  const struct {
+    const char* name;
+    Value in;
+    std::string want;
+    std::string error;
+  } cases[] = {
+      {"listing", listing,
+       "- id: r10\n  nodes: 2\n  owner:\n    name: 'x: y'\n  secret: s3cr3t\n- id: r9\n  nodes: 1e+21\n  owner: null\n"
+       "  secret: s3cr3t\n- a: null\n  b: null\n",
+       ""},
+      {"null", Value(), "-", ""},
+      {"not finite, first in the JSON order",
+       Value(Members{{"a10", Value(std::numeric_limits<double>::quiet_NaN())},
+                     {"a9", Value(-std::numeric_limits<double>::infinity())}}),
+       "", "json: unsupported value: NaN"},
+      {"too deep", nested(1001), "", "exceeded max depth"},
+  };
+  for (const auto& c : cases) {
+    std::string text = "untouched";
+    const auto err = DefaultYAMLRender(c.in, text);
+    EXPECT_EQ(err.message(), c.error) << c.name;
+    EXPECT_EQ(text, c.error.empty() ? c.want : "untouched") << c.name;
+    for (const bool model : {true, false}) {
+      View view{Value(List{}), {}, "T", {}, ""};
+      if (model)
+        view.Model = Answer{[v = c.in](value::Sink& w) { value::WriteTo(w, v); }, [v = c.in] { return v; }};
+      else
+        view.JSON = c.in;
+      std::ostringstream out;
+      EXPECT_EQ(render(view, "yaml", Renderers{}, out).message(), c.error) << c.name;
+      EXPECT_EQ(out.str(), c.want) << c.name << (model ? ", model" : ", value");
+    }
+  }
+}
+
 TEST(XMLRender, Forms) {
   Value withMap(Record{"Holder", {field("Labels", "labels", Value(Members{{"a", Value("b")}}))}});
   const struct {

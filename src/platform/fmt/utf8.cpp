@@ -66,4 +66,33 @@ std::size_t runeCount(std::string_view s) {
   return n;
 }
 
+bool isValidUtf8(std::string_view s) {
+  char32_t r;
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t len = decodeRune(s, i, r);
+    if (len == 1) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string toValidUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t r;
+    const std::size_t len = decodeRune(s, i, r);
+    if (len == 1 && r == kReplacementChar)
+      appendRune(out, r);
+    else
+      out.append(s.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
 }  // namespace skyherd::fmt

@@ -18,4 +18,10 @@ void appendRune(std::string& out, char32_t rune);
 // Number of runes in s (each invalid byte counts as one).
 std::size_t runeCount(std::string_view s);
 
+// Whether s is well-formed UTF-8.
+bool isValidUtf8(std::string_view s);
+
+// s with each byte that is not part of well-formed UTF-8 replaced by kReplacementChar.
+std::string toValidUtf8(std::string_view s);
+
 }  // namespace skyherd::fmt

@@ -41,23 +41,6 @@ value::Value toValue(const Json& j) {
   }
 }
 
-// The text with each byte that is not valid UTF-8 replaced by U+FFFD, so that such bytes
-// inside strings read as the replacement character instead of failing the whole text.
-std::string validUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t r;
-    const std::size_t len = fmt::decodeRune(text, i, r);
-    if (len == 1 && r == fmt::kReplacementChar)
-      fmt::appendRune(out, r);
-    else
-      out.append(text.substr(i, len));
-    i += len;
-  }
-  return out;
-}
-
 // Builds a value from the events of the fast reader. It gives up (and leaves the text to the
 // reference parser) beyond the depth that parser takes.
 class ValueBuilder {
@@ -118,7 +101,8 @@ errors::Error parse(std::string_view text, value::Value& out) {
     return {};
   }
   // Invalid UTF-8, deep nesting and malformed text take the reference path.
-  const std::string valid = validUtf8(text);
+  // Invalid bytes inside strings read as the replacement character instead of failing the text.
+  const std::string valid = fmt::toValidUtf8(text);
   try {
     auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
       if (depth > kMaxDepth) throw TooDeep{};

@@ -26,6 +26,11 @@ class Sink {
   using KeyLess = bool (*)(std::string_view a, std::string_view b);
   virtual KeyLess keyOrder() const { return nullptr; }
 
+  // Whether an object takes one member per name: walkers that may hold several members of one
+  // name (value::WriteTo) then hand on the last value of each name, as a reader of their JSON
+  // text keeps it. Names are compared in their JSON form (each invalid UTF-8 byte as U+FFFD).
+  virtual bool oneMemberPerName() const { return false; }
+
  protected:
   ~Sink() = default;
 };

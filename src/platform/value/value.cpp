@@ -1,5 +1,6 @@
 #include "platform/value/value.hpp"
 
+#include "platform/fmt/utf8.hpp"
 #include "platform/value/sink.hpp"
 
 #include <algorithm>
@@ -44,33 +45,61 @@ std::vector<const Members::value_type*> sortedMembers(const Members& members) {
 
 namespace {
 
-void writeMap(Sink& sink, const Members& members) {
-  auto sorted = sortedMembers(members);
+struct Entry {
+  std::string_view name;
+  const Value* value;
+};
+
+bool byName(const Entry& a, const Entry& b) { return a.name < b.name; }
+
+// Writes the members of an object, given in the order of its JSON text (`byteOrder`: that
+// order is already ascending byte order of the names), in the order the sink asks for.
+void writeObject(Sink& sink, std::vector<Entry>& entries, bool byteOrder) {
+  std::vector<std::string> names;  // names made valid UTF-8; entries keep views of them
+  if (sink.oneMemberPerName()) {
+    const auto invalid =
+        std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return !fmt::isValidUtf8(e.name); });
+    if (invalid > 0) {
+      names.reserve(static_cast<std::size_t>(invalid));
+      for (auto& e : entries)
+        if (!fmt::isValidUtf8(e.name)) e.name = names.emplace_back(fmt::toValidUtf8(e.name));
+      byteOrder = false;
+    }
+    // Equal names end up side by side, in text order: the last one's value stands for them.
+    if (!byteOrder) std::stable_sort(entries.begin(), entries.end(), byName);
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (out > 0 && entries[out - 1].name == entries[i].name)
+        entries[out - 1].value = entries[i].value;
+      else
+        entries[out++] = entries[i];
+    }
+    entries.resize(out);
+  }
   if (auto less = sink.keyOrder())
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [less](const auto* a, const auto* b) { return less(a->first, b->first); });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [less](const Entry& a, const Entry& b) { return less(a.name, b.name); });
   sink.beginObject();
-  for (const auto* m : sorted) {
-    sink.key(m->first);
-    WriteTo(sink, m->second);
+  for (const auto& e : entries) {
+    sink.key(e.name);
+    WriteTo(sink, *e.value);
   }
   sink.endObject();
 }
 
+void writeMap(Sink& sink, const Members& members) {
+  std::vector<Entry> entries;
+  entries.reserve(members.size());
+  for (const auto* m : sortedMembers(members)) entries.push_back({m->first, &m->second});
+  writeObject(sink, entries, true);
+}
+
 void writeRecord(Sink& sink, const Record& record) {
-  std::vector<const Field*> fields;
-  fields.reserve(record.fields.size());
+  std::vector<Entry> entries;
+  entries.reserve(record.fields.size());
   for (const auto& f : record.fields)
-    if (!f.omitted && !f.key.empty()) fields.push_back(&f);
-  if (auto less = sink.keyOrder())
-    std::stable_sort(fields.begin(), fields.end(),
-                     [less](const auto* a, const auto* b) { return less(a->key, b->key); });
-  sink.beginObject();
-  for (const auto* f : fields) {
-    sink.key(f->key);
-    WriteTo(sink, f->value);
-  }
-  sink.endObject();
+    if (!f.omitted && !f.key.empty()) entries.push_back({f.key, &f.value});
+  writeObject(sink, entries, false);
 }
 
 }  // namespace

@@ -2,24 +2,36 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 #include "platform/fmt/number.hpp"
 #include "platform/fmt/utf8.hpp"
+#include "platform/json/parse.hpp"
 
 namespace skyherd::yaml {
 
 namespace {
 
-using value::Value;
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isAsciiLetter(char32_t r) { return (r >= 'a' && r <= 'z') || (r >= 'A' && r <= 'Z'); }
 bool isLetter(char32_t r) { return isAsciiLetter(r) || r >= 0xC0; }
 
-std::u32string runes(const std::string& s) {
+bool isAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The runes of an ASCII text: its bytes, read without decoding.
+struct AsciiRunes {
+  std::string_view s;
+  std::size_t size() const { return s.size(); }
+  char32_t operator[](std::size_t i) const { return static_cast<unsigned char>(s[i]); }
+};
+
+std::u32string runes(std::string_view s) {
   std::u32string out;
   for (std::size_t i = 0; i < s.size();) {
     char32_t r;
@@ -27,6 +39,13 @@ std::u32string runes(const std::string& s) {
     out += r;
   }
   return out;
+}
+
+// Calls f with the runes of s: its bytes when it is ASCII, else the decoded runes.
+template <class F>
+auto withRunes(std::string_view s, F&& f) {
+  if (isAscii(s)) return f(AsciiRunes{s});
+  return f(runes(s));
 }
 
 // ---- How a plain scalar would read back ----------------------------------------------------
@@ -141,26 +160,31 @@ bool isSexagesimal(std::string_view s) {
 }
 
 // Whether the plain scalar s would read back as a null, bool, number or timestamp.
-bool readsAsNonString(const std::string& s) {
+bool readsAsNonString(std::string_view s) {
   static constexpr std::array<std::string_view, 37> kWords = {
       "",    "~",    "null", "Null", "NULL", "y",    "Y",    "yes",   "Yes",   "YES",   "true",  "True", "TRUE",
       "on",  "On",   "ON",   "n",    "N",    "no",   "No",   "NO",    "false", "False", "FALSE", "off",  "Off",
       "OFF", ".nan", ".NaN", ".NAN", ".inf", ".Inf", ".INF", "+.inf", "-.inf", "+.INF", "-.INF"};
-  if (std::find(kWords.begin(), kWords.end(), s) != kWords.end()) return true;
-  if (s.empty()) return true;
+  if (s.size() <= 5 && std::find(kWords.begin(), kWords.end(), s) != kWords.end()) return true;
   const char c = s[0];
   if (c == '.') return isFloat(s);
   if (!(isDigit(c) || c == '+' || c == '-')) return false;
-  std::string plain;
-  for (char ch : s)
-    if (ch != '_') plain += ch;
-  return isTimestamp(s) || isInteger(plain) || isFloat(plain) || isSexagesimal(s);
+  if (isTimestamp(s) || isSexagesimal(s)) return true;
+  std::string withoutUnderscores;
+  std::string_view plain = s;
+  if (s.find('_') != std::string_view::npos) {
+    for (char ch : s)
+      if (ch != '_') withoutUnderscores += ch;
+    plain = withoutUnderscores;
+  }
+  return isInteger(plain) || isFloat(plain);
 }
 
 // ---- What the syntax allows --------------------------------------------------------------
 
 bool isBreak(char32_t r) { return r == '\n' || r == '\r' || r == 0x85 || r == 0x2028 || r == 0x2029; }
-bool isBlankOrEnd(const std::u32string& s, std::size_t i) {
+template <class Runes>
+bool isBlankOrEnd(const Runes& s, std::size_t i) {
   return i >= s.size() || s[i] == ' ' || s[i] == '\t' || isBreak(s[i]);
 }
 bool isPrintable(char32_t r) {
@@ -174,14 +198,10 @@ struct Analysis {
   bool blockAllowed = true;  // literal style
 };
 
-Analysis analyze(const std::string& text) {
+template <class Runes>
+Analysis analyze(std::string_view text, const Runes& s) {
   Analysis a;
-  if (text.empty()) {
-    a.blockAllowed = false;
-    return a;
-  }
-  const std::u32string s = runes(text);
-  bool blockIndicators = text.rfind("---", 0) == 0 || text.rfind("...", 0) == 0;
+  bool blockIndicators = text.substr(0, 3) == "---" || text.substr(0, 3) == "...";
   bool leadingSpace = false, trailingSpace = false, leadingBreak = false, trailingBreak = false;
   bool breakSpace = false, spaceBreak = false, special = false, lineBreaks = false;
   bool previousSpace = false, previousBreak = false, precededByBlank = true;
@@ -247,6 +267,58 @@ Analysis analyze(const std::string& text) {
   return a;
 }
 
+Analysis analyze(std::string_view text) {
+  if (text.empty()) return {true, true, false};
+  return withRunes(text, [text](const auto& s) { return analyze(text, s); });
+}
+
+// The analysis of a non-empty text of printable ASCII and blanks (no tab, no line break), in
+// one pass over its bytes; false for any other text.
+bool analyzePrintableAscii(std::string_view text, Analysis& a) {
+  if (text.empty()) return false;
+  const std::size_t n = text.size();
+  bool indicator = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c < 0x20 || c > 0x7E) return false;
+    if (c == ':' && (i + 1 == n || text[i + 1] == ' ')) indicator = true;
+    if (c == '#' && i > 0 && text[i - 1] == ' ') indicator = true;
+  }
+  switch (text[0]) {
+    case '#':
+    case ',':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '&':
+    case '*':
+    case '!':
+    case '|':
+    case '>':
+    case '\'':
+    case '"':
+    case '%':
+    case '@':
+    case '`':
+      indicator = true;
+      break;
+    case '?':
+    case '-':
+      if (n == 1 || text[1] == ' ') indicator = true;
+      break;
+    default:
+      break;
+  }
+  const std::string_view start = text.substr(0, 3);
+  if (start == "---" || start == "...") indicator = true;
+  const bool trailingSpace = text[n - 1] == ' ';
+  a.plainAllowed = !indicator && text[0] != ' ' && !trailingSpace;
+  a.singleAllowed = true;
+  a.blockAllowed = !trailingSpace;
+  return true;
+}
+
 // ---- Writing scalars -------------------------------------------------------------------------
 
 void appendHex(std::string& out, char kind, char32_t r, int digits) {
@@ -256,242 +328,179 @@ void appendHex(std::string& out, char kind, char32_t r, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(r >> shift) & 0xF];
 }
 
-std::string doubleQuoted(const std::string& text) {
-  std::string out = "\"";
-  for (char32_t r : runes(text)) {
-    if (isPrintable(r) && !isBreak(r) && r != '"' && r != '\\') {
-      fmt::appendRune(out, r);
-      continue;
-    }
-    switch (r) {
-      case 0:
-        out += "\\0";
-        break;
-      case '\a':
-        out += "\\a";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\v':
-        out += "\\v";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case 0x1B:
-        out += "\\e";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case 0x85:
-        out += "\\N";
-        break;
-      case 0xA0:
-        out += "\\_";
-        break;
-      case 0x2028:
-        out += "\\L";
-        break;
-      case 0x2029:
-        out += "\\P";
-        break;
-      default:
-        if (r <= 0xFF)
-          appendHex(out, 'x', r, 2);
-        else if (r <= 0xFFFF)
-          appendHex(out, 'u', r, 4);
-        else
-          appendHex(out, 'U', r, 8);
-    }
+void appendEscaped(std::string& out, char32_t r) {
+  switch (r) {
+    case 0:
+      out += "\\0";
+      break;
+    case '\a':
+      out += "\\a";
+      break;
+    case '\b':
+      out += "\\b";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\v':
+      out += "\\v";
+      break;
+    case '\f':
+      out += "\\f";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case 0x1B:
+      out += "\\e";
+      break;
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case 0x85:
+      out += "\\N";
+      break;
+    case 0xA0:
+      out += "\\_";
+      break;
+    case 0x2028:
+      out += "\\L";
+      break;
+    case 0x2029:
+      out += "\\P";
+      break;
+    default:
+      if (r <= 0xFF)
+        appendHex(out, 'x', r, 2);
+      else if (r <= 0xFFFF)
+        appendHex(out, 'u', r, 4);
+      else
+        appendHex(out, 'U', r, 8);
   }
-  return out + "\"";
 }
 
-std::string singleQuoted(const std::string& text) {
-  std::string out = "'";
+// The text (valid UTF-8) in double quotes: printable runes as they are, others escaped.
+void appendDoubleQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    // A run of printable ASCII that needs no escape goes in one piece.
+    std::size_t run = i;
+    while (run < text.size() && text[run] >= 0x20 && text[run] <= 0x7E && text[run] != '"' && text[run] != '\\') ++run;
+    if (run > i) {
+      out.append(text, i, run - i);
+      i = run;
+      continue;
+    }
+    char32_t r;
+    const std::size_t len = fmt::decodeRune(text, i, r);
+    if (isPrintable(r) && !isBreak(r) && r != '"' && r != '\\')
+      out.append(text, i, len);
+    else
+      appendEscaped(out, r);
+    i += len;
+  }
+  out += '"';
+}
+
+void appendSingleQuoted(std::string& out, std::string_view text) {
+  out += '\'';
   for (char c : text) {
     if (c == '\'') out += '\'';
     out += c;
   }
-  return out + "'";
+  out += '\'';
 }
 
-// A literal block ("|", "|-", "|+") whose lines are indented to `indent` columns.
-std::string literal(const std::string& text, int indent) {
-  std::string out = "|";
+// A literal block ("|", "|-", "|+") whose lines are indented to `indent` columns; it ends with
+// its line end.
+void appendLiteral(std::string& out, std::string_view text, int indent) {
+  out += '|';
   if (text[0] == ' ' || text[0] == '\n') out += '2';
   const std::size_t trailing = text.size() - text.find_last_not_of('\n') - 1;
   if (trailing == 0)
     out += '-';
-  else if (trailing > 1 || text.find_first_not_of('\n') == std::string::npos)
+  else if (trailing > 1 || text.find_first_not_of('\n') == std::string_view::npos)
     out += '+';
-  bool lineStart = true;
   out += '\n';
-  for (char c : text) {
-    if (lineStart && c != '\n') out.append(static_cast<std::size_t>(indent), ' ');
-    out += c;
-    lineStart = c == '\n';
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = text.find('\n', i);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    if (text[i] != '\n') out.append(static_cast<std::size_t>(indent), ' ');
+    out.append(text, i, end - i);
+    i = end;
   }
-  if (!lineStart) out += '\n';
-  return out;
+  if (text.back() != '\n') out += '\n';
 }
 
-// The scalar form of a string: plain where it reads back as the same string, else quoted.
-// `key` marks a mapping key, which cannot be a literal block. The literal block already ends
-// with its line end.
-std::string scalar(const std::string& text, bool key, int indent) {
-  const Analysis a = analyze(text);
-  if (text.find('\n') != std::string::npos) {
-    if (a.blockAllowed && !key) return literal(text, indent);
-    return doubleQuoted(text);
+// Appends the scalar form of a string: plain where it reads back as the same string, else
+// quoted; each invalid UTF-8 byte is written as U+FFFD. `key` marks a mapping key, which cannot
+// be a literal block. Returns whether it ended with a line end (a literal block).
+bool appendScalar(std::string& out, std::string_view text, bool key, int indent) {
+  Analysis a;
+  if (analyzePrintableAscii(text, a)) {
+    if (readsAsNonString(text))
+      appendDoubleQuoted(out, text);
+    else if (a.plainAllowed)
+      out += text;
+    else
+      appendSingleQuoted(out, text);
+    return false;
   }
-  if (readsAsNonString(text)) return doubleQuoted(text);
-  if (a.plainAllowed) return text;
-  if (a.singleAllowed) return singleQuoted(text);
-  return doubleQuoted(text);
+  std::string valid;
+  if (!fmt::isValidUtf8(text)) text = valid = fmt::toValidUtf8(text);
+  a = analyze(text);
+  if (text.find('\n') != std::string_view::npos) {
+    if (a.blockAllowed && !key) {
+      appendLiteral(out, text, indent);
+      return true;
+    }
+    appendDoubleQuoted(out, text);
+  } else if (readsAsNonString(text)) {
+    appendDoubleQuoted(out, text);
+  } else if (a.plainAllowed) {
+    out += text;
+  } else if (a.singleAllowed) {
+    appendSingleQuoted(out, text);
+  } else {
+    appendDoubleQuoted(out, text);
+  }
+  return false;
 }
 
-std::string number(double d) {
-  if (std::isnan(d)) return ".nan";
-  if (std::isinf(d)) return d > 0 ? ".inf" : "-.inf";
-  if (d == std::floor(d) && std::fabs(d) < 9.2e18) return std::to_string(static_cast<std::int64_t>(d));
-  if (d == std::floor(d) && d > 0 && d < 1.8e19) return std::to_string(static_cast<std::uint64_t>(d));
-  return fmt::FormatFloat(d);
+template <class T>
+void appendInteger(std::string& out, T n) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, n);
+  out.append(buf, r.ptr);
 }
 
-// ---- Block structure ---------------------------------------------------------------------------
+void appendNumber(std::string& out, double d) {
+  if (std::isnan(d))
+    out += ".nan";
+  else if (std::isinf(d))
+    out += d > 0 ? ".inf" : "-.inf";
+  else if (d == std::floor(d) && std::fabs(d) < 9.2e18)
+    appendInteger(out, static_cast<std::int64_t>(d));
+  else if (d == std::floor(d) && d > 0 && d < 1.8e19)
+    appendInteger(out, static_cast<std::uint64_t>(d));
+  else
+    out += fmt::FormatFloat(d);
+}
 
+// Readers take an implicit key of at most 1024 characters: longer ones are written explicit.
 constexpr std::size_t kMaxImplicitKey = 1024;
 
-class Emitter {
- public:
-  std::string run(const Value& v) {
-    if (isBlockCollection(v)) {
-      node(v, 0);
-    } else {
-      out_ += inlineScalar(v, 0);
-      endLine();
-    }
-    return std::move(out_);
-  }
+// Text is handed on in pieces of about this size.
+constexpr std::size_t kPiece = 64 * 1024;
 
- private:
-  static bool isBlockCollection(const Value& v) {
-    return (v.isList() && !v.asList().empty()) || (v.isMap() && !v.asMap().empty());
-  }
-
-  // A literal block ends with its line end; every other scalar needs one.
-  void endLine() {
-    if (out_.empty() || out_.back() != '\n') out_ += '\n';
-  }
-
-  // The text of a value that fits after "key: " or "- " (literal blocks included).
-  static std::string inlineScalar(const Value& v, int indent) {
-    using Kind = Value::Kind;
-    switch (v.kind()) {
-      case Kind::Null:
-        return "null";
-      case Kind::Bool:
-        return v.asBool() ? "true" : "false";
-      case Kind::Int:
-        return std::to_string(v.asInt());
-      case Kind::Number:
-        return number(v.asNumber());
-      case Kind::String:
-        return scalar(v.asString(), false, indent);
-      case Kind::List:
-        return "[]";
-      case Kind::Map:
-        return "{}";
-      case Kind::Record:
-        return "{}";
-    }
-    return "";
-  }
-
-  // A non-empty map or list whose first line starts at the current position, indented by
-  // `indent` columns on the following lines.
-  void node(const Value& v, int indent) {
-    if (v.isMap())
-      mapping(v.asMap(), indent);
-    else
-      sequence(v.asList(), indent);
-  }
-
-  void mapping(const value::Members& members, int indent) {
-    auto sorted = value::sortedMembers(members);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto* a, const auto* b) { return keyLess(a->first, b->first); });
-    bool first = true;
-    for (const auto* m : sorted) {
-      if (!first) out_.append(static_cast<std::size_t>(indent), ' ');
-      first = false;
-      const std::string key = scalar(m->first, true, indent);
-      if (key.size() > kMaxImplicitKey) {
-        // Readers take an implicit key of at most 1024 characters: longer ones are explicit.
-        out_ += "? " + key + "\n";
-        out_.append(static_cast<std::size_t>(indent), ' ');
-        out_ += ":";
-      } else {
-        out_ += key + ":";
-      }
-      const Value& v = m->second;
-      if (v.isMap() && !v.asMap().empty()) {
-        out_ += '\n';
-        out_.append(static_cast<std::size_t>(indent + 2), ' ');
-        mapping(v.asMap(), indent + 2);
-      } else if (v.isList() && !v.asList().empty()) {
-        out_ += '\n';
-        out_.append(static_cast<std::size_t>(indent), ' ');
-        sequence(v.asList(), indent);
-      } else {
-        value(v, indent + 2);
-      }
-    }
-  }
-
-  void sequence(const value::List& items, int indent) {
-    bool first = true;
-    for (const auto& item : items) {
-      if (!first) out_.append(static_cast<std::size_t>(indent), ' ');
-      first = false;
-      out_ += "-";
-      if (isBlockCollection(item)) {
-        out_ += ' ';
-        node(item, indent + 2);
-      } else {
-        value(item, indent + 2);
-      }
-    }
-  }
-
-  // " scalar" and the line end, after "key:" or "-".
-  void value(const Value& v, int indent) {
-    out_ += ' ' + inlineScalar(v, indent);
-    endLine();
-  }
-
-  std::string out_;
-};
-
-}  // namespace
-
-bool keyLess(const std::string& a, const std::string& b) {
-  const std::u32string ar = runes(a), br = runes(b);
+template <class Runes>
+bool naturalLess(const Runes& ar, const Runes& br) {
   for (std::size_t i = 0; i < ar.size() && i < br.size(); ++i) {
     if (ar[i] == br[i]) continue;
     const bool al = isLetter(ar[i]), bl = isLetter(br[i]);
@@ -522,6 +531,158 @@ bool keyLess(const std::string& a, const std::string& b) {
   return ar.size() < br.size();
 }
 
-std::string Emit(const value::Value& v) { return Emitter().run(v); }
+}  // namespace
+
+bool keyLess(std::string_view a, std::string_view b) {
+  if (isAscii(a) && isAscii(b)) return naturalLess(AsciiRunes{a}, AsciiRunes{b});
+  return naturalLess(runes(a), runes(b));
+}
+
+// ---- The writer ------------------------------------------------------------------------------
+
+Writer::Writer(std::string* out, std::ostream* sink, bool check) : out_(out), sink_(sink), check_(check) {}
+
+Writer::Writer(std::string& out) : Writer(&out, nullptr, false) {}
+
+Writer::Writer(std::string& out, std::ostream& sink) : Writer(&out, &sink, false) {}
+
+Writer Writer::Checker() { return Writer(nullptr, nullptr, true); }
+
+value::Sink::KeyLess Writer::keyOrder() const { return check_ ? nullptr : &keyLess; }
+
+void Writer::flush() {
+  if (!sink_) return;
+  sink_->write(out_->data(), static_cast<std::streamsize>(out_->size()));
+  out_->clear();
+}
+
+Writer::Place Writer::place() const {
+  if (stack_.empty()) return Place::Top;
+  return stack_.back().map ? Place::AfterKey : Place::AfterDash;
+}
+
+int Writer::scalarIndent() const { return stack_.empty() ? 0 : stack_.back().indent + 2; }
+
+void Writer::openFrame(Frame& f) {
+  f.open = true;
+  if (f.place == Place::AfterKey) {
+    *out_ += '\n';
+    out_->append(static_cast<std::size_t>(f.indent), ' ');
+  } else if (f.place == Place::AfterDash) {
+    *out_ += ' ';
+  }
+}
+
+bool Writer::beforeNode() {
+  // A reader of the JSON text refuses anything inside more than kMaxDepth open containers.
+  if (stack_.size() > static_cast<std::size_t>(json::kMaxDepth) && !tooDeep_) {
+    tooDeep_ = true;
+    if (failure_.empty()) failure_ = json::DepthError().message();
+  }
+  if (check_) return false;
+  if (sink_ && out_->size() >= kPiece) flush();
+  if (!stack_.empty() && !stack_.back().map) {
+    Frame& f = stack_.back();
+    if (!f.open)
+      openFrame(f);
+    else
+      out_->append(static_cast<std::size_t>(f.indent), ' ');
+    *out_ += '-';
+  }
+  return true;
+}
+
+void Writer::push(bool map) {
+  const Place p = place();
+  int indent = 0;
+  if (p != Place::Top) indent = stack_.back().indent + (map || p == Place::AfterDash ? 2 : 0);
+  stack_.push_back(Frame{map, false, p, indent});
+}
+
+void Writer::end() {
+  const Frame f = stack_.back();
+  stack_.pop_back();
+  if (check_ || f.open) return;
+  if (f.place != Place::Top) *out_ += ' ';
+  *out_ += f.map ? "{}\n" : "[]\n";
+}
+
+void Writer::beginObject() {
+  if (beforeNode())
+    push(true);
+  else
+    stack_.push_back(Frame{});
+}
+
+void Writer::beginArray() {
+  if (beforeNode())
+    push(false);
+  else
+    stack_.push_back(Frame{});
+}
+
+void Writer::endObject() { end(); }
+void Writer::endArray() { end(); }
+
+void Writer::key(std::string_view name) {
+  if (!beforeNode()) return;
+  Frame& f = stack_.back();
+  if (!f.open)
+    openFrame(f);
+  else
+    out_->append(static_cast<std::size_t>(f.indent), ' ');
+  scratch_.clear();
+  appendScalar(scratch_, name, true, 0);
+  if (scratch_.size() > kMaxImplicitKey) {
+    *out_ += "? ";
+    *out_ += scratch_;
+    *out_ += '\n';
+    out_->append(static_cast<std::size_t>(f.indent), ' ');
+  } else {
+    *out_ += scratch_;
+  }
+  *out_ += ':';
+}
+
+void Writer::scalar(std::string_view text) {
+  if (!stack_.empty()) *out_ += ' ';
+  *out_ += text;
+  *out_ += '\n';
+}
+
+void Writer::null() {
+  if (stack_.empty()) nullDocument_ = true;
+  if (beforeNode()) scalar("null");
+}
+
+void Writer::boolean(bool b) {
+  if (beforeNode()) scalar(b ? "true" : "false");
+}
+
+void Writer::number(double d) {
+  if (!std::isfinite(d) && !numberFailed_) {
+    numberFailed_ = true;
+    failure_ = "json: unsupported value: " + fmt::FormatFloat(d);
+  }
+  if (!beforeNode()) return;
+  if (!stack_.empty()) *out_ += ' ';
+  appendNumber(*out_, d);
+  *out_ += '\n';
+}
+
+void Writer::integer(std::int64_t i) { number(static_cast<double>(i)); }
+
+void Writer::string(std::string_view s) {
+  if (!beforeNode()) return;
+  if (!stack_.empty()) *out_ += ' ';
+  if (!appendScalar(*out_, s, false, scalarIndent())) *out_ += '\n';
+}
+
+std::string Emit(const value::Value& v) {
+  std::string out;
+  Writer w(out);
+  value::WriteTo(w, v);
+  return out;
+}
 
 }  // namespace skyherd::yaml
