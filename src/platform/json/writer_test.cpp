@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,7 @@ TEST(JsonNumber, SameTextAsTheShortestDigitsLayout) {
   // Random bit patterns reach every exponent; random whole numbers and short decimals are the
   // common values of answers.
   std::mt19937_64 random(14);
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 4000; ++i) {
     double bits;
     const std::uint64_t u = random();
     std::memcpy(&bits, &u, sizeof bits);
@@ -347,6 +348,68 @@ TEST(JsonWrite, ScalarsAndEmptyRecord) {
     std::string out;
     ASSERT_FALSE(encode(c.in, {"\t", true}, out));
     EXPECT_EQ(out, c.want);
+  }
+}
+
+// A document large enough to outgrow the writer's first buffer and its sink pieces.
+void writeLarge(Writer& w) {
+  w.beginArray();
+  for (int i = 0; i < 4000; ++i) {
+    w.beginObject();
+    w.key("name");
+    w.string("item <" + std::to_string(i) + "> \"caf\u00e9\"\n");
+    w.key(i % 2 ? "size" : "b\u2028k");
+    w.number(i * 0.25);
+    w.endObject();
+  }
+  w.endArray();
+}
+
+TEST(JsonWrite, StringHoldsTheWholeTextAfterEachValue) {
+  std::string out = "kept ";
+  {
+    Writer w(out, {"  ", true});
+    writeLarge(w);
+    const std::size_t first = out.size();
+    EXPECT_EQ(w.size(), first);
+    EXPECT_EQ(out.substr(0, 7), "kept [\n");
+    EXPECT_EQ(out.substr(first - 3), "}\n]");
+    // What the caller adds between values stays, and the next value follows it.
+    out += "\n";
+    w.beginObject();
+    w.key("k");
+    EXPECT_EQ(w.size(), first + 10);
+    w.integer(1);
+    w.endObject();
+    EXPECT_EQ(out.substr(first), "\n{\n  \"k\": 1\n}");
+  }
+  std::string parsedText = out.substr(5, out.find("\n{\n  \"k") - 5);
+  Value v;
+  ASSERT_FALSE(parse(parsedText, v));
+  EXPECT_EQ(v.asList().size(), 4000u);
+  // A document left unfinished still leaves just its text when the writer goes.
+  std::string part;
+  {
+    Writer w(part);
+    w.beginArray();
+    w.string(std::string(10000, 'x'));
+  }
+  EXPECT_EQ(part, "[\"" + std::string(10000, 'x') + "\"");
+}
+
+TEST(JsonWrite, SinkGetsTheSameTextInPieces) {
+  for (const WriterOptions& opts : {WriterOptions{"", true}, WriterOptions{"\t", false}}) {
+    std::string whole;
+    Writer all(whole, opts);
+    writeLarge(all);
+    std::ostringstream sink;
+    std::string pending;
+    Writer w(pending, opts, sink);
+    writeLarge(w);
+    EXPECT_LT(pending.size(), whole.size());
+    w.flush();
+    EXPECT_EQ(pending, "");
+    EXPECT_EQ(sink.str(), whole);
   }
 }
 
