@@ -2,10 +2,11 @@
 // models and written back as JSON, side by side with a plain parse of the same bytes into a
 // JSON document and a simdjson parse.
 //
-//   decode_bench [all|models|plain] [clusters]
+//   decode_bench [all|models|plain|decode] [clusters]
 //
 // "all" times every step (best of several rounds); "models" and "plain" run one path once, so
-// that the peak memory of each can be read from outside (run.sh uses /usr/bin/time -v).
+// that the peak memory of each can be read from outside (run.sh uses /usr/bin/time -v);
+// "decode" only decodes, twenty times over, for a profiler.
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
@@ -105,6 +106,10 @@ int main(int argc, char** argv) {
     std::printf("plain parse: answer %.2f MB, peak growth %.1f MB (%.2fx the answer)\n", mb,
                 (peakKiB() - base) / 1024.0, (peakKiB() - base) / 1024.0 / mb);
     return doc.is_object() ? 0 : 1;
+  }
+  if (mode == "decode") {
+    for (int i = 0; i < 20; ++i) decodeModels(text);
+    return 0;
   }
   if (mode == "models") {
     apiv3::Clusters c = decodeModels(text);

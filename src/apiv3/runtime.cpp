@@ -131,31 +131,32 @@ void writeString(const std::string& s, value::Sink& w) { w.string(s); }
 void writeNumber(double d, value::Sink& w) { w.number(d); }
 void writeBool(bool b, value::Sink& w) { w.boolean(b); }
 
-bool setString(std::string& to, std::string& s) {
+bool setString(std::string& to, std::string_view s) {
   to.assign(s);
   return true;
 }
 
 }  // namespace
 
-const Codec CodecFor<std::string>::value = {"string",
-                                            alwaysSet,
-                                            [](const void* p, value::Sink& w) { writeString(as<std::string>(p), w); },
-                                            [](const void* p) { return value::Value(as<std::string>(p)); },
-                                            leave,
-                                            refuseBool,
-                                            refuseNumber,
-                                            [](void* p, std::string& s) { return setString(as<std::string>(p), s); },
-                                            Shape::None,
-                                            Shape::None,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr};
+const Codec CodecFor<std::string>::value = {
+    "string",
+    alwaysSet,
+    [](const void* p, value::Sink& w) { writeString(as<std::string>(p), w); },
+    [](const void* p) { return value::Value(as<std::string>(p)); },
+    leave,
+    refuseBool,
+    refuseNumber,
+    [](void* p, std::string_view s) { return setString(as<std::string>(p), s); },
+    Shape::None,
+    Shape::None,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr};
 
 const Codec CodecFor<double>::value = {"number",
                                        alwaysSet,
@@ -203,7 +204,7 @@ const Codec CodecFor<std::optional<std::string>>::value = {
     optionalReset<std::string>,
     refuseBool,
     refuseNumber,
-    [](void* p, std::string& s) { return setString(as<std::optional<std::string>>(p).emplace(), s); },
+    [](void* p, std::string_view s) { return setString(as<std::optional<std::string>>(p).emplace(), s); },
     Shape::None,
     Shape::None,
     nullptr,
@@ -263,7 +264,7 @@ const Codec CodecFor<value::Value>::value = {
     [](void* p) { as<value::Value>(p) = value::Value(); },
     [](void* p, bool b) { return as<value::Value>(p) = b, true; },
     [](void* p, double d) { return as<value::Value>(p) = d, true; },
-    [](void* p, std::string& s) { return as<value::Value>(p) = std::move(s), true; },
+    [](void* p, std::string_view s) { return as<value::Value>(p) = s, true; },
     Shape::Any,
     Shape::Any,
     [](void* p, bool) { return p; },
@@ -295,12 +296,32 @@ bool equalFold(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Whether two keys are the same bytes. Keys are short: compared a word at a time, inline.
+bool sameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  std::size_t n = a.size();
+  for (; n >= 8; n -= 8, x += 8, y += 8) {
+    std::uint64_t u, v;
+    std::memcpy(&u, x, 8);
+    std::memcpy(&v, y, 8);
+    if (u != v) return false;
+  }
+  for (; n > 0; --n)
+    if (*x++ != *y++) return false;
+  return true;
+}
+
 // Field of a member name: exact key first, then a key that differs only in letter case.
-// `hint` is tried first: members usually come in field order.
+// The search for the exact key starts at `hint` and wraps around: members usually come in
+// field order, some left out.
 const FieldInfo* findField(const RecordInfo& r, std::string_view key, std::size_t hint) {
-  if (hint < r.count && r.fields[hint].key == key) return &r.fields[hint];
-  for (std::size_t i = 0; i < r.count; ++i)
-    if (r.fields[i].key == key) return &r.fields[i];
+  hint = std::min(hint, r.count);
+  for (std::size_t i = hint; i < r.count; ++i)
+    if (sameKey(r.fields[i].key, key)) return &r.fields[i];
+  for (std::size_t i = 0; i < hint; ++i)
+    if (sameKey(r.fields[i].key, key)) return &r.fields[i];
   for (std::size_t i = 0; i < r.count; ++i)
     if (equalFold(r.fields[i].key, key)) return &r.fields[i];
   return nullptr;
@@ -327,42 +348,6 @@ struct Cursor {
   bool operator!=(const Cursor& last) const { return *pos != last.end; }
 };
 
-// Number of objects in the array whose text starts at p (just after its '['), counted ahead
-// so that a list of records is allocated once. Strings are crossed with memchr: they are most
-// of the text.
-std::size_t countObjects(const char* p, const char* end) {
-  std::size_t n = 0;
-  int depth = 0;
-  for (; p < end; ++p) {
-    switch (*p) {
-      case '"':
-        for (const char* from = p + 1;;) {
-          const auto* q = static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end - from)));
-          if (!q) return n;
-          const char* b = q;
-          while (b > from && b[-1] == '\\') --b;
-          from = q + 1;
-          if ((q - b) % 2 == 0) {  // not escaped
-            p = q;
-            break;
-          }
-        }
-        break;
-      case '{':
-        if (depth++ == 0) ++n;
-        break;
-      case '[':
-        ++depth;
-        break;
-      case '}':
-      case ']':
-        if (depth-- == 0) return n;
-        break;
-    }
-  }
-  return n;
-}
-
 std::string_view jsonKind(value::Value::Kind k) {
   switch (k) {
     case value::Value::Kind::Bool:
@@ -379,12 +364,15 @@ std::string_view jsonKind(value::Value::Kind k) {
 }
 
 // SAX handler that decodes straight into a model. A stack of frames mirrors the open objects
-// and arrays; generic values are built bottom-up and handed to their field when they close.
+// and arrays; generic values are built bottom-up (on a stack of their own) and handed to their
+// field when they close.
 class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
  public:
   static constexpr auto kMaxDepth = static_cast<std::size_t>(json::kMaxDepth);
 
-  ModelReader(const Codec& c, void* p, std::string_view text) : pos_(text.data()), end_(text.data() + text.size()) {
+  ModelReader(const Codec& c, void* p, std::string_view text, Deferred* deferred)
+      : pos_(text.data()), end_(text.data() + text.size()), deferred_(deferred) {
+    stack_.reserve(16);
     stack_.push_back(Frame{Shape::None, &c, p});
   }
 
@@ -395,15 +383,53 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   bool number(double d) {
     return scalar(value::Value(d), [d](Target t) { return t.codec->number(t.p, d); });
   }
+  bool string(std::string_view s) {
+    if (skip_) return true;
+    if (top().shape == Shape::Any) return addAny(value::Value(s));
+    Target t = acquire();
+    if (t.codec && !t.codec->string(t.p, s)) refuse(t, value::Value::Kind::String);
+    return true;
+  }
+  bool key(std::string_view k) {
+    if (skip_) return true;
+    Frame& f = top();
+    switch (f.shape) {
+      case Shape::Record: {
+        const FieldInfo* field = findField(*f.record, k, f.next);
+        f.field = field;
+        if (field) {
+          f.next = static_cast<std::size_t>(field - f.record->fields) + 1;
+          f.pending = Target{field->codec, field->at(f.obj)};
+        } else {
+          f.pending = Target{};
+        }
+        break;
+      }
+      case Shape::Any:
+        generics_[generic_ - 1].key.assign(k);
+        break;
+      default:
+        mapKey_.assign(k);
+    }
+    return true;
+  }
   bool startObject(const char* after) { return pos_ = after, open(false); }
   bool startArray(const char* after) { return pos_ = after, open(true); }
   bool endObject() { return close(); }
   bool endArray() { return close(); }
+  // The elements of a deferred list are marked, not decoded.
+  void valueStart(const char* at) {
+    if (skip_ == 1 && deferring_) itemStart_ = at;
+  }
+  void valueEnd(const char* at) {
+    if (skip_ == 1 && deferring_) deferred_->items.emplace_back(itemStart_, static_cast<std::size_t>(at - itemStart_));
+  }
 
   const errors::Error& mismatch() const { return mismatch_; }
   const std::string& syntaxError() const { return syntaxError_; }
   bool tooDeep() const { return tooDeep_; }
 
+  // Events of the reference parser.
   bool null() override {
     return scalar(value::Value(), [](Target t) { return t.codec->null(t.p), true; });
   }
@@ -413,13 +439,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   bool number_integer(number_integer_t i) override { return number(static_cast<double>(i)); }
   bool number_unsigned(number_unsigned_t u) override { return number(static_cast<double>(u)); }
   bool number_float(number_float_t d, const string_t&) override { return number(d); }
-  bool string(string_t& s) override {
-    if (skip_) return true;
-    if (top().shape == Shape::Any) return addAny(value::Value(s));
-    Target t = acquire();
-    if (t.codec && !t.codec->string(t.p, s)) refuse(t, value::Value::Kind::String);
-    return true;
-  }
+  bool string(string_t& s) override { return string(std::string_view(s)); }
   bool binary(binary_t&) override { return true; }
 
   bool start_object(std::size_t) override { return open(false); }
@@ -427,23 +447,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   bool end_object() override { return close(); }
   bool end_array() override { return close(); }
 
-  bool key(string_t& k) override {
-    if (skip_) return true;
-    Frame& f = top();
-    if (f.shape == Shape::Record) {
-      const FieldInfo* field = findField(*f.record, k, f.next);
-      f.field = field;
-      if (field) {
-        f.next = static_cast<std::size_t>(field - f.record->fields) + 1;
-        f.pending = Target{field->codec, field->at(f.obj)};
-      } else {
-        f.pending = Target{};
-      }
-    } else {
-      f.key = k;
-    }
-    return true;
-  }
+  bool key(string_t& k) override { return key(std::string_view(k)); }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override {
     std::string_view what = e.what();
@@ -453,6 +457,8 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   }
 
  private:
+  // An open object or array of the model; a generic one (Shape::Any) has its value under
+  // construction on generics_.
   struct Frame {
     Frame(Shape s, const Codec* c, void* o) : shape(s), codec(c), obj(o) {}
     Shape shape;         // None: the top level
@@ -462,19 +468,28 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
     std::size_t next = 0;              // record: field expected next
     const FieldInfo* field = nullptr;  // record: field of the last member name
     Target pending;                    // record: target of the value after the member name
-    std::string key;                   // map and generic object: the last member name
-    bool array = false;                // generic: an array rather than an object
-    value::List list;                  // generic array being built
-    value::Members members;            // generic object being built
+  };
+  struct Generic {
+    bool array = false;
+    value::List list;
+    value::Members members;
+    std::string key;  // object: the last member name
   };
 
   Frame& top() { return stack_.back(); }
+
+  // Whether t is the deferred list field of the top-level record.
+  bool deferredField(Target t) const { return deferred_ && stack_.size() == 2 && t.p == deferred_->field; }
 
   template <class Apply>
   bool scalar(value::Value generic, Apply apply) {
     if (skip_) return true;
     if (top().shape == Shape::Any) return addAny(std::move(generic));
     Target t = acquire();
+    if (t.codec && generic.isNull() && deferredField(t)) {
+      deferred_->items.clear();
+      deferred_->seen = false;
+    }
     if (t.codec && !apply(t)) refuse(t, generic.kind());
     return true;
   }
@@ -492,7 +507,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
       case Shape::List:
         return Target{f.codec->elem, f.codec->append(f.obj)};
       case Shape::Map:
-        return Target{f.codec->elem, f.codec->slot(f.obj, f.key)};
+        return Target{f.codec->elem, f.codec->slot(f.obj, mapKey_)};
       default:
         return Target{f.codec, f.obj};
     }
@@ -502,7 +517,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   void refuse(Target t, value::Value::Kind got) {
     Frame& f = top();
     if (f.shape == Shape::List) f.codec->dropLast(f.obj);
-    if (f.shape == Shape::Map) f.codec->erase(f.obj, f.key);
+    if (f.shape == Shape::Map) f.codec->erase(f.obj, mapKey_);
     if (mismatch_) return;
     std::string where;
     for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
@@ -521,42 +536,59 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
       return false;
     }
     if (skip_) return ++skip_, true;
-    if (top().shape == Shape::Any) {
-      stack_.push_back(Frame{Shape::Any, nullptr, nullptr});
-      top().array = array;
-      return true;
-    }
+    if (top().shape == Shape::Any) return openAny(nullptr, array);
     Target t = acquire();
     if (!t.codec) return ++skip_, true;
+    if (array && deferredField(t)) {
+      deferred_->items.clear();
+      deferred_->seen = true;
+      deferring_ = true;
+      return ++skip_, true;
+    }
     Shape shape = array ? t.codec->arrayShape : t.codec->objectShape;
     if (shape == Shape::None) {
       refuse(t, array ? value::Value::Kind::List : value::Value::Kind::Map);
       return ++skip_, true;
     }
-    stack_.push_back(Frame{shape, t.codec, t.codec->open(t.p, array)});
+    void* obj = t.codec->open(t.p, array);
+    if (shape == Shape::Any) return openAny(obj, array);
+    stack_.push_back(Frame{shape, t.codec, obj});
     Frame& f = top();
     if (shape == Shape::List && f.codec->elem->objectShape == Shape::Record)
-      f.codec->reserve(f.obj, countObjects(pos_, end_));
+      f.codec->reserve(f.obj, json::reader_detail::countObjects(pos_, end_));
     if (shape == Shape::Record) f.record = t.codec->record();
-    f.array = array;
+    return true;
+  }
+
+  // Opens a generic object or array; target is the value that takes it, or null for one nested
+  // in another generic value.
+  bool openAny(void* target, bool array) {
+    stack_.push_back(Frame{Shape::Any, nullptr, target});
+    if (++generic_ > generics_.size()) generics_.emplace_back();
+    generics_[generic_ - 1].array = array;
     return true;
   }
 
   bool close() {
-    if (skip_) return --skip_, true;
+    if (skip_) {
+      if (--skip_ == 0) deferring_ = false;
+      return true;
+    }
     if (top().shape != Shape::Any) {
       stack_.pop_back();
       return true;
     }
-    Frame& f = top();
+    Generic& g = generics_[--generic_];
     value::Value v;
-    if (f.array) {
-      v = value::Value(std::move(f.list));
+    if (g.array) {
+      v = value::Value(std::move(g.list));
+      g.list = value::List();
     } else {
-      value::dropDuplicateNames(f.members);
-      v = value::Value(std::move(f.members));
+      value::dropDuplicateNames(g.members);
+      v = value::Value(std::move(g.members));
+      g.members = value::Members();
     }
-    auto* target = static_cast<value::Value*>(f.obj);
+    auto* target = static_cast<value::Value*>(top().obj);
     stack_.pop_back();
     if (target) {
       *target = std::move(v);
@@ -567,18 +599,24 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
 
   // Adds a value to the generic array or object being built.
   bool addAny(value::Value v) {
-    Frame& f = top();
-    if (f.array)
-      f.list.push_back(std::move(v));
+    Generic& g = generics_[generic_ - 1];
+    if (g.array)
+      g.list.push_back(std::move(v));
     else
-      f.members.emplace_back(std::move(f.key), std::move(v));
+      g.members.emplace_back(std::move(g.key), std::move(v));
     return true;
   }
 
   const char* pos_;  // where the parser is in the text
   const char* end_;
   std::vector<Frame> stack_;
-  int skip_ = 0;  // depth inside a value that is skipped
+  std::vector<Generic> generics_;  // generic values being built; the open ones first
+  std::size_t generic_ = 0;        // number of open generic values
+  std::string mapKey_;             // the last member name of a map
+  int skip_ = 0;                   // depth inside a value that is skipped
+  Deferred* deferred_;
+  bool deferring_ = false;  // the value skipped is the deferred list
+  const char* itemStart_ = nullptr;
   errors::Error mismatch_;
   std::string syntaxError_;
   bool tooDeep_ = false;
@@ -586,25 +624,39 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
 
 }  // namespace
 
-bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err) {
-  ModelReader fast(c, p, json);
+bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err, Deferred* deferred) {
+  if (deferred) {
+    deferred->items.clear();
+    deferred->seen = false;
+  }
+  ModelReader fast(c, p, json, deferred);
   switch (json::read(json, fast)) {
     case json::ReadResult::Ok:
       err = fast.mismatch();
       return true;
     case json::ReadResult::Stopped:
       err = fast.tooDeep() ? errors::Make<json::DepthError>() : errors::New(fast.syntaxError());
-      return false;
-    case json::ReadResult::Syntax:
-      break;  // the reference parser explains it
+      break;
+    case json::ReadResult::Syntax: {
+      // The reference parser explains it; it decodes the whole text should it take it.
+      if (deferred) {
+        deferred->items.clear();
+        deferred->seen = false;
+      }
+      ModelReader reader(c, p, json, nullptr);
+      if (reader.parse()) {
+        err = reader.mismatch();
+        return true;
+      }
+      err = reader.tooDeep() ? errors::Make<json::DepthError>() : errors::New(reader.syntaxError());
+      break;
+    }
   }
-  ModelReader reader(c, p, json);
-  if (!reader.parse()) {
-    err = reader.tooDeep() ? errors::Make<json::DepthError>() : errors::New(reader.syntaxError());
-    return false;
+  if (deferred) {
+    deferred->items.clear();
+    deferred->seen = false;
   }
-  err = reader.mismatch();
-  return true;
+  return false;
 }
 
 errors::Error Encode(const value::Value& v, const json::WriterOptions& opts, std::string& out) {

@@ -55,7 +55,7 @@ struct Codec {
   void (*null)(void* p);
   bool (*boolean)(void* p, bool b);
   bool (*number)(void* p, double d);
-  bool (*string)(void* p, std::string& s);
+  bool (*string)(void* p, std::string_view s);
   Shape objectShape;
   Shape arrayShape;
   // Prepares p to take an object or array and returns where its content goes: the record, the
@@ -96,8 +96,20 @@ void writeElement(const Codec& c, const void* p, value::Sink& w);
 value::Value elementToValue(const Codec& c, const void* p);
 errors::Error encodeWith(const Codec& c, const void* p, const json::WriterOptions& opts, std::string& out);
 std::string stringWith(const Codec& c, const void* p);
+// A list field of the top-level record whose elements are validated but not decoded: their
+// texts are recorded instead, for decoding one at a time.
+struct Deferred {
+  const void* field = nullptr;          // address of the list field inside the top record
+  std::vector<std::string_view> items;  // the text of each element, in order
+  bool seen = false;                    // the field held an array
+};
+
 // Decodes into *p; false when the text is not well-formed JSON (then *p may be half filled).
-bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err);
+// With `deferred`, an array given for its field (a member of the top-level record) leaves the
+// field alone: each element is validated and its text (first to last character, a view into
+// `json`) recorded in items, the last such member winning; a null there unsets the field and
+// forgets the items. Items and seen start afresh, and stay empty when false is returned.
+bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err, Deferred* deferred = nullptr);
 
 // Decodes into a copy first, so that text that is not JSON leaves the model untouched.
 template <class T>
@@ -113,7 +125,7 @@ namespace codec {
 inline void leave(void*) {}
 inline bool refuseBool(void*, bool) { return false; }
 inline bool refuseNumber(void*, double) { return false; }
-inline bool refuseString(void*, std::string&) { return false; }
+inline bool refuseString(void*, std::string_view) { return false; }
 inline Fill alwaysSet(const void*) { return Fill::Set; }
 
 // Common parts of every container and record codec; the caller fills in the rest.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "apiv3/models.hpp"
+#include "apiv3/runtime_codec.hpp"
 
 namespace skyherd::apiv3 {
 namespace {
@@ -155,6 +156,11 @@ TEST(ModelDecode, MatchesKeysExactlyThenIgnoringCase) {
   EXPECT_FALSE(Decode(R"({"UNITPRICE":2,"Unit":"EUR","unknown":{"x":[1,{"y":2}]}})", p));
   EXPECT_EQ(p.UnitPrice, 2);
   EXPECT_EQ(p.Unit, "EUR");
+  // A member name with escapes.
+  EXPECT_FALSE(Decode(R"({"cluster\u0049d":"b"})", d));
+  EXPECT_EQ(d.ClusterId, "b");
+  EXPECT_FALSE(Decode(R"({"unit\u0050rice":3})", p));
+  EXPECT_EQ(p.UnitPrice, 3);
 }
 
 TEST(ModelDecode, AbsentLeavesNullUnsetsScalarsKeep) {
@@ -300,6 +306,85 @@ TEST(ModelDecode, DecodingIntoACopyLeavesTheOriginalsRecords) {
   EXPECT_FALSE(Decode(R"({"data":{"clusterId":"second"}})", b));
   EXPECT_EQ(a.Data->ClusterId, "first");
   EXPECT_EQ(b.Data->ClusterId, "second");
+}
+
+TEST(DeferredDecode, RecordsTheElementTextsOfTheTopLevelList) {
+  const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+  const struct {
+    std::string json;
+    bool ok;  // well-formed JSON
+    bool seen;
+    std::vector<std::string> items;
+    std::optional<bool> kept;  // the list field still holds what it held before (refused text: unknown)
+    const char* error;         // "" for none
+  } cases[] = {
+      {R"({"paging":{"totalItems":6},"data":[ {"clusterId":"a","tags":[{"tagId":"t"}]} ,)"
+       "\n null,\"s\\\"]\",[1,[2,{}]],-3.5e1,true\t]}",
+       true,
+       true,
+       {R"({"clusterId":"a","tags":[{"tagId":"t"}]})", "null", R"("s\"]")", "[1,[2,{}]]", "-3.5e1", "true"},
+       true,
+       ""},
+      {R"({"data":[]})", true, true, {}, true, ""},
+      {R"({"data":[1,2],"data":[{"x":1}]})", true, true, {R"({"x":1})"}, true, ""},
+      {R"({"DATA":[ 1 ]})", true, true, {"1"}, true, ""},
+      {R"({"data":[1],"data":null})", true, false, {}, false, ""},
+      {R"({"data":null,"data":[2]})", true, true, {"2"}, false, ""},
+      {R"({"data":"x"})", true, false, {}, true, "json: cannot unmarshal string into field Clusters.data of type list"},
+      {R"({"data":[3],"data":{}})",
+       true,
+       true,
+       {"3"},
+       true,
+       "json: cannot unmarshal object into field Clusters.data of type list"},
+      // The list field is the first of the record: an array in the record's place is not it.
+      {R"([{"clusterId":"a"}])", true, false, {}, true, "json: cannot unmarshal array into value of type object"},
+      {R"({"data":[{},)" + deep + "]}", false, false, {}, std::nullopt, "exceeded max depth"},
+      {R"({"data":[{}],"paging":})",
+       false,
+       false,
+       {},
+       std::nullopt,
+       "parse error at line 1, column 23: syntax error while parsing value - unexpected '}'; expected '[', '{', or "
+       "a literal"},
+  };
+  for (const auto& c : cases) {
+    Clusters m;
+    m.Data = std::vector<ClusterDetail>(1);
+    (*m.Data)[0].ClusterId = "old";
+    Deferred d;
+    d.field = &m.Data;
+    d.items = {"stale"};
+    errors::Error err;
+    EXPECT_EQ(decodeWith(c.json, CodecFor<Clusters>::value, &m, err, &d), c.ok) << c.json;
+    EXPECT_EQ(err ? err.message() : "", c.error) << c.json;
+    EXPECT_EQ(d.seen, c.seen) << c.json;
+    EXPECT_EQ(std::vector<std::string>(d.items.begin(), d.items.end()), c.items) << c.json;
+    for (std::string_view item : d.items)  // views into the caller's text
+      EXPECT_TRUE(item.data() >= c.json.data() && item.data() + item.size() <= c.json.data() + c.json.size());
+    if (c.kept) EXPECT_EQ(m.Data && m.Data->size() == 1 && (*m.Data)[0].ClusterId == "old", *c.kept) << c.json;
+  }
+}
+
+TEST(DeferredDecode, TheRestOfTheRecordAndEachElementDecode) {
+  const std::string text =
+      R"({"data":[{"clusterId":"a","tags":[{"tagId":"t"}]},{"clusterId":"b\u0021"}],"paging":{"totalItems":2}})";
+  Clusters m;
+  Deferred d{&m.Data, {}, false};
+  errors::Error err;
+  ASSERT_TRUE(decodeWith(text, CodecFor<Clusters>::value, &m, err, &d));
+  EXPECT_FALSE(err);
+  EXPECT_FALSE(m.Data);
+  ASSERT_TRUE(m.Paging);
+  EXPECT_EQ(m.Paging->TotalItems, 2);
+  ASSERT_EQ(d.items.size(), 2u);
+  std::vector<std::string> ids;
+  for (std::string_view item : d.items) {
+    ClusterDetail one;
+    ASSERT_FALSE(Decode(item, one));
+    ids.push_back(one.ClusterId);
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"a", "b!"}));
 }
 
 TEST(HolderDecode, YieldsGenericValues) {

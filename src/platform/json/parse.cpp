@@ -65,9 +65,9 @@ class ValueBuilder {
   bool null() { return add(value::Value()); }
   bool boolean(bool b) { return add(value::Value(b)); }
   bool number(double d) { return add(value::Value(d)); }
-  bool string(std::string& s) { return add(value::Value(std::move(s))); }
-  bool key(std::string& k) {
-    stack_.back().key = std::move(k);
+  bool string(std::string_view s) { return add(value::Value(std::string(s))); }
+  bool key(std::string_view k) {
+    stack_.back().key.assign(k);
     return true;
   }
   bool startObject(const char*) { return open(false); }

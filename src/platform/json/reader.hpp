@@ -4,18 +4,29 @@
 // (RFC 8259, UTF-8, an optional byte order mark first) and does not explain a refusal: callers
 // ask their reference parser for the text of the error.
 //
-// The handler has bool null(), boolean(bool), number(double), string(std::string&),
-// key(std::string&), startObject(const char* after), endObject(), startArray(const char* after),
-// endArray() (`after`: where the text goes on after the bracket); returning false
-// stops the reading. Numbers arrive as doubles (an integer zero as +0); a number too large
-// for a double is refused.
+// The handler has bool null(), boolean(bool), number(double), string(std::string_view),
+// key(std::string_view), startObject(const char* after), endObject(), startArray(const char*
+// after), endArray() (`after`: where the text goes on after the bracket); returning false
+// stops the reading. A string or key without escapes is a view into the text, one with escapes
+// a view of the reader's scratch buffer: either is valid only during the call. Numbers arrive as
+// doubles (an integer zero as +0); a number too large for a double is refused.
+//
+// A handler may also have valueStart(const char* at) and valueEnd(const char* at): called with
+// the first character of every value before its events, and just past its last character after
+// them (for objects and arrays, after the closing bracket).
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/fmt/utf8.hpp"
 
@@ -26,6 +37,62 @@ enum class ReadResult { Ok, Syntax, Stopped };
 namespace reader_detail {
 
 inline bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Whether a byte ends a run of string bytes that are taken as they stand: a quote, a backslash,
+// a control character, or a byte of a multi-byte UTF-8 sequence (checked on its own).
+inline bool endsRun(unsigned char c) { return c == '"' || c == '\\' || c < 0x20 || c >= 0x80; }
+
+// The first byte from p on that ends a run, or end. Three forms of the same scan: byte by byte,
+// eight bytes to a 64-bit word, and sixteen to an SSE2 register; plainRun takes the fastest.
+inline const char* plainRunBytes(const char* p, const char* end) {
+  while (p < end && !endsRun(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+inline const char* plainRunWords(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = ones * 0x80;
+    while (end - p >= 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p, 8);
+      const std::uint64_t quote = x ^ (ones * '"');
+      const std::uint64_t backslash = x ^ (ones * '\\');
+      // A byte's high bit: zero after the xor (a quote or a backslash), below 0x20, or set.
+      // Borrows run only from a byte that is flagged rightly, so the lowest flag is exact.
+      const std::uint64_t flags =
+          (((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((x - ones * 0x20) & ~x) | x) & highs;
+      if (flags) return p + std::countr_zero(flags) / 8;
+      p += 8;
+    }
+  }
+  return plainRunBytes(p, end);
+}
+
+#if defined(__SSE2__)
+inline const char* plainRunSse2(const char* p, const char* end) {
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // As signed bytes, those below 0x20 and those from 0x80 on are both less than 0x20.
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), _mm_cmplt_epi8(v, space));
+    if (const auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit))) return p + std::countr_zero(bits);
+    p += 16;
+  }
+  return plainRunWords(p, end);
+}
+#endif
+
+inline const char* plainRun(const char* p, const char* end) {
+#if defined(__SSE2__)
+  return plainRunSse2(p, end);
+#else
+  return plainRunWords(p, end);
+#endif
+}
 
 inline int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -46,31 +113,51 @@ inline bool hex4(const char*& p, const char* end, char32_t& out) {
   return true;
 }
 
-// Reads the string whose opening quote p has passed into out; p ends after the closing quote.
-inline bool readString(const char*& p, const char* end, std::string& out) {
-  out.clear();
+// Length of the well-formed UTF-8 sequence at p (whose first byte is from 0x80 on), 0 if not.
+inline std::size_t utf8Length(const char* p, const char* end) {
+  char32_t r;
+  const std::size_t len = fmt::decodeRune(std::string_view(p, static_cast<std::size_t>(end - p)), 0, r);
+  return len == 1 ? 0 : len;
+}
+
+// Reads the string whose opening quote p has passed; p ends after the closing quote. `out` is
+// a view into the text when the string has no escapes, else a view of `scratch` holding it
+// unescaped.
+inline bool readString(const char*& p, const char* end, std::string& scratch, std::string_view& out) {
+  const char* const start = p;
   for (;;) {
-    const char* run = p;
-    while (p < end) {
-      const auto c = static_cast<unsigned char>(*p);
-      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-      ++p;
-    }
-    out.append(run, static_cast<std::size_t>(p - run));
+    p = plainRun(p, end);
     if (p >= end) return false;
     const auto c = static_cast<unsigned char>(*p);
     if (c == '"') {
+      out = std::string_view(start, static_cast<std::size_t>(p - start));
       ++p;
       return true;
     }
     if (c < 0x20) return false;
+    if (c == '\\') break;
+    const std::size_t len = utf8Length(p, end);
+    if (len == 0) return false;
+    p += len;
+  }
+  // From the first escape on, the string is built in scratch.
+  scratch.assign(start, static_cast<std::size_t>(p - start));
+  for (;;) {
+    const char* run = p;
+    p = plainRun(p, end);
+    scratch.append(run, static_cast<std::size_t>(p - run));
+    if (p >= end) return false;
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"') {
+      ++p;
+      out = scratch;
+      return true;
+    }
+    if (c < 0x20) return false;
     if (c >= 0x80) {
-      char32_t r;
-      const std::size_t at = static_cast<std::size_t>(p - run);
-      const std::string_view rest(run, static_cast<std::size_t>(end - run));
-      const std::size_t len = fmt::decodeRune(rest, at, r);
-      if (len == 1) return false;  // not well-formed UTF-8
-      out.append(p, len);
+      const std::size_t len = utf8Length(p, end);
+      if (len == 0) return false;
+      scratch.append(p, len);
       p += len;
       continue;
     }
@@ -78,28 +165,28 @@ inline bool readString(const char*& p, const char* end, std::string& out) {
     if (++p >= end) return false;
     switch (*p++) {
       case '"':
-        out += '"';
+        scratch += '"';
         break;
       case '\\':
-        out += '\\';
+        scratch += '\\';
         break;
       case '/':
-        out += '/';
+        scratch += '/';
         break;
       case 'b':
-        out += '\b';
+        scratch += '\b';
         break;
       case 'f':
-        out += '\f';
+        scratch += '\f';
         break;
       case 'n':
-        out += '\n';
+        scratch += '\n';
         break;
       case 'r':
-        out += '\r';
+        scratch += '\r';
         break;
       case 't':
-        out += '\t';
+        scratch += '\t';
         break;
       case 'u': {
         char32_t r;
@@ -112,7 +199,7 @@ inline bool readString(const char*& p, const char* end, std::string& out) {
           if (!hex4(p, end, low) || low < 0xDC00 || low > 0xDFFF) return false;
           r = 0x10000 + ((r - 0xD800) << 10) + (low - 0xDC00);
         }
-        fmt::appendRune(out, r);
+        fmt::appendRune(scratch, r);
         break;
       }
       default:
@@ -126,12 +213,15 @@ inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Reads a number starting at p.
 inline bool readNumber(const char*& p, const char* end, double& out) {
   const char* start = p;
-  if (p < end && *p == '-') ++p;
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
   if (p >= end) return false;
+  std::uint64_t whole = 0;
+  const char* digits = p;
   if (*p == '0') {
     ++p;
   } else if (*p >= '1' && *p <= '9') {
-    while (p < end && isDigit(*p)) ++p;
+    for (; p < end && isDigit(*p); ++p) whole = whole * 10 + static_cast<unsigned>(*p - '0');
   } else {
     return false;
   }
@@ -147,6 +237,11 @@ inline bool readNumber(const char*& p, const char* end, double& out) {
     if (p < end && (*p == '+' || *p == '-')) ++p;
     if (p >= end || !isDigit(*p)) return false;
     while (p < end && isDigit(*p)) ++p;
+  }
+  if (integer && p - digits <= 19) {
+    // Exact in 64 bits, so the conversion rounds as the text would. An integer "-0" is zero.
+    out = negative && whole != 0 ? -static_cast<double>(whole) : static_cast<double>(whole);
+    return true;
   }
   auto [ptr, ec] = std::from_chars(start, p, out);
   if (ec == std::errc::result_out_of_range) {
@@ -166,16 +261,134 @@ inline bool literal(const char*& p, const char* end, std::string_view word) {
   return true;
 }
 
+// Number of objects directly inside the array whose text starts at p (just after its '['),
+// counted ahead so that a list of records is allocated once. Text that is not JSON gives some
+// count; the reading proper refuses it.
+struct ObjectCounter {
+  std::size_t objects = 0;
+  std::size_t depth = 0;
+  // Takes a bracket outside strings; false at the one that closes the array.
+  bool bracket(char c) {
+    if (c == '{') {
+      if (depth++ == 0) ++objects;
+      return true;
+    }
+    if (c == '[') return ++depth, true;
+    return depth-- != 0;
+  }
+};
+
+inline bool isBracket(char c) { return c == '{' || c == '}' || c == '[' || c == ']'; }
+
+// Goes on counting from p, outside strings; false when the array ends. Strings are crossed a
+// run at a time.
+inline bool countPlain(const char* p, const char* end, ObjectCounter& k) {
+  while (p < end) {
+    const char c = *p++;
+    if (c == '"') {
+      for (;;) {
+        p = plainRun(p, end);
+        if (p >= end) return true;
+        const char s = *p++;
+        if (s == '"') break;
+        if (s == '\\') ++p;
+      }
+    } else if (isBracket(c) && !k.bracket(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+inline std::size_t countObjectsPlain(const char* p, const char* end) {
+  ObjectCounter k;
+  countPlain(p, end, k);
+  return k.objects;
+}
+
+#if defined(__SSE2__)
+// The same count 64 bytes at a time: a bit per byte for quotes, backslashes and brackets; the
+// running parity of the quotes tells which brackets are inside strings. A block with a
+// backslash (or right after one) goes byte by byte.
+inline std::size_t countObjectsSse2(const char* p, const char* end) {
+  ObjectCounter k;
+  bool inString = false;
+  bool escaped = false;
+  auto step = [&](char c) {  // one byte; false at the end of the array
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      return true;
+    }
+    if (c == '"') inString = true;
+    return !isBracket(c) || k.bracket(c);
+  };
+  auto bits = [](__m128i v, char c) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))));
+  };
+  while (end - p >= 64) {
+    std::uint64_t quote = 0, backslash = 0, bracket = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      quote |= bits(v, '"') << (16 * i);
+      backslash |= bits(v, '\\') << (16 * i);
+      bracket |= (bits(v, '{') | bits(v, '}') | bits(v, '[') | bits(v, ']')) << (16 * i);
+    }
+    if (backslash || escaped) {
+      for (int i = 0; i < 64; ++i)
+        if (!step(p[i])) return k.objects;
+      p += 64;
+      continue;
+    }
+    std::uint64_t inside = quote;  // bit i: inside a string after byte i
+    inside ^= inside << 1;
+    inside ^= inside << 2;
+    inside ^= inside << 4;
+    inside ^= inside << 8;
+    inside ^= inside << 16;
+    inside ^= inside << 32;
+    if (inString) inside = ~inside;
+    for (std::uint64_t b = bracket & ~inside; b; b &= b - 1)
+      if (!k.bracket(p[std::countr_zero(b)])) return k.objects;
+    inString = inside >> 63;
+    p += 64;
+  }
+  // The rest: the string the blocks ended in byte by byte, then the plain form.
+  for (; p < end && (inString || escaped); ++p)
+    if (!step(*p)) return k.objects;
+  countPlain(p, end, k);
+  return k.objects;
+}
+#endif
+
+inline std::size_t countObjects(const char* p, const char* end) {
+#if defined(__SSE2__)
+  return countObjectsSse2(p, end);
+#else
+  return countObjectsPlain(p, end);
+#endif
+}
+
 }  // namespace reader_detail
 
 template <class Handler>
 ReadResult read(std::string_view text, Handler& h) {
   using namespace reader_detail;
+  constexpr bool marksValues = requires(Handler & x, const char* at) {
+    x.valueStart(at);
+    x.valueEnd(at);
+  };
   const char* p = text.data();
   const char* const end = p + text.size();
   if (text.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-  std::vector<bool> stack;  // open containers: true for an object
-  std::string buf;
+  std::vector<char> stack;  // open containers: '}' for an object, ']' for an array
+  stack.reserve(32);
+  std::string scratch;
+  std::string_view s;
   auto skip = [&] {
     while (p < end && isSpace(*p)) ++p;
   };
@@ -190,15 +403,16 @@ ReadResult read(std::string_view text, Handler& h) {
     skip();
     if (p >= end || *p != '"') return ReadResult::Syntax;
     ++p;
-    if (!readString(p, end, buf)) return ReadResult::Syntax;
+    if (!readString(p, end, scratch, s)) return ReadResult::Syntax;
     skip();
     if (p >= end || *p++ != ':') return ReadResult::Syntax;
-    return h.key(buf) ? ReadResult::Ok : ReadResult::Stopped;
+    return h.key(s) ? ReadResult::Ok : ReadResult::Stopped;
   };
   for (;;) {
     // A value.
     skip();
     if (p >= end) return ReadResult::Syntax;
+    if constexpr (marksValues) h.valueStart(p);
     switch (*p) {
       case '{':
         ++p;
@@ -209,7 +423,7 @@ ReadResult read(std::string_view text, Handler& h) {
           if (!ok(h.endObject())) return fail();
           break;
         }
-        stack.push_back(true);
+        stack.push_back('}');
         if (auto r = member(); r != ReadResult::Ok) return r;
         continue;
       case '[':
@@ -221,12 +435,12 @@ ReadResult read(std::string_view text, Handler& h) {
           if (!ok(h.endArray())) return fail();
           break;
         }
-        stack.push_back(false);
+        stack.push_back(']');
         continue;
       case '"':
         ++p;
-        if (!readString(p, end, buf)) return ReadResult::Syntax;
-        if (!ok(h.string(buf))) return fail();
+        if (!readString(p, end, scratch, s)) return ReadResult::Syntax;
+        if (!ok(h.string(s))) return fail();
         break;
       case 't':
         if (!literal(p, end, "true")) return ReadResult::Syntax;
@@ -249,19 +463,20 @@ ReadResult read(std::string_view text, Handler& h) {
     }
     // After a value: the next member or element, or the end of containers.
     for (;;) {
+      if constexpr (marksValues) h.valueEnd(p);
       skip();
       if (stack.empty()) return p == end ? ReadResult::Ok : ReadResult::Syntax;
       if (p >= end) return ReadResult::Syntax;
-      const bool object = stack.back();
+      const char close = stack.back();
       const char c = *p++;
       if (c == ',') {
-        if (object)
+        if (close == '}')
           if (auto r = member(); r != ReadResult::Ok) return r;
         break;
       }
-      if (c != (object ? '}' : ']')) return ReadResult::Syntax;
+      if (c != close) return ReadResult::Syntax;
       stack.pop_back();
-      if (!ok(object ? h.endObject() : h.endArray())) return fail();
+      if (!ok(close == '}' ? h.endObject() : h.endArray())) return fail();
     }
   }
 }
