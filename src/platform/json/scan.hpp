@@ -58,20 +58,25 @@ inline std::size_t firstMarked(std::uint64_t m) {
 
 }  // namespace scan
 
-// As cleanRunBytes, eight bytes at a time; a last piece shorter than eight bytes is padded with
-// clean bytes.
+// As cleanRunBytes, eight bytes at a time; the last word overlaps the one before it.
 inline std::size_t cleanRunWords(const char* p, std::size_t n, bool escapeHtml) {
+  if (n < 8) return cleanRunBytes(p, n, escapeHtml);
   std::size_t i = 0;
+  std::uint64_t x;
   for (; i + 8 <= n; i += 8) {
-    std::uint64_t x;
     std::memcpy(&x, p + i, 8);
     if (const std::uint64_t m = scan::careBytes(x, escapeHtml)) return i + scan::firstMarked(m);
   }
   if (i == n) return n;
-  std::uint64_t x = scan::kOnes * 'a';
-  std::memcpy(&x, p + i, n - i);
-  const std::uint64_t m = scan::careBytes(x, escapeHtml);
-  return m ? i + scan::firstMarked(m) : n;
+  // The last eight bytes, without the ones already looked at (clean, so no borrow starts there).
+  std::memcpy(&x, p + n - 8, 8);
+  const unsigned seen = static_cast<unsigned>(8 - (n - i)) * 8;
+  std::uint64_t m = scan::careBytes(x, escapeHtml);
+  if constexpr (std::endian::native == std::endian::little)
+    m &= ~std::uint64_t{0} << seen;
+  else
+    m &= ~std::uint64_t{0} >> seen;
+  return m ? n - 8 + scan::firstMarked(m) : n;
 }
 
 // As cleanRunBytes, sixteen bytes at a time where SSE2 is there, else as cleanRunWords.

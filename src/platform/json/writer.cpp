@@ -162,10 +162,10 @@ void Writer::resume() {
 }
 
 void Writer::grow(std::size_t n) {
-  // The string grows by at least half each time, so that its zero filling stays a small share of
-  // the writing.
+  // Fills what the string already holds before it grows, and then at least doubles it, so that
+  // its zero filling and copying stay a small share of the writing.
   const std::size_t used = size();
-  out_.resize(std::max({used + n, used + used / 2, std::size_t{256}}));
+  out_.resize(std::max({used + n, out_.capacity(), 2 * used, std::size_t{256}}));
   pos_ = out_.data() + used;
   end_ = out_.data() + out_.size();
   spare_ = true;
