@@ -22,6 +22,15 @@ void addListingQuery(QueryParams& q, const ClustersApiGetClustersOpts* opts) {
   q.Opt("encryptionKeyIds", opts->EncryptionKeyIds);
 }
 
+constexpr std::string_view kClusters = "/projects/{projectId}/clusters";
+constexpr std::string_view kDeletedClusters = "/projects/{projectId}/deleted-clusters";
+
+Operation listingOp(std::string_view path, const ClustersApiGetClustersOpts* opts) {
+  Operation op{.method = "GET", .path = path};
+  addListingQuery(op.query, opts);
+  return op;
+}
+
 // A GET of one cluster's resource, or of one of its groups' when groupId is given.
 template <class R>
 Result<R> getOfCluster(const APIClient& client, const RequestContext& ctx, std::string_view path,
@@ -118,9 +127,12 @@ Result<ClusterPhases> ClustersApiService::GetClusterPhases(const RequestContext&
 }
 
 Result<Clusters> ClustersApiService::GetClusters(const RequestContext& ctx, const ClustersApiGetClustersOpts* opts) {
-  Operation op{.method = "GET", .path = "/projects/{projectId}/clusters"};
-  addListingQuery(op.query, opts);
-  return client_.Call<Clusters>(ctx, op);
+  return client_.Call<Clusters>(ctx, listingOp(kClusters, opts));
+}
+
+Result<ClusterListing> ClustersApiService::ListClusters(const RequestContext& ctx,
+                                                        const ClustersApiGetClustersOpts* opts) {
+  return CallListing(client_, ctx, listingOp(kClusters, opts), &Clusters::Data);
 }
 
 Result<AccountClusters> ClustersApiService::GetClustersOverview(const RequestContext& ctx,
@@ -141,9 +153,12 @@ Result<ClusterDetailResponse> ClustersApiService::GetDeletedCluster(const Reques
 
 Result<Clusters> ClustersApiService::GetDeletedClusters(const RequestContext& ctx,
                                                         const ClustersApiGetDeletedClustersOpts* opts) {
-  Operation op{.method = "GET", .path = "/projects/{projectId}/deleted-clusters"};
-  addListingQuery(op.query, opts);
-  return client_.Call<Clusters>(ctx, op);
+  return client_.Call<Clusters>(ctx, listingOp(kDeletedClusters, opts));
+}
+
+Result<ClusterListing> ClustersApiService::ListDeletedClusters(const RequestContext& ctx,
+                                                               const ClustersApiGetDeletedClustersOpts* opts) {
+  return CallListing(client_, ctx, listingOp(kDeletedClusters, opts), &Clusters::Data);
 }
 
 Result<ClusterIdResponse> ClustersApiService::PatchCluster(const RequestContext& ctx, ClustersClusterIdBody1 body,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apiv3/client.hpp"
+#include "apiv3/listing.hpp"
 #include "apiv3/models_cluster_answers.hpp"
 #include "apiv3/models_clusters.hpp"
 
@@ -13,6 +14,8 @@ namespace skyherd::apiv3 {
 
 // Filters of the cluster listings. A list-or-single field holds one text or a list of texts,
 // sent as one query pair per text.
+using ClusterListing = Listing<Clusters, ClusterDetail>;
+
 struct ClustersApiGetClustersOpts {
   std::optional<value::Value> CloudProviderIds{};        // query "cloudProviderIds"
   std::optional<value::Value> ClusterArchitectureIds{};  // query "clusterArchitectureIds"
@@ -86,6 +89,11 @@ class ClustersApi {
   // GET /projects/{projectId}/deleted-clusters; opts may be null.
   virtual Result<Clusters> GetDeletedClusters(const RequestContext& ctx,
                                               const ClustersApiGetDeletedClustersOpts* opts) = 0;
+  // GET /projects/{projectId}/clusters and /deleted-clusters as GetClusters and GetDeletedClusters,
+  // their clusters read one at a time; opts may be null.
+  virtual Result<ClusterListing> ListClusters(const RequestContext& ctx, const ClustersApiGetClustersOpts* opts) = 0;
+  virtual Result<ClusterListing> ListDeletedClusters(const RequestContext& ctx,
+                                                     const ClustersApiGetDeletedClustersOpts* opts) = 0;
   // PATCH /projects/{projectId}/clusters/{clusterId}
   virtual Result<ClusterIdResponse> PatchCluster(const RequestContext& ctx, ClustersClusterIdBody1 body,
                                                  const std::string& clusterId) = 0;
@@ -138,6 +146,9 @@ class ClustersApiService : public ClustersApi {
   Result<ClusterDetailResponse> GetDeletedCluster(const RequestContext& ctx, const std::string& clusterId) override;
   Result<Clusters> GetDeletedClusters(const RequestContext& ctx,
                                       const ClustersApiGetDeletedClustersOpts* opts) override;
+  Result<ClusterListing> ListClusters(const RequestContext& ctx, const ClustersApiGetClustersOpts* opts) override;
+  Result<ClusterListing> ListDeletedClusters(const RequestContext& ctx,
+                                             const ClustersApiGetDeletedClustersOpts* opts) override;
   Result<ClusterIdResponse> PatchCluster(const RequestContext& ctx, ClustersClusterIdBody1 body,
                                          const std::string& clusterId) override;
   Result<ClusterIdResponse> PauseCluster(const RequestContext& ctx, const std::string& clusterId) override;

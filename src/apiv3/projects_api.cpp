@@ -21,13 +21,26 @@ Result<ProjectResponse> ProjectsApiService::GetProject(const RequestContext& ctx
                                        {.method = "GET", .path = kProject, .pathParams = {{"projectId", projectId}}});
 }
 
-Result<Projects> ProjectsApiService::GetProjects(const RequestContext& ctx, const ProjectsApiGetProjectsOpts* opts) {
+namespace {
+
+Operation projectsOp(const ProjectsApiGetProjectsOpts* opts) {
   Operation op{.method = "GET", .path = "/projects"};
   if (opts) {
     op.query.Opt("q", opts->Q);
     op.query.Opt("sort", opts->Sort);
   }
-  return client_.Call<Projects>(ctx, op);
+  return op;
+}
+
+}  // namespace
+
+Result<Projects> ProjectsApiService::GetProjects(const RequestContext& ctx, const ProjectsApiGetProjectsOpts* opts) {
+  return client_.Call<Projects>(ctx, projectsOp(opts));
+}
+
+Result<ProjectListing> ProjectsApiService::ListProjects(const RequestContext& ctx,
+                                                        const ProjectsApiGetProjectsOpts* opts) {
+  return CallListing(client_, ctx, projectsOp(opts), &Projects::Data);
 }
 
 Result<ProjectIdResponse> ProjectsApiService::UpdateProject(const RequestContext& ctx, apiv3::UpdateProject body,

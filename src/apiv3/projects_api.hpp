@@ -5,9 +5,12 @@
 #include <string>
 
 #include "apiv3/client.hpp"
+#include "apiv3/listing.hpp"
 #include "apiv3/models_providers.hpp"
 
 namespace skyherd::apiv3 {
+
+using ProjectListing = Listing<Projects, Project>;
 
 struct ProjectsApiGetProjectsOpts {
   std::optional<std::string> Q{};     // query "q"
@@ -25,6 +28,8 @@ class ProjectsApi {
   virtual Result<ProjectResponse> GetProject(const RequestContext& ctx, const std::string& projectId) = 0;
   // GET /projects; opts may be null.
   virtual Result<Projects> GetProjects(const RequestContext& ctx, const ProjectsApiGetProjectsOpts* opts) = 0;
+  // GET /projects as GetProjects, its projects read one at a time; opts may be null.
+  virtual Result<ProjectListing> ListProjects(const RequestContext& ctx, const ProjectsApiGetProjectsOpts* opts) = 0;
   // PUT /projects/{projectId}
   virtual Result<ProjectIdResponse> UpdateProject(const RequestContext& ctx, apiv3::UpdateProject body,
                                                   const std::string& projectId) = 0;
@@ -37,6 +42,7 @@ class ProjectsApiService : public ProjectsApi {
   Result<void> DeleteProject(const RequestContext& ctx, const std::string& projectId) override;
   Result<ProjectResponse> GetProject(const RequestContext& ctx, const std::string& projectId) override;
   Result<Projects> GetProjects(const RequestContext& ctx, const ProjectsApiGetProjectsOpts* opts) override;
+  Result<ProjectListing> ListProjects(const RequestContext& ctx, const ProjectsApiGetProjectsOpts* opts) override;
   Result<ProjectIdResponse> UpdateProject(const RequestContext& ctx, apiv3::UpdateProject body,
                                           const std::string& projectId) override;
 

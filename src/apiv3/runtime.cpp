@@ -7,6 +7,8 @@
 
 #include "apiv3/runtime_codec.hpp"
 
+#include <functional>
+
 #include <map>
 #include <utility>
 #include "platform/json/parse.hpp"
@@ -45,7 +47,12 @@ const std::vector<std::uint16_t>& sortedFields(const RecordInfo& r, value::Sink:
 
 }  // namespace
 
-void writeRecord(const RecordInfo& r, const void* obj, value::Sink& w) {
+namespace {
+
+// The fields of a record in the sink's key order; `writeField`, when given, writes the field at
+// `field` in place of its value.
+void writeFields(const RecordInfo& r, const void* obj, const void* field,
+                 const std::function<void(value::Sink&)>* writeField, value::Sink& w) {
   w.beginObject();
   void* rec = const_cast<void*>(obj);
   const auto less = w.keyOrder();
@@ -53,6 +60,11 @@ void writeRecord(const RecordInfo& r, const void* obj, value::Sink& w) {
   for (std::size_t n = 0; n < r.count; ++n) {
     const FieldInfo& f = r.fields[order ? (*order)[n] : n];
     const void* p = f.at(rec);
+    if (writeField && p == field) {
+      w.key(f.key);
+      (*writeField)(w);
+      continue;
+    }
     Fill fill = f.codec->fill(p);
     if (fill == Fill::Unset && f.presence != Presence::Required) continue;
     w.key(f.key);
@@ -62,6 +74,15 @@ void writeRecord(const RecordInfo& r, const void* obj, value::Sink& w) {
       w.null();
   }
   w.endObject();
+}
+
+}  // namespace
+
+void writeRecord(const RecordInfo& r, const void* obj, value::Sink& w) { writeFields(r, obj, nullptr, nullptr, w); }
+
+void writeRecordWith(const RecordInfo& r, const void* obj, const void* field,
+                     const std::function<void(value::Sink&)>& writeField, value::Sink& w) {
+  writeFields(r, obj, field, &writeField, w);
 }
 
 value::Value recordToValue(const RecordInfo& r, const void* obj) {

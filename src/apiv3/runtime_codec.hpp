@@ -4,6 +4,7 @@
 // (runtime.cpp) walks the visit lists to encode, decode and convert every model.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -91,6 +92,9 @@ SKYHERD_APIV3_SCALAR_CODEC(value::Value);
 
 // Runtime entry points shared by the codecs and the generated functions.
 void writeRecord(const RecordInfo& r, const void* obj, value::Sink& w);
+// As writeRecord, with `writeField` writing the value of the field at `field`.
+void writeRecordWith(const RecordInfo& r, const void* obj, const void* field,
+                     const std::function<void(value::Sink&)>& writeField, value::Sink& w);
 value::Value recordToValue(const RecordInfo& r, const void* obj);
 void writeElement(const Codec& c, const void* p, value::Sink& w);
 value::Value elementToValue(const Codec& c, const void* p);

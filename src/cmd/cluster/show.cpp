@@ -1,6 +1,7 @@
 // show: the clusters of the current project of one kind (clusters, analytics clusters or faraway
 // replicas), listed with filters or named by id, active or deleted.
 #include <algorithm>
+#include <optional>
 
 #include "apiv3/clusters_api.hpp"
 #include "cmd/cluster/cluster.hpp"
@@ -15,54 +16,33 @@
 namespace skyherd::cmd::cluster {
 namespace {
 
-using Clusters = std::vector<apiv3::ClusterDetail>;
-
 struct showOption {
   std::string group;
   std::string id, name, provider, region, architecture, deploymentType;
   bool deleted = false;
 };
 
-// The filters move the clusters they keep out of `in`.
-errors::Error filterDeploymentType(Clusters& in, const std::string& word, Clusters& out) {
-  out.clear();
-  for (auto& c : in) {
-    std::string provider = c.Provider ? c.Provider->CloudProviderId : "";
-    bool keep;
-    if (word == "hsky")
-      keep = common::In(common::HskyProviders, provider);
-    else if (word == "byoa")
-      keep = common::In(common::ByoaProviders, provider);
-    else
-      return fmt::Errorf("unknown deployment type %q", word);
-    if (keep) out.push_back(std::move(c));
-  }
-  return {};
-}
+// The clusters of the answer: the one named by --id, or those of the listing, read one at a time.
+struct Answer {
+  std::optional<apiv3::ClusterDetail> one;
+  apiv3::Result<apiv3::ClusterListing> listing;
 
-errors::Error filterClusterType(Clusters& in, const std::string& group, Clusters& out) {
-  out.clear();
-  for (auto& c : in) {
-    std::string wanted;
-    if (group == "cluster")
-      wanted = "cluster";
-    else if (group == "faraway-replica")
-      wanted = "faraway_replica";
-    else if (group == "analytics")
-      wanted = "analytical";
-    else
-      return fmt::Errorf("unknown cluster type %q", group);
-    if (c.ClusterType == wanted) out.push_back(std::move(c));
+  template <class Use>
+  void forEach(Use&& use) const {
+    if (one) {
+      apiv3::ClusterDetail c = *one;
+      use(c);
+    }
+    listing.value.forEach(use);
   }
-  return {};
-}
+};
 
-errors::Error fetchClusters(const showOption& o, context::Context& ctx, Clusters& clusters) {
+errors::Error fetchClusters(const showOption& o, context::Context& ctx, Answer& answer) {
   auto& api = *ctx.ClientV3()->ClustersApi;
   if (!o.id.empty()) {
     auto r = o.deleted ? api.GetDeletedCluster(ctx.Ctx(), o.id) : api.GetCluster(ctx.Ctx(), o.id);
     if (r.err) return r.err;
-    if (r.value.Data) clusters.push_back(*r.value.Data);
+    if (r.value.Data) answer.one = *r.value.Data;
     return {};
   }
   apiv3::ClustersApiGetDeletedClustersOpts opts;
@@ -70,24 +50,62 @@ errors::Error fetchClusters(const showOption& o, context::Context& ctx, Clusters
   if (!o.architecture.empty()) opts.ClusterArchitectureIds = value::Value(o.architecture);
   if (!o.name.empty()) opts.Name = o.name;
   if (!o.region.empty()) opts.RegionIds = value::Value(o.region);
-  auto r = o.deleted ? api.GetDeletedClusters(ctx.Ctx(), &opts) : api.GetClusters(ctx.Ctx(), &opts);
-  if (r.err) {
+  answer.listing = o.deleted ? api.ListDeletedClusters(ctx.Ctx(), &opts) : api.ListClusters(ctx.Ctx(), &opts);
+  if (auto err = answer.listing.err) {
     // A listing answered "not found" has no clusters.
-    if (r.response && r.response->status == 404) return {};
-    return r.err;
+    const bool notFound = answer.listing.response && answer.listing.response->status == 404;
+    answer.listing = {};
+    return notFound ? errors::Error() : err;
   }
-  if (r.value.Data) clusters = std::move(*r.value.Data);
   return {};
 }
 
-errors::Error runShow(const showOption& o, context::Context& ctx) {
-  Clusters clusters, kept;
-  if (auto err = fetchClusters(o, ctx, clusters)) return err;
-  if (!o.deploymentType.empty()) {
-    if (auto err = filterDeploymentType(clusters, o.deploymentType, kept)) return err;
-    clusters.swap(kept);
+// The filters: the deployment type ("hsky", "byoa" or none) and the cluster type of the group.
+struct Filters {
+  std::string deployment;
+  std::string group;
+
+  bool keepsDeployment(const apiv3::ClusterDetail& c) const {
+    if (deployment.empty()) return true;
+    const std::string provider = c.Provider ? c.Provider->CloudProviderId : "";
+    return deployment == "hsky" ? common::In(common::HskyProviders, provider)
+                                : common::In(common::ByoaProviders, provider);
   }
-  if (auto err = filterClusterType(clusters, o.group, kept)) return err;
+
+  std::string clusterType() const {
+    if (group == "cluster") return "cluster";
+    if (group == "faraway-replica") return "faraway_replica";
+    if (group == "analytics") return "analytical";
+    return "";
+  }
+
+  bool keeps(const apiv3::ClusterDetail& c) const { return keepsDeployment(c) && c.ClusterType == clusterType(); }
+
+  // An unknown word is refused once there is a cluster to filter with it.
+  errors::Error check(const Answer& answer) const {
+    const bool knownDeployment = deployment.empty() || deployment == "hsky" || deployment == "byoa";
+    if (knownDeployment && !clusterType().empty()) return {};
+    bool any = false, anyDeployed = false;
+    answer.forEach([&](const apiv3::ClusterDetail& c) {
+      any = true;
+      if (knownDeployment && keepsDeployment(c)) anyDeployed = true;
+    });
+    if (!knownDeployment && any) return fmt::Errorf("unknown deployment type %q", deployment);
+    if (anyDeployed) return fmt::Errorf("unknown cluster type %q", group);
+    return {};
+  }
+};
+
+errors::Error runShow(const showOption& o, context::Context& ctx) {
+  Answer answer;
+  if (auto err = fetchClusters(o, ctx, answer)) return err;
+  const Filters filters{o.deploymentType, o.group};
+  if (auto err = filters.check(answer)) return err;
+  auto each = [&answer, &filters](auto&& use) {
+    answer.forEach([&](const apiv3::ClusterDetail& c) {
+      if (filters.keeps(c)) use(c);
+    });
+  };
 
   context::View view;
   view.Title = "Clusters";
@@ -99,9 +117,9 @@ errors::Error runShow(const showOption& o, context::Context& ctx) {
   // The table shows view records; the other modes print the clusters from the models themselves.
   value::List data;
   if (ctx.OutputMode() == "table")
-    for (const auto& c : kept) data.push_back(common::prompt_get_cluster::NewViewCluster(c));
+    each([&data](const apiv3::ClusterDetail& c) { data.push_back(common::prompt_get_cluster::NewViewCluster(c)); });
   else
-    view.Model = cmdutil::AnswerOf(kept);
+    view.Model = cmdutil::StreamedItemsOf<apiv3::ClusterDetail>(each);
   view.Data = value::Value(std::move(data));
   return ctx.Print(view);
 }

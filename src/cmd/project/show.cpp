@@ -38,18 +38,22 @@ value::Value projectRow(const apiv3::Project& project) {
 }
 
 errors::Error runShow(context::Context& ctx) {
-  auto res = ctx.ClientV3()->ProjectsApi->GetProjects(ctx.Ctx(), nullptr);
+  auto res = ctx.ClientV3()->ProjectsApi->ListProjects(ctx.Ctx(), nullptr);
   if (res.err) return res.err;
+  const apiv3::ProjectListing& listing = res.value;
+  // The projects are read from the answer one at a time, as they are printed.
+  auto each = [&listing](auto&& use) {
+    listing.forEach([&use](apiv3::Project& project) {
+      labelProviders(project);
+      use(project);
+    });
+  };
   // The rows are made only for the table: the other modes print the answer.
-  const bool table = ctx.OutputMode() == "table";
   value::List rows{
       value::List{"Project ID", "Project Name", "User Count", "Cluster Count", "Cloud Providers In Use", "Tags"}};
-  if (res.value.Data)
-    for (auto& project : *res.value.Data) {
-      labelProviders(project);
-      if (table) rows.push_back(projectRow(project));
-    }
-  return cmdutil::PrintListing(ctx, std::move(rows), cmdutil::AnswerOf(res.value), "Projects");
+  if (ctx.OutputMode() == "table")
+    each([&rows](const apiv3::Project& project) { rows.push_back(projectRow(project)); });
+  return cmdutil::PrintListing(ctx, std::move(rows), cmdutil::StreamedAnswerOf(listing, each), "Projects");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "apiv3/listing.hpp"
 #include "apiv3/runtime_codec.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/errors/error.hpp"
@@ -25,6 +26,45 @@ template <class M>
 context::Answer AnswerOf(const M& model) {
   return context::Answer{[&model](value::Sink& w) { apiv3::writeElement(apiv3::CodecFor<M>::value, &model, w); },
                          [&model] { return apiv3::elementToValue(apiv3::CodecFor<M>::value, &model); }};
+}
+
+// The answer of a listing read one element at a time (json, yaml and xml modes): `each(use)` calls
+// use(item) on every element the command shows, as it shows it. Nothing holds all the elements
+// but the xml mode's value tree.
+template <class Outer, class Item, class Each>
+context::Answer StreamedAnswerOf(const apiv3::Listing<Outer, Item>& listing, Each each) {
+  context::Answer answer;
+  answer.write = [&listing, each](value::Sink& w) {
+    listing.write(w, [&each](value::Sink& s) {
+      each([&s](const Item& item) { apiv3::writeElement(apiv3::CodecFor<Item>::value, &item, s); });
+    });
+  };
+  answer.value = [&listing, each] {
+    std::vector<Item> items;
+    each([&items](const Item& item) { items.push_back(item); });
+    const Outer all = listing.with(std::move(items));
+    return apiv3::elementToValue(apiv3::CodecFor<Outer>::value, &all);
+  };
+  answer.finite = true;
+  return answer;
+}
+
+// As StreamedAnswerOf, for an answer that is the list of the elements shown.
+template <class Item, class Each>
+context::Answer StreamedItemsOf(Each each) {
+  context::Answer answer;
+  answer.write = [each](value::Sink& w) {
+    w.beginArray();
+    each([&w](const Item& item) { apiv3::writeElement(apiv3::CodecFor<Item>::value, &item, w); });
+    w.endArray();
+  };
+  answer.value = [each] {
+    std::vector<Item> items;
+    each([&items](const Item& item) { items.push_back(item); });
+    return apiv3::elementToValue(apiv3::CodecFor<std::vector<Item>>::value, &items);
+  };
+  answer.finite = true;
+  return answer;
 }
 
 }  // namespace skyherd::cmdutil

@@ -19,19 +19,30 @@ using value::Value;
 
 // ---- Table ---------------------------------------------------------------------------------
 
-// Line `l` of a cell's text (lines end at '\n'); empty past its last line.
-std::string_view lineAt(std::string_view text, std::size_t l) {
-  for (; l > 0; --l) {
-    const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos) return {};
-    text.remove_prefix(end + 1);
+// A cell's lines one after the other (lines end at '\n'); empty past its last line.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : rest_(text) {}
+  std::string_view next() {
+    if (done_) return {};
+    const std::size_t end = rest_.find('\n');
+    if (end == std::string_view::npos) {
+      done_ = true;
+      return rest_;
+    }
+    const std::string_view line = rest_.substr(0, end);
+    rest_.remove_prefix(end + 1);
+    return line;
   }
-  return text.substr(0, text.find('\n'));
-}
+
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+};
 
 // A line as the terminal may show it (fmt::Printable); plain printable ASCII is shown as it is.
 std::string_view shown(std::string_view line, std::string& scratch) {
-  if (std::all_of(line.begin(), line.end(), [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; })) return line;
+  if (Rows::plainText(line)) return line;
   scratch = fmt::Printable(line);
   return scratch;
 }
@@ -40,11 +51,8 @@ std::size_t lineCount(std::string_view text) {
   return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-std::string repeat(std::string_view s, std::size_t n) {
-  std::string out;
-  out.reserve(s.size() * n);
+void appendRepeated(std::string& out, std::string_view s, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) out += s;
-  return out;
 }
 
 void appendPadded(std::string& out, std::string_view text, std::size_t width) {
@@ -52,20 +60,25 @@ void appendPadded(std::string& out, std::string_view text, std::size_t width) {
   out.append(width - std::min(width, fmt::runeCount(text)), ' ');
 }
 
-// The rows are read where they are: the table keeps views of their cells.
+// The size of the pieces that a streamed table is written in.
+constexpr std::size_t kPiece = 64 * 1024;
+
+// The rows are read where they are: the table keeps their store and the widths of the shown
+// columns, measured once.
 class Table {
  public:
-  Table(const Row& headers, const std::vector<Row>& rows, const std::vector<std::string>& hidden)
-      : header_(headers), rows_(rows) {
+  Table(const Row& headers, const Rows& rows, const std::vector<std::string>& hidden)
+      : rows_(rows), hasHeader_(!headers.empty()) {
+    header_.add(headers);
     std::size_t columns = headers.size();
-    for (const auto& r : rows) columns = std::max(columns, r.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) columns = std::max(columns, rows.cellCount(r));
     for (std::size_t c = 0; c < columns; ++c) {
-      const std::string header = c < headers.size() ? headers[c] : "";
+      const std::string_view header = c < headers.size() ? std::string_view(headers[c]) : std::string_view();
       if (std::find(hidden.begin(), hidden.end(), header) == hidden.end()) visible_.push_back(c);
     }
     widths_.assign(visible_.size(), 0);
-    if (!headers.empty()) measure(headers);
-    for (const auto& r : rows) measure(r);
+    if (hasHeader_) measure(header_, 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) measure(rows, r);
   }
 
   // Widens the last column until a title of `width` runes fits into the top row.
@@ -83,55 +96,131 @@ class Table {
 
   bool empty() const { return visible_.empty(); }
 
-  std::string rule(std::string_view left, std::string_view mid, std::string_view right) const {
-    std::string out(left);
+  // Appends a rule across the columns.
+  void appendRule(std::string& out, std::string_view left, std::string_view mid, std::string_view right) const {
+    out += left;
     for (std::size_t c = 0; c < widths_.size(); ++c) {
       if (c > 0) out += mid;
-      out += repeat("─", widths_[c] + 2);
+      appendRepeated(out, "─", widths_[c] + 2);
     }
-    return out + std::string(right);
+    out += right;
   }
 
-  bool hasHeader() const { return !header_.empty(); }
-  void appendHeader(std::string& out) const { appendRow(out, header_); }
-  void appendRows(std::string& out) const {
-    for (const auto& r : rows_) appendRow(out, r);
+  bool hasHeader() const { return hasHeader_; }
+  void appendHeader(std::string& out) const { appendRow(out, header_, 0); }
+  // Appends the rows; with a stream, hands the text over to it each time a piece is full.
+  void appendRows(std::string& out, std::ostream* stream) const {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      appendRow(out, rows_, r);
+      if (stream && out.size() >= kPiece) {
+        stream->write(out.data(), static_cast<std::streamsize>(out.size()));
+        out.clear();
+      }
+    }
   }
 
  private:
-  std::string_view cell(const Row& row, std::size_t i) const {
-    const std::size_t c = visible_[i];
-    return c < row.size() ? std::string_view(row[c]) : std::string_view();
-  }
-
-  void measure(const Row& row) {
+  void measure(const Rows& rows, std::size_t r) {
     for (std::size_t i = 0; i < visible_.size(); ++i) {
-      const std::string_view text = cell(row, i);
+      const std::size_t c = visible_[i];
+      const std::string_view text = rows.cell(r, c);
+      if (rows.plain(r, c)) {
+        widths_[i] = std::max(widths_[i], text.size());
+        continue;
+      }
       std::string scratch;
+      Lines lines(text);
       for (std::size_t l = 0, n = lineCount(text); l < n; ++l)
-        widths_[i] = std::max(widths_[i], fmt::runeCount(shown(lineAt(text, l), scratch)));
+        widths_[i] = std::max(widths_[i], fmt::runeCount(shown(lines.next(), scratch)));
     }
   }
 
-  void appendRow(std::string& out, const Row& row) const {
+  void appendRow(std::string& out, const Rows& rows, std::size_t r) const {
+    bool plain = true;
+    for (std::size_t i = 0; plain && i < visible_.size(); ++i) plain = rows.plain(r, visible_[i]);
+    if (plain) {  // one line of cells shown as they are
+      out += "\n│";
+      for (std::size_t i = 0; i < visible_.size(); ++i) {
+        const std::string_view text = rows.cell(r, visible_[i]);
+        out += ' ';
+        out += text;
+        out.append(widths_[i] - text.size() + 1, ' ');
+        out += "│";
+      }
+      return;
+    }
     std::size_t height = 1;
-    for (std::size_t i = 0; i < visible_.size(); ++i) height = std::max(height, lineCount(cell(row, i)));
+    std::vector<Lines> cells;
+    cells.reserve(visible_.size());
+    for (std::size_t i = 0; i < visible_.size(); ++i) {
+      const std::string_view text = rows.cell(r, visible_[i]);
+      if (!rows.plain(r, visible_[i])) height = std::max(height, lineCount(text));
+      cells.emplace_back(text);
+    }
     std::string scratch;
     for (std::size_t l = 0; l < height; ++l) {
       out += "\n│";
       for (std::size_t i = 0; i < visible_.size(); ++i) {
         out += ' ';
-        appendPadded(out, shown(lineAt(cell(row, i), l), scratch), widths_[i]);
+        appendPadded(out, shown(cells[i].next(), scratch), widths_[i]);
         out += " │";
       }
     }
   }
 
-  const Row& header_;
-  const std::vector<Row>& rows_;
+  const Rows& rows_;
+  Rows header_;
+  bool hasHeader_;
   std::vector<std::size_t> visible_;
   std::vector<std::size_t> widths_;
 };
+
+// The table's text, into `text`; with a stream, the text goes to it in pieces as it is made
+// (and `text` ends empty).
+void makeTable(const std::string& rawTitle, const Row& headers, const Rows& rows,
+               const std::vector<std::string>& hiddenColumns, std::string& text, std::ostream* stream) {
+  Table table(headers, rows, hiddenColumns);
+  text.clear();
+  if (stream) text.reserve(kPiece + kPiece / 4);
+  const std::string title = fmt::Printable(rawTitle);
+  const auto flush = [&] {
+    if (stream) {
+      stream->write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+    }
+  };
+  if (!title.empty()) {
+    table.fitTitle(fmt::runeCount(title));
+    const std::size_t inner = table.innerWidth();
+    const std::size_t width = std::max<std::size_t>(inner, 2);
+    text += "┌";
+    appendRepeated(text, "─", width);
+    text += "┐\n│ ";
+    appendPadded(text, title, width - 2);
+    text += " │";
+    if (table.empty()) {
+      text += "\n└";
+      appendRepeated(text, "─", width);
+      text += "┘";
+      return flush();
+    }
+    text += '\n';
+    table.appendRule(text, "├", "┬", "┤");
+  } else if (table.empty()) {
+    return;
+  } else {
+    table.appendRule(text, "┌", "┬", "┐");
+  }
+  if (table.hasHeader()) {
+    table.appendHeader(text);
+    text += '\n';
+    table.appendRule(text, "├", "┼", "┤");
+  }
+  table.appendRows(text, stream);
+  text += '\n';
+  table.appendRule(text, "└", "┴", "┘");
+  flush();
+}
 
 // ---- Rows of records ---------------------------------------------------------------------------
 
@@ -167,77 +256,69 @@ Row getHeaders(const value::Record& r) {
   return headers;
 }
 
-Row getRow(const value::Record& r) {
-  Row row;
+void addRow(const value::Record& r, Rows& rows) {
   for (const auto& f : r.fields) {
     if (!inTable(f)) continue;
     const bool absent = f.value.isNull() || (f.value.isRecord() && isZero(f.value));
-    row.push_back(absent ? "" : fmt::FormatValue(f.value));
+    if (absent)
+      rows.addCell({});
+    else if (f.value.isString())
+      rows.addCell(f.value.asString());
+    else
+      rows.addCell(fmt::FormatValue(f.value));
   }
-  return row;
+  rows.endRow();
 }
 
 bool isTextLists(const value::List& list) { return !list.empty() && list.front().isList(); }
 
-Row textRow(const Value& v) {
-  Row row;
-  for (const auto& cell : v.asList()) row.push_back(cell.isString() ? cell.asString() : fmt::FormatValue(cell));
-  return row;
+void addTextRow(const Value& v, Rows& rows) {
+  for (const auto& cell : v.asList()) {
+    if (cell.isString())
+      rows.addCell(cell.asString());
+    else
+      rows.addCell(fmt::FormatValue(cell));
+  }
+  rows.endRow();
 }
 
 }  // namespace
 
-std::pair<Row, std::vector<Row>> getHeaderRows(const value::Value& v) {
-  Row headers;
-  std::vector<Row> rows;
+std::pair<Row, Rows> getHeaderRows(const value::Value& v) {
+  Rows rows;
   if (v.isRecord()) {
-    rows.push_back(getRow(v.asRecord()));
+    addRow(v.asRecord(), rows);
     return {getHeaders(v.asRecord()), std::move(rows)};
   }
   if (!v.isList()) return {};
   const auto& list = v.asList();
   if (isTextLists(list)) {
-    for (std::size_t i = 1; i < list.size(); ++i) rows.push_back(textRow(list[i]));
-    return {textRow(list.front()), std::move(rows)};
+    for (std::size_t i = 1; i < list.size(); ++i) addTextRow(list[i], rows);
+    Rows header;
+    addTextRow(list.front(), header);
+    return {header.row(0), std::move(rows)};
   }
+  Row headers;
   for (const auto& item : list) {
     if (!item.isRecord()) continue;  // absent references give no row
     if (rows.empty()) headers = getHeaders(item.asRecord());
-    rows.push_back(getRow(item.asRecord()));
+    addRow(item.asRecord(), rows);
   }
   return {std::move(headers), std::move(rows)};
 }
 
-errors::Error DefaultTableRender(const std::string& rawTitle, const Row& headers, const std::vector<Row>& rows,
+errors::Error DefaultTableRender(const std::string& title, const Row& headers, const Rows& rows,
                                  const std::vector<std::string>& hiddenColumns, std::string& out) {
-  Table table(headers, rows, hiddenColumns);
   std::string text;
-  const std::string title = fmt::Printable(rawTitle);
-  if (!title.empty()) {
-    table.fitTitle(fmt::runeCount(title));
-    const std::size_t inner = table.innerWidth();
-    text += "┌" + repeat("─", std::max<std::size_t>(inner, 2)) + "┐\n│ ";
-    appendPadded(text, title, std::max<std::size_t>(inner, 2) - 2);
-    text += " │";
-    if (table.empty()) {
-      out = text + "\n└" + repeat("─", std::max<std::size_t>(inner, 2)) + "┘";
-      return {};
-    }
-    text += "\n" + table.rule("├", "┬", "┤");
-  } else if (table.empty()) {
-    out.clear();
-    return {};
-  } else {
-    text += table.rule("┌", "┬", "┐");
-  }
-  if (table.hasHeader()) {
-    table.appendHeader(text);
-    text += "\n" + table.rule("├", "┼", "┤");
-  }
-  table.appendRows(text);
-  text += "\n" + table.rule("└", "┴", "┘");
+  makeTable(title, headers, rows, hiddenColumns, text, nullptr);
   out = std::move(text);
   return {};
+}
+
+void WriteTable(const std::string& title, const Row& headers, const Rows& rows,
+                const std::vector<std::string>& hiddenColumns, std::ostream& out) {
+  std::string piece;
+  makeTable(title, headers, rows, hiddenColumns, piece, &out);
 }
 
 errors::Error DefaultJSONRender(const value::Value& v, std::string& out) {
@@ -316,15 +397,20 @@ errors::Error streamJSON(const View& view, std::ostream& out) {
       value::WriteTo(w, data);
   };
   std::string text;
-  json::Writer check = json::Writer::Checker(text);
-  writeAll(check);
-  if (check.failed()) return errors::New(check.failure());
+  if (!(model && view.Model.finite)) {
+    json::Writer check = json::Writer::Checker(text);
+    writeAll(check);
+    if (check.failed()) return errors::New(check.failure());
+  }
   json::Writer w(text, {"\t", false}, out);
   writeAll(w);
   w.flush();
   out << '\n';
   return {};
 }
+
+// What the table mode shows when there are no rows.
+std::string noRows(const std::string& title) { return fmt::Sprintf("No %q to show.", title); }
 
 // The yaml mode of the default renderer for a model: its JSON form made from the model itself.
 errors::Error modelYAML(const Answer& model, std::string& out) {
@@ -340,6 +426,14 @@ errors::Error modelYAML(const Answer& model, std::string& out) {
 errors::Error render(const View& view, std::string_view mode, const Renderers& renderers, std::ostream& out) {
   const std::string_view chosen = view.OutputMode.empty() ? mode : view.OutputMode;
   if (chosen == "json" && isDefault(renderers.json, DefaultJSONRender)) return streamJSON(view, out);
+  if (chosen == "table" && isDefault(renderers.table, DefaultTableRender)) {
+    auto [headers, rows] = getHeaderRows(view.Data);
+    if (rows.empty())
+      out << noRows(view.Title);
+    else
+      WriteTable(view.Title, headers, rows, view.HiddenColumns, out);
+    return {};
+  }
   std::string text;
   errors::Error err;
   if (chosen == "yaml" && view.Model && !view.JSON && isDefault(renderers.yaml, DefaultYAMLRender))
@@ -359,7 +453,7 @@ errors::Error render(const View& view, std::string_view mode, const Renderers& r
   if (chosen == "table") {
     auto [headers, rows] = getHeaderRows(view.Data);
     if (rows.empty()) {
-      out = fmt::Sprintf("No %q to show.", view.Title);
+      out = noRows(view.Title);
       return {};
     }
     return renderers.table(view.Title, headers, rows, view.HiddenColumns, out);

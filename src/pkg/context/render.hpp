@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "pkg/context/rows.hpp"
 #include "platform/errors/error.hpp"
 #include "platform/json/writer.hpp"
 #include "platform/value/value.hpp"
@@ -18,7 +19,10 @@ namespace skyherd::context {
 // from the model, with no value tree on the way.
 struct Answer {
   std::function<void(value::Sink&)> write;  // its JSON form
-  std::function<value::Value()> value;       // its value tree (xml mode, replaced renderers)
+  std::function<value::Value()> value;      // its value tree (xml mode, replaced renderers)
+  // Its numbers were all read from an answer's text, so all are finite and it can be written
+  // without a checking pass first (which would read a streamed answer twice).
+  bool finite = false;
   explicit operator bool() const { return static_cast<bool>(write); }
 };
 
@@ -32,20 +36,21 @@ struct View {
   Answer Model{};                          // when set (and JSON is not), replaces Data as JSON does
 };
 
-using Row = std::vector<std::string>;
-
 // Renderers: each writes the whole text into `out` or returns an error.
-using TableRender =
-    std::function<errors::Error(const std::string& title, const Row& headers, const std::vector<Row>& rows,
-                                const std::vector<std::string>& hiddenColumns, std::string& out)>;
+using TableRender = std::function<errors::Error(const std::string& title, const Row& headers, const Rows& rows,
+                                                const std::vector<std::string>& hiddenColumns, std::string& out)>;
 using JSONRender = std::function<errors::Error(const value::Value& v, std::string& out)>;
 using YAMLRender = std::function<errors::Error(const value::Value& v, std::string& out)>;
 using XMLRender = std::function<errors::Error(const value::Value& v, const std::string& root, std::string& out)>;
 
 // A light single-line box: title row (when not empty), header row, a rule under the header and
 // one line per row; columns whose header is hidden are left out. No line end at the end.
-errors::Error DefaultTableRender(const std::string& title, const Row& headers, const std::vector<Row>& rows,
+errors::Error DefaultTableRender(const std::string& title, const Row& headers, const Rows& rows,
                                  const std::vector<std::string>& hiddenColumns, std::string& out);
+// As DefaultTableRender, writing to `out` in pieces as the text is made (the columns are
+// measured first). The same bytes.
+void WriteTable(const std::string& title, const Row& headers, const Rows& rows,
+                const std::vector<std::string>& hiddenColumns, std::ostream& out);
 // Tab-indented JSON without HTML escaping and with a line end; null gives "[]" alone.
 errors::Error DefaultJSONRender(const value::Value& v, std::string& out);
 // YAML of the JSON form (JSON keys, omitted fields left out, map keys sorted); null gives "-".
@@ -66,7 +71,7 @@ value::Value JSONData(const View& view);
 
 // Table headers and rows of a value: a list of text lists (first list = headers), a record
 // (one row) or a list of records (one row per element); anything else gives neither.
-std::pair<Row, std::vector<Row>> getHeaderRows(const value::Value& v);
+std::pair<Row, Rows> getHeaderRows(const value::Value& v);
 
 // The output modes, in the order that help and completion list them.
 const std::vector<std::string>& OutputModes();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace skyherd::context {
 namespace {
 
@@ -40,6 +42,12 @@ std::string rendered(const View& view, std::string_view mode) {
   return out;
 }
 
+std::vector<Row> all(const Rows& rows) {
+  std::vector<Row> out;
+  for (std::size_t r = 0; r < rows.size(); ++r) out.push_back(rows.row(r));
+  return out;
+}
+
 TEST(HeaderRows, FromRecordsAndTextLists) {
   const struct {
     const char* name;
@@ -62,7 +70,7 @@ TEST(HeaderRows, FromRecordsAndTextLists) {
   for (const auto& c : cases) {
     auto [headers, rows] = getHeaderRows(c.in);
     EXPECT_EQ(headers, c.headers) << c.name;
-    EXPECT_EQ(rows, c.rows) << c.name;
+    EXPECT_EQ(all(rows), c.rows) << c.name;
   }
 }
 
@@ -75,7 +83,7 @@ TEST(HeaderRows, FieldFormsInCells) {
   auto [headers, rows] = getHeaderRows(rec);
   EXPECT_EQ(headers, (Row{"Untagged", "", "Tags", "Map", "Big", "Count"}));
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], (Row{"true", "1", "[a b]", "map[k:v]", "1.234567e+06", "7"}));
+  EXPECT_EQ(rows.row(0), (Row{"true", "1", "[a b]", "map[k:v]", "1.234567e+06", "7"}));
 }
 
 TEST(TableRender, LightBoxWithTitleAndHiddenColumns) {
@@ -117,6 +125,117 @@ TEST(TableRender, LongTitleWidensTheLastColumn) {
             "├───┼──────────┤\n"
             "│ 1 │ 2        │\n"
             "└───┴──────────┘");
+}
+
+TEST(TableRender, RaggedRowsEmptyCellsAndLineEnds) {
+  const struct {
+    const char* name;
+    std::string title;
+    Row headers;
+    Rows rows;
+    std::vector<std::string> hidden;
+    const char* want;
+  } cases[] = {
+      {"row shorter and row longer than the header",
+       "",
+       {"A", "B"},
+       {{"1"}, {"1", "2", "three"}},
+       {},
+       "┌───┬───┬───────┐\n"
+       "│ A │ B │       │\n"
+       "├───┼───┼───────┤\n"
+       "│ 1 │   │       │\n"
+       "│ 1 │ 2 │ three │\n"
+       "└───┴───┴───────┘"},
+      {"extra column hidden by the empty name",
+       "",
+       {"A"},
+       {{"1", "x"}},
+       {""},
+       "┌───┐\n"
+       "│ A │\n"
+       "├───┤\n"
+       "│ 1 │\n"
+       "└───┘"},
+      {"empty cells and a row without cells",
+       "",
+       {"A", "B"},
+       {{"", ""}, {}},
+       {},
+       "┌───┬───┐\n"
+       "│ A │ B │\n"
+       "├───┼───┤\n"
+       "│   │   │\n"
+       "│   │   │\n"
+       "└───┴───┘"},
+      {"line ends, wide text and escapes in one row",
+       "",
+       {"K", "V"},
+       {{"a\n", "é\n\nü\x01"}, {"b", "c"}},
+       {},
+       "┌───┬───────┐\n"
+       "│ K │ V     │\n"
+       "├───┼───────┤\n"
+       "│ a │ é     │\n"
+       "│   │       │\n"
+       "│   │ ü\\x01 │\n"
+       "│ b │ c     │\n"
+       "└───┴───────┘"},
+      {"no headers",
+       "",
+       {},
+       {{"x", "yy"}},
+       {},
+       "┌───┬────┐\n"
+       "│ x │ yy │\n"
+       "└───┴────┘"},
+      {"every column hidden, with a title",
+       "Tït",
+       {"A"},
+       {{"1"}},
+       {"A"},
+       "┌──┐\n"
+       "│ Tït │\n"
+       "└──┘"},  // the box as it has always been drawn
+      {"every column hidden, without a title", "", {"A"}, {{"1"}}, {"A"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string out = "stale";
+    ASSERT_FALSE(DefaultTableRender(c.title, c.headers, c.rows, c.hidden, out));
+    EXPECT_EQ(out, c.want) << c.name;
+    std::ostringstream streamed;
+    WriteTable(c.title, c.headers, c.rows, c.hidden, streamed);
+    EXPECT_EQ(streamed.str(), c.want) << c.name;
+  }
+}
+
+TEST(TableRender, StreamedInPiecesAsTheStringForm) {
+  // Plain rows, multi-line and escaped cells, a hidden column and a long title, well over one
+  // piece of output.
+  Rows rows;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string n = std::to_string(i);
+    rows.add({"project-" + n, i % 7 == 0 ? "Zürich\nline " + n : "plain " + n, "hidden" + n,
+              i % 11 == 0 ? "\x1b[2J" : std::string(i % 13, 'x')});
+  }
+  const Row headers{"ID", "Name", "Secret", "Notes"};
+  const std::vector<std::string> hidden{"Secret"};
+  std::string whole;
+  ASSERT_FALSE(DefaultTableRender("Projects in a rather long title", headers, rows, hidden, whole));
+  ASSERT_GT(whole.size(), 3u * 64 * 1024);
+  std::ostringstream streamed;
+  WriteTable("Projects in a rather long title", headers, rows, hidden, streamed);
+  EXPECT_TRUE(streamed.str() == whole);
+
+  // render() to a stream takes the same path for table views, the no-rows text included.
+  List list;
+  for (int i = 0; i < 2000; ++i) list.push_back(region("region-" + std::to_string(i), i, owner(i % 3 ? "ann" : "")));
+  for (const Value& data : {Value(std::move(list)), Value(List{})}) {
+    View view{data, {}, "Regions", {"Owner"}, ""};
+    std::ostringstream out;
+    ASSERT_FALSE(render(view, "table", Renderers{}, out));
+    EXPECT_TRUE(out.str() == rendered(view, "table"));
+  }
 }
 
 TEST(TableRender, ServiceTextCannotSteerTheTerminal) {
@@ -186,8 +305,8 @@ TEST(Render, JSONReplacesDataOutsideTheTable) {
 
 TEST(Render, CustomRenderersAreUsed) {
   Renderers r;
-  r.table = [](const std::string& title, const Row& headers, const std::vector<Row>& rows,
-               const std::vector<std::string>& hidden, std::string& out) {
+  r.table = [](const std::string& title, const Row& headers, const Rows& rows, const std::vector<std::string>& hidden,
+               std::string& out) {
     out = title + ":" + std::to_string(headers.size()) + "x" + std::to_string(rows.size()) + ":" +
           std::to_string(hidden.size());
     return errors::Error();

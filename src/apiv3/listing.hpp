@@ -1,0 +1,105 @@
+#pragma once
+// Listing answers read one element at a time. The answer's record is decoded without its list,
+// whose array is only checked; its elements stay text in the answer until each is read into a
+// scratch model, so that a listing of any length is printed without holding all its models.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "apiv3/client.hpp"
+#include "apiv3/runtime_codec.hpp"
+
+namespace skyherd::apiv3 {
+
+template <class Outer, class Item>
+class Listing {
+ public:
+  using List = std::optional<std::vector<Item>>;
+
+  Listing() = default;
+  explicit Listing(List Outer::*field) : field_(field) {}
+
+  // The answer's record; its list field is left unset when the answer held an array there.
+  Outer answer{};
+
+  // Whether the answer held an array in the list field (then the elements are the list).
+  bool listed() const { return listed_; }
+  std::size_t size() const { return items_.size(); }
+
+  // Reads element i into item, reset first. False for an element that is not an object or null:
+  // such elements are skipped, as a decoded list of records skips them.
+  bool read(std::size_t i, Item& item) const {
+    const std::string_view text = items_[i];
+    item = Item{};
+    if (text.front() != '{' && text.front() != 'n') return false;
+    errors::Error ignored;  // a member of the wrong type is skipped, as in a whole answer
+    decodeWith(text, CodecFor<Item>::value, &item, ignored);
+    return true;
+  }
+
+  // Calls use(item) for every element that reads as an item, in order; one scratch item serves all.
+  template <class Use>
+  void forEach(Use&& use) const {
+    Item item;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (read(i, item)) use(item);
+  }
+
+  // Writes the answer with `writeItems` writing the content of its list (between the brackets).
+  void write(value::Sink& w, const std::function<void(value::Sink&)>& writeItems) const {
+    if (!listed_) return writeElement(CodecFor<Outer>::value, &answer, w);
+    writeRecordWith(
+        *codec::recordOf<Outer>(), &answer, &(answer.*field_),
+        [&writeItems](value::Sink& s) {
+          s.beginArray();
+          writeItems(s);
+          s.endArray();
+        },
+        w);
+  }
+
+  // The answer with `items` as its list (when it held one).
+  Outer with(std::vector<Item> items) const {
+    Outer all = answer;
+    if (listed_) all.*field_ = std::move(items);
+    return all;
+  }
+
+  // Reads a 2xx answer as DecodeAnswer reads it into a whole record; keeps the answer's text.
+  errors::Error decode(http::ResponsePtr response) {
+    response_ = std::move(response);
+    const std::string& body = response_->body;
+    if (body.find_first_not_of(" \t\r\n") == std::string::npos) return {};
+    if (!IsJSONAnswer(*response_)) return MalformedAnswer(*response_, errors::New("undefined response type"));
+    Deferred deferred;
+    deferred.field = &(answer.*field_);
+    errors::Error err;
+    if (!decodeWith(body, CodecFor<Outer>::value, &answer, err, &deferred)) {
+      answer = Outer{};
+      return MalformedAnswer(*response_, err);
+    }
+    listed_ = deferred.seen;
+    items_ = std::move(deferred.items);
+    return {};
+  }
+
+ private:
+  List Outer::*field_ = nullptr;
+  http::ResponsePtr response_;
+  std::vector<std::string_view> items_;
+  bool listed_ = false;
+};
+
+// Runs a listing operation: the answer is read as a Listing of the list field `field`.
+template <class Outer, class Item>
+Result<Listing<Outer, Item>> CallListing(const APIClient& client, const RequestContext& ctx, const Operation& op,
+                                         std::optional<std::vector<Item>> Outer::*field) {
+  Result<Listing<Outer, Item>> out{Listing<Outer, Item>(field)};
+  out.err = client.exchange(ctx, op, {}, out.response);
+  if (!out.err && out.response) out.err = out.value.decode(out.response);
+  return out;
+}
+
+}  // namespace skyherd::apiv3

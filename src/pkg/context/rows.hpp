@@ -1,0 +1,74 @@
+#pragma once
+// Table rows kept compactly: the cells of all rows in one character buffer, with their ends.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skyherd::context {
+
+using Row = std::vector<std::string>;
+
+class Rows {
+ public:
+  Rows() = default;
+  Rows(std::initializer_list<Row> rows) {
+    for (const auto& r : rows) add(r);
+  }
+
+  // Appends a cell to the row being made.
+  void addCell(std::string_view text) {
+    text_.append(text);
+    cells_.push_back(static_cast<std::uint64_t>(text_.size()) << 1 | (plainText(text) ? 0 : 1));
+  }
+  // Ends the row being made (a row may have no cells).
+  void endRow() { rowEnds_.push_back(cells_.size()); }
+  // Appends a whole row.
+  void add(const Row& row) {
+    for (const auto& c : row) addCell(c);
+    endRow();
+  }
+
+  // Room for `bytes` more characters and `cells` more cells.
+  void reserve(std::size_t bytes, std::size_t cells) {
+    text_.reserve(text_.size() + bytes);
+    cells_.reserve(cells_.size() + cells);
+  }
+
+  // The number of ended rows; cells added after the last endRow() belong to none yet.
+  std::size_t size() const { return rowEnds_.size(); }
+  bool empty() const { return rowEnds_.empty(); }
+  void clear() {
+    text_.clear();
+    cells_.clear();
+    rowEnds_.clear();
+  }
+
+  // Number of cells of row `r`.
+  std::size_t cellCount(std::size_t r) const { return rowEnds_[r] - firstCell(r); }
+  // Cell `c` of row `r`; empty past the row's last cell.
+  std::string_view cell(std::size_t r, std::size_t c) const {
+    if (c >= cellCount(r)) return {};
+    const std::size_t i = firstCell(r) + c;
+    const std::size_t begin = i == 0 ? 0 : cells_[i - 1] >> 1;
+    return std::string_view(text_).substr(begin, (cells_[i] >> 1) - begin);
+  }
+  // Whether cell `c` of row `r` is one line of printable ASCII (tabs allowed): shown as it is,
+  // one column per byte. Cells past the row's end are empty, hence plain.
+  bool plain(std::size_t r, std::size_t c) const { return c >= cellCount(r) || (cells_[firstCell(r) + c] & 1) == 0; }
+  // A copy of row `r`.
+  Row row(std::size_t r) const;
+
+  // Whether the text is one line of printable ASCII (bytes 0x20 to 0x7E and tabs).
+  static bool plainText(std::string_view text);
+
+ private:
+  std::size_t firstCell(std::size_t r) const { return r == 0 ? 0 : rowEnds_[r - 1]; }
+
+  std::string text_;
+  std::vector<std::uint64_t> cells_;  // per cell: its end in text_ << 1 | 1 when not plain
+  std::vector<std::size_t> rowEnds_;  // per row: the index after its last cell in cells_
+};
+
+}  // namespace skyherd::context

@@ -1,0 +1,75 @@
+#include "pkg/context/rows.hpp"
+
+#include <gtest/gtest.h>
+
+namespace skyherd::context {
+namespace {
+
+TEST(Rows, CellsComeBackAsAdded) {
+  Rows rows;
+  rows.addCell("a");
+  rows.addCell("");
+  rows.addCell("two\nlines\n");
+  rows.endRow();
+  rows.endRow();  // a row without cells
+  rows.add({"", "", "x"});
+  rows.addCell("unfinished");  // belongs to no row until endRow
+
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows.row(0), (Row{"a", "", "two\nlines\n"}));
+  EXPECT_EQ(rows.row(1), Row{});
+  EXPECT_EQ(rows.row(2), (Row{"", "", "x"}));
+  EXPECT_EQ(rows.cellCount(1), 0u);
+  EXPECT_EQ(rows.cell(0, 3), "");  // past the row's end
+  EXPECT_EQ(rows.cell(1, 0), "");
+  EXPECT_TRUE(rows.plain(0, 0));
+  EXPECT_TRUE(rows.plain(0, 1));
+  EXPECT_FALSE(rows.plain(0, 2));
+  EXPECT_TRUE(rows.plain(1, 5));
+
+  rows.endRow();
+  EXPECT_EQ(rows.row(3), Row{"unfinished"});
+  rows.clear();
+  EXPECT_TRUE(rows.empty());
+  rows.add({"b"});
+  EXPECT_EQ(rows.row(0), Row{"b"});
+}
+
+TEST(Rows, PlainTextIsOneLineOfPrintableASCII) {
+  const std::string longPlain = "abcdefghijklmnopqrstuvwxyz ~!\t0123456789";
+  const struct {
+    std::string text;
+    bool plain;
+  } cases[] = {
+      {"", true},
+      {"abc", true},
+      {longPlain, true},
+      {"\t\t\t\t\t\t\t\t\t", true},
+      {"line\nend", false},
+      {longPlain + "\n", false},
+      {"\x7f", false},
+      {longPlain + "\x7f", false},
+      {"\x1f" + longPlain, false},
+      {"abcdefg\x1b", false},   // in a word of eight
+      {"abcdefgh\x1b", false},  // in the tail
+      {"Zürich station", false},
+      {"abcdefgh\xff"
+       "abcdefgh",
+       false},
+      {"abcdefgh\x80"
+       "abcdefgh",
+       false},
+      {std::string("abcd\0efgh", 9), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Rows::plainText(c.text), c.plain) << c.text;
+  // Every position of an unusual byte in a longer text.
+  for (std::size_t i = 0; i < longPlain.size(); ++i)
+    for (char bad : {'\n', '\x01', '\x7f', '\x80', '\xc3'}) {
+      std::string text = longPlain;
+      text[i] = bad;
+      EXPECT_FALSE(Rows::plainText(text)) << i << " " << int(bad);
+    }
+}
+
+}  // namespace
+}  // namespace skyherd::context
