@@ -102,14 +102,13 @@ constexpr std::size_t kNodeAllowance = 10000;
 class Converter {
  public:
   Converter(std::string& out, std::size_t inputSize)
-      : out_(out),
-        w_(out),
+      : w_(out),
         limit_(kExpansionAllowance + kMaxExpansion * inputSize),
         nodesLeft_(kNodeAllowance + kMaxExpansion * inputSize) {}
 
   errors::Error convert(const YAML::Node& n, const apiv3::Codec* target, int depth = 0) {
     if (depth > json::kMaxDepth) return fmt::Errorf(kConvertError, "exceeded max depth");
-    if (out_.size() > limit_ || nodesLeft_-- == 0)
+    if (w_.size() > limit_ || nodesLeft_-- == 0)
       return fmt::Errorf(kConvertError, "aliases expand past the size limit");
     switch (n.Type()) {
       case YAML::NodeType::Sequence:
@@ -144,7 +143,6 @@ class Converter {
   }
 
  private:
-  std::string& out_;
   json::Writer w_;
   std::size_t limit_;
   std::size_t nodesLeft_;

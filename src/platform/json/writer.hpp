@@ -19,12 +19,18 @@ struct WriterOptions {
 
 // Streaming writer appending to a string. Commas, colons, line ends and indentation are handled
 // here. After a non-finite number the writer is failed(); its text is then meaningless.
+// While a document is being written the string may hold spare bytes past the text (size() tells
+// the text's length); each time a whole top-level value is done, and when the writer goes, the
+// string holds exactly the text.
 class Writer final : public value::Sink {
  public:
   explicit Writer(std::string& out, WriterOptions opts = {});
   // Hands the text to `sink` in pieces as it grows (call flush() at the end); `out` holds only
   // what has not been handed on yet.
   Writer(std::string& out, WriterOptions opts, std::ostream& sink);
+  ~Writer();
+  Writer(const Writer&) = default;
+  Writer& operator=(const Writer&) = delete;
   // Writes nothing and only checks that every number can be written: the pass that proves a
   // value writable before any of it goes to a sink.
   static Writer Checker(std::string& scratch);
@@ -42,17 +48,35 @@ class Writer final : public value::Sink {
   bool failed() const { return failed_; }
   // Text of the first failure, e.g. "json: unsupported value: NaN".
   const std::string& failure() const { return failure_; }
+  // Length of the text in the string so far.
+  std::size_t size() const { return static_cast<std::size_t>(pos_ - out_.data()); }
 
  private:
+  // Room for n more bytes at pos_.
+  char* room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - pos_) < n) grow(n);
+    return pos_;
+  }
+  void grow(std::size_t n);
+  void trim();    // the string holds exactly the text
+  void resume();  // takes up the string as it is now, before a top-level value
   void beforeValue();
-  void newline();
+  void afterValue() {
+    if (depth_ == 0) trim();
+  }
+  std::size_t lineLength();  // length of the line break and indentation at this depth, 0 if compact
+  void quoted(std::string_view s);
   std::string& out_;
+  char* pos_ = nullptr;  // end of the text in out_
+  char* end_ = nullptr;  // end of the bytes of out_ the writer may fill
   WriterOptions opts_;
+  std::string lineStart_;  // "\n" and the indentation of the deepest level so far
   std::ostream* sink_ = nullptr;
   bool check_ = false;
   int depth_ = 0;
   bool first_ = true;  // no member or element yet at this level
   bool afterKey_ = false;
+  bool spare_ = false;  // out_ holds spare bytes past the text
   bool failed_ = false;
   std::string failure_;
 };
