@@ -52,7 +52,11 @@ errors::Error runShow(context::Context& ctx) {
   // The rows are made only for the table: the other modes print the answer.
   context::TableRows table{
       {"Project ID", "Project Name", "User Count", "Cluster Count", "Cloud Providers In Use", "Tags"}, {}};
-  if (ctx.OutputMode() == "table") each([&table](const apiv3::Project& project) { addRow(project, table.Body); });
+  if (ctx.OutputMode() == "table") {
+    // Room for every row at once (pages that stay unused cost nothing): no copies as it grows.
+    table.Body.reserve(listing.size() * 128, listing.size() * 6, listing.size());
+    each([&table](const apiv3::Project& project) { addRow(project, table.Body); });
+  }
   return cmdutil::PrintListing(ctx, std::move(table), cmdutil::StreamedAnswerOf(listing, each), "Projects");
 }
 

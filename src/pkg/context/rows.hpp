@@ -30,10 +30,11 @@ class Rows {
     endRow();
   }
 
-  // Room for `bytes` more characters and `cells` more cells.
-  void reserve(std::size_t bytes, std::size_t cells) {
+  // Room for `bytes` more characters, `cells` more cells and `rows` more rows.
+  void reserve(std::size_t bytes, std::size_t cells, std::size_t rows = 0) {
     text_.reserve(text_.size() + bytes);
     cells_.reserve(cells_.size() + cells);
+    rowEnds_.reserve(rowEnds_.size() + rows);
   }
 
   // The number of ended rows; cells added after the last endRow() belong to none yet.

@@ -1,5 +1,7 @@
 #include "platform/http/curl_transport.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -44,6 +46,21 @@ size_t onBody(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
+// A large buffer about to be filled asks for huge pages: one page fault per 2 MB instead of one
+// per 4 KB. Only advice: where the system has none to give, nothing changes.
+void adviseLarge(const char* data, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  if (size < 2 * kHuge) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
 // The body buffer is made as large as the announced length at once (up to a bound: the
 // announcement is the server's word), instead of growing and copying as the body arrives.
 void reserveBody(Response& resp, std::string_view name, std::string_view value) {
@@ -53,7 +70,10 @@ void reserveBody(Response& resp, std::string_view name, std::string_view value) 
     return;
   std::size_t n = 0;
   auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-  if (ec == std::errc() && end == value.data() + value.size() && n <= kMaxReserve) resp.body.reserve(n);
+  if (ec == std::errc() && end == value.data() + value.size() && n <= kMaxReserve) {
+    resp.body.reserve(n);
+    adviseLarge(resp.body.data(), resp.body.capacity());
+  }
 }
 
 // Status lines reset what was read (a proxy's or an interim answer precedes the final one);
