@@ -72,19 +72,21 @@ struct Filters {
                                 : common::In(common::ByoaProviders, provider);
   }
 
-  std::string clusterType() const {
+  // The cluster type of the group; empty for a group without one.
+  static std::string clusterTypeOf(const std::string& group) {
     if (group == "cluster") return "cluster";
     if (group == "faraway-replica") return "faraway_replica";
     if (group == "analytics") return "analytical";
     return "";
   }
+  const std::string clusterType = clusterTypeOf(group);
 
-  bool keeps(const apiv3::ClusterDetail& c) const { return keepsDeployment(c) && c.ClusterType == clusterType(); }
+  bool keeps(const apiv3::ClusterDetail& c) const { return keepsDeployment(c) && c.ClusterType == clusterType; }
 
   // An unknown word is refused once there is a cluster to filter with it.
   errors::Error check(const Answer& answer) const {
     const bool knownDeployment = deployment.empty() || deployment == "hsky" || deployment == "byoa";
-    if (knownDeployment && !clusterType().empty()) return {};
+    if (knownDeployment && !clusterType.empty()) return {};
     bool any = false, anyDeployed = false;
     answer.forEach([&](const apiv3::ClusterDetail& c) {
       any = true;
