@@ -10,6 +10,7 @@
 
 #include "apiv3/client.hpp"
 #include "apiv3/runtime_codec.hpp"
+#include "platform/parallel/parallel.hpp"
 
 namespace skyherd::apiv3 {
 
@@ -45,6 +46,80 @@ class Listing {
     Item item;
     for (std::size_t i = 0; i < items_.size(); ++i)
       if (read(i, item)) use(item);
+  }
+
+  // Reads the elements in runs of about runBytes of text, on several threads when the list's
+  // text reaches parallelFrom bytes: r = work(begin, end) makes a run's result from elements
+  // [begin, end) (on any thread: see forRange), take(r) gets the results on this thread, in order.
+  template <class R, class Work, class Take>
+  void inRuns(Work&& work, Take&& take) const {
+    std::vector<std::size_t> starts;
+    std::size_t bytes = 0, total = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (starts.empty() || bytes >= runBytes) {
+        starts.push_back(i);
+        bytes = 0;
+      }
+      bytes += items_[i].size();
+      total += items_[i].size();
+    }
+    const unsigned threads = total >= parallelFrom ? parallel::Workers() : 1;
+    parallel::Ordered<R>(
+        starts.size(), threads,
+        [&](std::size_t k) { return work(starts[k], k + 1 < starts.size() ? starts[k + 1] : items_.size()); },
+        [&](std::size_t, R& r) { take(r); });
+  }
+
+  // Calls use(item) for the elements [begin, end) that read as items, in order, with one scratch item.
+  template <class Use>
+  void forRange(std::size_t begin, std::size_t end, Use&& use) const {
+    Item item;
+    for (std::size_t i = begin; i < end; ++i)
+      if (read(i, item)) use(item);
+  }
+
+  // Writes the elements for which show(item) holds (show may change the item first, and runs on
+  // several threads at once for a long list) into the open array of `w`, after none when
+  // `first`, else after others. Returns whether any was written.
+  template <class Show>
+  bool writeItems(value::Sink& w, Show&& show, bool first = true) const {
+    std::string unused;
+    std::unique_ptr<value::Sink> like = w.branch(unused, true);  // the writer's state, kept still
+    if (!like) {
+      forEach([&](Item& item) {
+        if (!show(item)) return;
+        writeElement(CodecFor<Item>::value, &item, w);
+        first = false;
+      });
+      return !first;
+    }
+    // Each run's first element is written both as the list's first and as one after others.
+    struct Piece {
+      std::string asFirst, asNext, rest;
+      bool any = false;
+    };
+    inRuns<Piece>(
+        [&](std::size_t begin, std::size_t end) {
+          Piece p;
+          std::unique_ptr<value::Sink> rest;
+          forRange(begin, end, [&](Item& item) {
+            if (!show(item)) return;
+            if (p.any) return writeElement(CodecFor<Item>::value, &item, *rest);
+            writeElement(CodecFor<Item>::value, &item, *like->branch(p.asFirst, true));
+            writeElement(CodecFor<Item>::value, &item, *like->branch(p.asNext, false));
+            rest = like->branch(p.rest, false);
+            p.any = true;
+          });
+          rest.reset();  // its text is complete once it goes
+          return p;
+        },
+        [&](Piece& p) {
+          if (!p.any) return;
+          w.append(first ? p.asFirst : p.asNext);
+          w.append(p.rest);
+          first = false;
+        });
+    return !first;
   }
 
   // Writes the answer with `writeItems` writing the content of its list (between the brackets).
@@ -84,6 +159,10 @@ class Listing {
     items_ = std::move(deferred.items);
     return {};
   }
+
+  // How the elements are cut into runs (see inRuns); tests make them small.
+  std::size_t runBytes = 32 * 1024;
+  std::size_t parallelFrom = 512 * 1024;
 
  private:
   List Outer::*field_ = nullptr;

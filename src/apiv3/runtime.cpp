@@ -34,7 +34,8 @@ namespace {
 // The fields of a record in the order of a sink that sorts its keys, made once per record and
 // order.
 const std::vector<std::uint16_t>& sortedFields(const RecordInfo& r, value::Sink::KeyLess less) {
-  static std::map<std::pair<const RecordInfo*, value::Sink::KeyLess>, std::vector<std::uint16_t>> orders;
+  // One table per thread: listings write their elements on several threads at once.
+  thread_local std::map<std::pair<const RecordInfo*, value::Sink::KeyLess>, std::vector<std::uint16_t>> orders;
   auto [it, added] = orders.try_emplace({&r, less});
   if (added) {
     it->second.resize(r.count);

@@ -103,11 +103,8 @@ errors::Error runShow(const showOption& o, context::Context& ctx) {
   if (auto err = fetchClusters(o, ctx, answer)) return err;
   const Filters filters{o.deploymentType, o.group};
   if (auto err = filters.check(answer)) return err;
-  auto each = [&answer, &filters](auto&& use) {
-    answer.forEach([&](const apiv3::ClusterDetail& c) {
-      if (filters.keeps(c)) use(c);
-    });
-  };
+  auto show = [&filters](const apiv3::ClusterDetail& c) { return filters.keeps(c); };
+  const apiv3::ClusterDetail* one = answer.one ? &*answer.one : nullptr;
 
   context::View view;
   view.Title = "Clusters";
@@ -120,11 +117,13 @@ errors::Error runShow(const showOption& o, context::Context& ctx) {
   // the models themselves.
   if (ctx.OutputMode() == "table") {
     view.Table.emplace();
-    each([&view](const apiv3::ClusterDetail& c) {
-      context::AddRecordRow(common::prompt_get_cluster::NewViewCluster(c).asRecord(), *view.Table);
-    });
+    auto addRow = [](const apiv3::ClusterDetail& c, context::TableRows& rows) {
+      context::AddRecordRow(common::prompt_get_cluster::NewViewCluster(c).asRecord(), rows);
+    };
+    if (one && show(*one)) addRow(*one, *view.Table);
+    cmdutil::AddRows(answer.listing.value, show, addRow, *view.Table);
   } else {
-    view.Model = cmdutil::StreamedItemsOf<apiv3::ClusterDetail>(each);
+    view.Model = cmdutil::StreamedItemsOf(one, answer.listing.value, show);
   }
   return ctx.Print(view);
 }

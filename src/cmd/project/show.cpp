@@ -42,12 +42,10 @@ errors::Error runShow(context::Context& ctx) {
   auto res = ctx.ClientV3()->ProjectsApi->ListProjects(ctx.Ctx(), nullptr);
   if (res.err) return res.err;
   const apiv3::ProjectListing& listing = res.value;
-  // The projects are read from the answer one at a time, as they are printed.
-  auto each = [&listing](auto&& use) {
-    listing.forEach([&use](apiv3::Project& project) {
-      labelProviders(project);
-      use(project);
-    });
+  // Every project is shown, its providers labelled.
+  auto show = [](apiv3::Project& project) {
+    labelProviders(project);
+    return true;
   };
   // The rows are made only for the table: the other modes print the answer.
   context::TableRows table{
@@ -55,9 +53,10 @@ errors::Error runShow(context::Context& ctx) {
   if (ctx.OutputMode() == "table") {
     // Room for every row at once (pages that stay unused cost nothing): no copies as it grows.
     table.Body.reserve(listing.size() * 128, listing.size() * 6, listing.size());
-    each([&table](const apiv3::Project& project) { addRow(project, table.Body); });
+    cmdutil::AddRows(
+        listing, show, [](const apiv3::Project& p, context::TableRows& rows) { addRow(p, rows.Body); }, table);
   }
-  return cmdutil::PrintListing(ctx, std::move(table), cmdutil::StreamedAnswerOf(listing, each), "Projects");
+  return cmdutil::PrintListing(ctx, std::move(table), cmdutil::StreamedAnswerOf(listing, show), "Projects");
 }
 
 }  // namespace

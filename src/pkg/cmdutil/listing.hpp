@@ -30,43 +30,77 @@ context::Answer AnswerOf(const M& model) {
                          [&model] { return apiv3::elementToValue(apiv3::CodecFor<M>::value, &model); }};
 }
 
-// The answer of a listing read one element at a time (json, yaml and xml modes): `each(use)` calls
-// use(item) on every element the command shows, as it shows it. Nothing holds all the elements
+// The listings below read their elements one at a time, as they print them. show(item) labels
+// an element in place and tells whether the command shows it; for a long listing it runs on
+// several threads at once, so it may only read what it shares. Nothing holds all the elements
 // but the xml mode's value tree.
-template <class Outer, class Item, class Each>
-context::Answer StreamedAnswerOf(const apiv3::Listing<Outer, Item>& listing, Each each) {
+
+// The elements shown, all at once: `one` (when not null) and those of the listing.
+template <class Outer, class Item, class Show>
+std::vector<Item> ShownItems(const Item* one, const apiv3::Listing<Outer, Item>& listing, const Show& show) {
+  std::vector<Item> items;
+  if (Item item; one && show(item = *one)) items.push_back(std::move(item));
+  listing.forEach([&items, &show](Item& item) {
+    if (show(item)) items.push_back(item);
+  });
+  return items;
+}
+
+// The answer of a listing (json, yaml and xml modes).
+template <class Outer, class Item, class Show>
+context::Answer StreamedAnswerOf(const apiv3::Listing<Outer, Item>& listing, Show show) {
   context::Answer answer;
-  answer.write = [&listing, each](value::Sink& w) {
-    listing.write(w, [&each](value::Sink& s) {
-      each([&s](const Item& item) { apiv3::writeElement(apiv3::CodecFor<Item>::value, &item, s); });
-    });
+  answer.write = [&listing, show](value::Sink& w) {
+    listing.write(w, [&listing, &show](value::Sink& s) { listing.writeItems(s, show); });
   };
-  answer.value = [&listing, each] {
-    std::vector<Item> items;
-    each([&items](const Item& item) { items.push_back(item); });
-    const Outer all = listing.with(std::move(items));
+  answer.value = [&listing, show] {
+    const Outer all = listing.with(ShownItems(static_cast<const Item*>(nullptr), listing, show));
     return apiv3::elementToValue(apiv3::CodecFor<Outer>::value, &all);
   };
   answer.finite = true;
   return answer;
 }
 
-// As StreamedAnswerOf, for an answer that is the list of the elements shown.
-template <class Item, class Each>
-context::Answer StreamedItemsOf(Each each) {
+// As StreamedAnswerOf, for an answer that is the list of the elements shown: `one` (when not
+// null) and those of the listing.
+template <class Outer, class Item, class Show>
+context::Answer StreamedItemsOf(const Item* one, const apiv3::Listing<Outer, Item>& listing, Show show) {
   context::Answer answer;
-  answer.write = [each](value::Sink& w) {
+  answer.write = [one, &listing, show](value::Sink& w) {
     w.beginArray();
-    each([&w](const Item& item) { apiv3::writeElement(apiv3::CodecFor<Item>::value, &item, w); });
+    bool first = true;
+    if (Item item; one && show(item = *one)) {
+      apiv3::writeElement(apiv3::CodecFor<Item>::value, &item, w);
+      first = false;
+    }
+    listing.writeItems(w, show, first);
     w.endArray();
   };
-  answer.value = [each] {
-    std::vector<Item> items;
-    each([&items](const Item& item) { items.push_back(item); });
+  answer.value = [one, &listing, show] {
+    const std::vector<Item> items = ShownItems(one, listing, show);
     return apiv3::elementToValue(apiv3::CodecFor<std::vector<Item>>::value, &items);
   };
   answer.finite = true;
   return answer;
+}
+
+// Adds to `table` the rows that addRow(item, rows) makes of the elements shown (a TableRows
+// whose headings, when addRow sets them, head the table if it has none yet).
+template <class Outer, class Item, class Show, class AddRow>
+void AddRows(const apiv3::Listing<Outer, Item>& listing, const Show& show, const AddRow& addRow,
+             context::TableRows& table) {
+  listing.template inRuns<context::TableRows>(
+      [&](std::size_t begin, std::size_t end) {
+        context::TableRows rows;
+        listing.forRange(begin, end, [&](Item& item) {
+          if (show(item)) addRow(item, rows);
+        });
+        return rows;
+      },
+      [&table](context::TableRows& rows) {
+        if (table.Headers.empty()) table.Headers = std::move(rows.Headers);
+        table.Body.append(rows.Body);
+      });
 }
 
 }  // namespace skyherd::cmdutil

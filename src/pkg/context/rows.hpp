@@ -30,6 +30,9 @@ class Rows {
     endRow();
   }
 
+  // Appends the rows of `other` (its ended rows).
+  void append(const Rows& other);
+
   // Room for `bytes` more characters, `cells` more cells and `rows` more rows.
   void reserve(std::size_t bytes, std::size_t cells, std::size_t rows = 0) {
     text_.reserve(text_.size() + bytes);

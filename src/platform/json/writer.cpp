@@ -186,6 +186,29 @@ void Writer::flush() {
   resume();
 }
 
+std::unique_ptr<value::Sink> Writer::branch(std::string& out, bool first) const {
+  if (check_ || depth_ == 0) return nullptr;
+  auto b = std::make_unique<Writer>(out, opts_);
+  b->lineStart_ = lineStart_;
+  b->depth_ = depth_;
+  b->first_ = first;
+  return b;
+}
+
+void Writer::append(std::string_view text) {
+  if (check_ || text.empty()) return;
+  if (sink_ && size() + text.size() >= 64 * 1024) {
+    // Large pieces go on as they are, after what has piled up.
+    sink_->write(out_.data(), static_cast<std::streamsize>(size()));
+    pos_ = out_.data();
+    sink_->write(text.data(), static_cast<std::streamsize>(text.size()));
+  } else {
+    std::memcpy(room(text.size()), text.data(), text.size());
+    pos_ += text.size();
+  }
+  first_ = false;
+}
+
 std::size_t Writer::lineLength() {
   if (opts_.indent.empty()) return 0;
   // The line break and the indentation of each depth come from one text that grows with the

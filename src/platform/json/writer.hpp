@@ -45,6 +45,8 @@ class Writer final : public value::Sink {
   void number(double d) override;  // shortest round-trip form (see formatNumber)
   void integer(std::int64_t i) override;
   void string(std::string_view s) override;
+  std::unique_ptr<value::Sink> branch(std::string& out, bool first) const override;
+  void append(std::string_view text) override;
   bool failed() const { return failed_; }
   // Text of the first failure, e.g. "json: unsupported value: NaN".
   const std::string& failure() const { return failure_; }

@@ -3,6 +3,8 @@
 // (the models' runtime, value::WriteTo) hand it objects, arrays and scalars in order, and ask it
 // in which order the members of an object go.
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace skyherd::value {
@@ -31,8 +33,14 @@ class Sink {
   // text keeps it. Names are compared in their JSON form (each invalid UTF-8 byte as U+FFFD).
   virtual bool oneMemberPerName() const { return false; }
 
- protected:
-  ~Sink() = default;
+  // The elements of the innermost open array written elsewhere (on other threads), then taken
+  // back in order. branch() makes a writer that writes into `out` what this one would write for
+  // the next elements: the array's first ones when `first`, else ones after an element. append()
+  // takes such text, as elements of the array. A sink that can't branch gives null.
+  virtual std::unique_ptr<Sink> branch(std::string& out, bool first) const;
+  virtual void append(std::string_view text);
+
+  virtual ~Sink() = default;
 };
 
 }  // namespace skyherd::value

@@ -136,3 +136,11 @@ void WriteTo(Sink& sink, const Value& v) {
 }
 
 }  // namespace skyherd::value
+
+namespace skyherd::value {
+
+std::unique_ptr<Sink> Sink::branch(std::string&, bool) const { return nullptr; }
+
+void Sink::append(std::string_view) {}
+
+}  // namespace skyherd::value

@@ -550,6 +550,25 @@ Writer Writer::Checker() { return Writer(nullptr, nullptr, true); }
 
 value::Sink::KeyLess Writer::keyOrder() const { return check_ ? nullptr : &keyLess; }
 
+std::unique_ptr<value::Sink> Writer::branch(std::string& out, bool first) const {
+  if (check_ || stack_.empty() || stack_.back().map) return nullptr;
+  std::unique_ptr<Writer> b(new Writer(&out, nullptr, false));
+  b->stack_ = stack_;
+  b->stack_.back().open = !first;
+  return b;
+}
+
+void Writer::append(std::string_view text) {
+  if (check_ || text.empty()) return;
+  if (sink_ && out_->size() + text.size() >= kPiece) {
+    flush();
+    sink_->write(text.data(), static_cast<std::streamsize>(text.size()));
+  } else {
+    out_->append(text);
+  }
+  stack_.back().open = true;
+}
+
 void Writer::flush() {
   if (!sink_) return;
   sink_->write(out_->data(), static_cast<std::streamsize>(out_->size()));

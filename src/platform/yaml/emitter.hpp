@@ -44,6 +44,8 @@ class Writer final : public value::Sink {
   void integer(std::int64_t i) override;
   void string(std::string_view s) override;
   KeyLess keyOrder() const override;
+  std::unique_ptr<value::Sink> branch(std::string& out, bool first) const override;
+  void append(std::string_view text) override;
   bool oneMemberPerName() const override { return !check_; }
 
   // A number was not finite, or the document nests too deep.

@@ -1,0 +1,128 @@
+#pragma once
+// Work spread over a few threads for the long, uniform jobs of the program (reading and writing
+// the elements of a large listing). Results are taken back on the calling thread, in order, with
+// a bounded number waiting, so that output stays in order and memory stays small.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace skyherd::parallel {
+
+// The number of threads worth running: the processors this process may run on, at most 8.
+unsigned Workers();
+
+// Runs r = work(k) for every k in [0, n) on up to `threads` threads and hands each result to
+// take(k, r) on the calling thread, in the order of k, as soon as it is ready. At most twice
+// `threads` results are made ahead of the one taken. `work` must be safe to run on several
+// threads at once. With threads <= 1 or n <= 1, all runs on the calling thread. An exception of
+// `work` or `take` stops the work and is thrown again here, once every thread has stopped.
+template <class R, class Work, class Take>
+void Ordered(std::size_t n, unsigned threads, Work&& work, Take&& take) {
+  if (threads <= 1 || n <= 1) {
+    for (std::size_t k = 0; k < n; ++k) {
+      R r = work(k);
+      take(k, r);
+    }
+    return;
+  }
+  const std::size_t window = 2 * static_cast<std::size_t>(threads);
+  std::vector<std::optional<R>> slots(window);
+  std::mutex m;
+  std::condition_variable ready;  // a result is in its slot
+  std::condition_variable room;   // a slot was freed, or the work stops
+  std::size_t next = 0;           // the next k to claim
+  std::size_t taken = 0;          // results taken so far
+  bool stop = false;
+  std::exception_ptr failure;
+  auto run = [&] {
+    for (;;) {
+      std::size_t k;
+      {
+        std::unique_lock lock(m);
+        room.wait(lock, [&] { return stop || next >= n || next < taken + window; });
+        if (stop || next >= n) return;
+        k = next++;
+      }
+      try {
+        R r = work(k);
+        std::lock_guard lock(m);
+        slots[k % window].emplace(std::move(r));
+      } catch (...) {
+        std::lock_guard lock(m);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+        room.notify_all();
+      }
+      ready.notify_one();
+    }
+  };
+  std::vector<std::jthread> pool;
+  pool.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) pool.emplace_back(run);
+  try {
+    for (std::size_t k = 0; k < n; ++k) {
+      std::optional<R> r;
+      {
+        std::unique_lock lock(m);
+        ready.wait(lock, [&] { return stop || slots[k % window].has_value(); });
+        if (stop) break;
+        r = std::move(slots[k % window]);
+        slots[k % window].reset();
+        ++taken;
+      }
+      room.notify_all();
+      take(k, *r);
+    }
+  } catch (...) {
+    std::lock_guard lock(m);
+    if (!failure) failure = std::current_exception();
+    stop = true;
+  }
+  {
+    std::lock_guard lock(m);
+    stop = true;
+  }
+  room.notify_all();
+  pool.clear();  // joins
+  if (failure) std::rethrow_exception(failure);
+}
+
+// Whether check(k) holds for every k in [0, n), run on up to `threads` threads in any order;
+// no new k is started once one fails. An exception of `check` is thrown again here, once every
+// thread has stopped.
+template <class Check>
+bool All(std::size_t n, unsigned threads, Check&& check) {
+  if (threads <= 1 || n <= 1) {
+    for (std::size_t k = 0; k < n; ++k)
+      if (!check(k)) return false;
+    return true;
+  }
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex m;
+  std::exception_ptr failure;
+  auto run = [&] {
+    try {
+      for (std::size_t k; !failed.load(std::memory_order_relaxed) && (k = next.fetch_add(1)) < n;)
+        if (!check(k)) failed = true;
+    } catch (...) {
+      std::lock_guard lock(m);
+      if (!failure) failure = std::current_exception();
+      failed = true;
+    }
+  };
+  {
+    std::vector<std::jthread> pool;
+    pool.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) pool.emplace_back(run);
+  }
+  if (failure) std::rethrow_exception(failure);
+  return !failed;
+}
+
+}  // namespace skyherd::parallel
