@@ -53,16 +53,8 @@ class Listing {
   // [begin, end) (on any thread: see forRange), take(r) gets the results on this thread, in order.
   template <class R, class Work, class Take>
   void inRuns(Work&& work, Take&& take) const {
-    std::vector<std::size_t> starts;
-    std::size_t bytes = 0, total = 0;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-      if (starts.empty() || bytes >= runBytes) {
-        starts.push_back(i);
-        bytes = 0;
-      }
-      bytes += items_[i].size();
-      total += items_[i].size();
-    }
+    std::size_t total = 0;
+    const std::vector<std::size_t> starts = runsOf(items_, runBytes, total);
     const unsigned threads = total >= parallelFrom ? parallel::Workers() : 1;
     parallel::Ordered<R>(
         starts.size(), threads,

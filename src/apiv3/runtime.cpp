@@ -10,6 +10,7 @@
 #include <functional>
 
 #include <map>
+#include <mutex>
 #include <utility>
 #include "platform/json/parse.hpp"
 #include "platform/json/reader.hpp"
@@ -371,6 +372,21 @@ struct Cursor {
   bool operator!=(const Cursor& last) const { return *pos != last.end; }
 };
 
+// The kind of a well-formed value that is neither an object nor null, by its first character.
+value::Value::Kind kindOf(char first) {
+  switch (first) {
+    case '[':
+      return value::Value::Kind::List;
+    case '"':
+      return value::Value::Kind::String;
+    case 't':
+    case 'f':
+      return value::Value::Kind::Bool;
+    default:
+      return value::Value::Kind::Number;
+  }
+}
+
 std::string_view jsonKind(value::Value::Kind k) {
   switch (k) {
     case value::Value::Kind::Bool:
@@ -386,15 +402,61 @@ std::string_view jsonKind(value::Value::Kind k) {
   }
 }
 
+// Reads an element of a split array alone and refuses what the whole text's reading would: bad
+// syntax, and nesting past the limit counted from the containers around the element.
+struct ElementChecker {
+  std::size_t depth;  // open containers of the whole text around the element
+  bool open() { return ++depth <= static_cast<std::size_t>(json::kMaxDepth); }
+  bool startObject(const char*) { return open(); }
+  bool startArray(const char*) { return open(); }
+  bool endObject() { return --depth, true; }
+  bool endArray() { return --depth, true; }
+  bool key(std::string_view) { return true; }
+  bool string(std::string_view) { return true; }
+  bool number(double) { return true; }
+  bool boolean(bool) { return true; }
+  bool null() { return true; }
+};
+
+bool checkElement(std::string_view item, std::size_t depth) {
+  ElementChecker check{depth};
+  return json::read(item, check) == json::ReadResult::Ok;
+}
+
+// Reads the elements of a split array apart, read(i) for element i, in runs of runBytes of text
+// (see runsOf) on several threads once their text reaches parallelFrom bytes. False as soon as
+// a read fails.
+template <class Read>
+bool readApart(const std::vector<std::string_view>& items, std::size_t runBytes, std::size_t parallelFrom,
+               Read&& read) {
+  std::size_t total = 0;
+  const std::vector<std::size_t> starts = runsOf(items, runBytes, total);
+  const unsigned threads = total >= parallelFrom ? parallel::Workers() : 1;
+  return parallel::All(starts.size(), threads, [&](std::size_t k) {
+    const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : items.size();
+    for (std::size_t i = starts[k]; i < end; ++i)
+      if (!read(i)) return false;
+    return true;
+  });
+}
+
 // SAX handler that decodes straight into a model. A stack of frames mirrors the open objects
 // and arrays; generic values are built bottom-up (on a stack of their own) and handed to their
 // field when they close.
 class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
  public:
   static constexpr auto kMaxDepth = static_cast<std::size_t>(json::kMaxDepth);
+  static constexpr std::size_t kRunBytes = 64 * 1024;  // the elements of a deferred list are checked in such runs
 
-  ModelReader(const Codec& c, void* p, std::string_view text, Deferred* deferred, bool split = false)
-      : pos_(text.data()), end_(text.data() + text.size()), deferred_(deferred), split_(split) {
+  // `depth`: the open containers of the whole text around this one (for an element read apart).
+  ModelReader(const Codec& c, void* p, std::string_view text, Deferred* deferred, bool split = false,
+              ParallelLists* lists = nullptr, std::size_t depth = 0)
+      : pos_(text.data()),
+        end_(text.data() + text.size()),
+        depth_(depth),
+        deferred_(deferred),
+        split_(split),
+        lists_(lists) {
     stack_.reserve(16);
     stack_.push_back(Frame{Shape::None, &c, p});
   }
@@ -546,6 +608,12 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
     Frame& f = top();
     if (f.shape == Shape::List) f.codec->dropLast(f.obj);
     if (f.shape == Shape::Map) f.codec->erase(f.obj, mapKey_);
+    noteMismatch(*t.codec, got);
+  }
+
+  // Notes a value of the wrong type for codec c in the innermost open container, unless one was
+  // noted before: the first in the text is the one reported.
+  void noteMismatch(const Codec& c, value::Value::Kind got) {
     if (mismatch_) return;
     std::string where;
     for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
@@ -554,12 +622,12 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
         break;
       }
     if (where.empty()) where = " into value";
-    mismatch_ = errors::New("json: cannot unmarshal " + std::string(jsonKind(got)) + where + " of type " +
-                            std::string(t.codec->kind));
+    mismatch_ =
+        errors::New("json: cannot unmarshal " + std::string(jsonKind(got)) + where + " of type " + std::string(c.kind));
   }
 
   bool open(bool array) {
-    if (stack_.size() + static_cast<std::size_t>(skip_) > kMaxDepth) {
+    if (depth_ + stack_.size() + static_cast<std::size_t>(skip_) > kMaxDepth) {
       tooDeep_ = true;
       return false;
     }
@@ -571,9 +639,14 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
       deferred_->items.clear();
       deferred_->seen = true;
       if (split_) {
+        // The elements are only checked; anything refused declines the split.
         ++splits_;
         const char* q = pos_;
-        if (!json::reader_detail::splitArray(q, end_, deferred_->items)) return false;
+        const std::size_t depth = depth_ + stack_.size();
+        if (!json::reader_detail::splitArray(q, end_, deferred_->items) ||
+            !readApart(deferred_->items, kRunBytes, deferred_->parallelFrom,
+                       [&](std::size_t i) { return checkElement(deferred_->items[i], depth); }))
+          return false;
         skipTo_ = q;
         return ++skip_, true;
       }
@@ -589,9 +662,69 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
     if (shape == Shape::Any) return openAny(obj, array);
     stack_.push_back(Frame{shape, t.codec, obj});
     Frame& f = top();
-    if (shape == Shape::List && f.codec->elem->objectShape == Shape::Record)
+    if (shape == Shape::List && f.codec->elem->objectShape == Shape::Record && !(lists_ && decodeApart(t)))
       f.codec->reserve(f.obj, json::reader_detail::countObjects(pos_, end_));
     if (shape == Shape::Record) f.record = t.codec->record();
+    return true;
+  }
+
+  // Decodes the list of records whose array was just opened (its frame on top, `list` the
+  // target it came from) on several threads, when it is long enough, and has the reading go on
+  // after the array. False, with the list still empty, to read it in order instead.
+  bool decodeApart(Target list) {
+    constexpr std::size_t none = -1;
+    if (static_cast<std::size_t>(end_ - pos_) < lists_->minBytes) return false;
+    std::vector<std::string_view> items;
+    const char* after = pos_;
+    if (!json::reader_detail::splitArray(after, end_, items) ||
+        static_cast<std::size_t>(after - pos_) < lists_->minBytes)
+      return false;
+    // Objects and nulls take the next place in the list; other elements are refused.
+    std::vector<std::size_t> place(items.size(), none);
+    std::size_t places = 0, objects = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const char first = items[i].front();
+      objects += first == '{';
+      if (first == '{' || first == 'n') place[i] = places++;
+    }
+    if (objects < lists_->minObjects) return false;
+    const Frame& f = top();
+    const Codec& elem = *f.codec->elem;
+    std::vector<void*> slots(places);
+    f.codec->reserve(f.obj, places);  // the places stay where they are
+    for (void*& slot : slots) slot = f.codec->append(f.obj);
+    // The first element with a mismatch: an element refused, or an object with a member refused.
+    std::mutex m;
+    std::size_t firstAt = none;
+    errors::Error first;
+    auto mismatchAt = [&](std::size_t i, errors::Error err) {
+      std::lock_guard lock(m);
+      if (i < firstAt) firstAt = i, first = std::move(err);
+    };
+    const std::size_t depth = depth_ + stack_.size() - 1;  // around an element, as in the whole text
+    const bool taken = readApart(items, lists_->runBytes, lists_->minBytes, [&](std::size_t i) {
+      if (place[i] == none) {
+        if (!checkElement(items[i], depth)) return false;
+        mismatchAt(i, {});
+        return true;
+      }
+      ModelReader one(elem, slots[place[i]], items[i], nullptr, false, nullptr, depth);
+      if (json::read(items[i], one) != json::ReadResult::Ok) return false;
+      if (one.mismatch()) mismatchAt(i, one.mismatch());
+      return true;
+    });
+    if (!taken) {
+      list.codec->open(list.p, true);  // opening the list again empties it
+      return false;
+    }
+    if (firstAt != none) {
+      if (!first)
+        noteMismatch(elem, kindOf(items[firstAt].front()));
+      else if (!mismatch_)
+        mismatch_ = std::move(first);
+    }
+    ++lists_->taken;
+    skipTo_ = after;
     return true;
   }
 
@@ -644,6 +777,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
 
   const char* pos_;  // where the parser is in the text
   const char* end_;
+  std::size_t depth_;  // open containers of the whole text around this one
   std::vector<Frame> stack_;
   std::vector<Generic> generics_;  // generic values being built; the open ones first
   std::size_t generic_ = 0;        // number of open generic values
@@ -652,6 +786,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   Deferred* deferred_;
   bool deferring_ = false;  // the value skipped is the deferred list
   bool split_ = false;      // deferred lists are split, not read
+  ParallelLists* lists_;    // long lists of records are read on several threads
   int splits_ = 0;
   const char* skipTo_ = nullptr;
   const char* itemStart_ = nullptr;
@@ -662,59 +797,31 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
 
 }  // namespace
 
-namespace {
-
-// Reads an element of a split list alone and refuses what the whole text's reading would: bad
-// syntax, and nesting past the limit counted from the list's record (two levels up).
-struct ElementChecker {
-  std::size_t level = 1;  // open containers of the whole text past the record's frame
-  bool open() { return 2 + level++ <= static_cast<std::size_t>(json::kMaxDepth); }
-  bool startObject(const char*) { return open(); }
-  bool startArray(const char*) { return open(); }
-  bool endObject() { return --level, true; }
-  bool endArray() { return --level, true; }
-  bool key(std::string_view) { return true; }
-  bool string(std::string_view) { return true; }
-  bool number(double) { return true; }
-  bool boolean(bool) { return true; }
-  bool null() { return true; }
-};
-
-// Whether every element of a split list reads as JSON, checked in runs of about 64 KB.
-bool checkElements(const std::vector<std::string_view>& items, std::size_t parallelFrom) {
+std::vector<std::size_t> runsOf(const std::vector<std::string_view>& items, std::size_t runBytes, std::size_t& total) {
   std::vector<std::size_t> starts;
-  std::size_t bytes = 0, total = 0;
+  std::size_t bytes = 0;
+  total = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (starts.empty() || bytes >= 64 * 1024) {
+    if (starts.empty() || bytes >= runBytes) {
       starts.push_back(i);
       bytes = 0;
     }
     bytes += items[i].size();
     total += items[i].size();
   }
-  const unsigned threads = total >= parallelFrom ? parallel::Workers() : 1;
-  return parallel::All(starts.size(), threads, [&](std::size_t k) {
-    const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : items.size();
-    for (std::size_t i = starts[k]; i < end; ++i) {
-      ElementChecker check;
-      if (json::read(items[i], check) != json::ReadResult::Ok) return false;
-    }
-    return true;
-  });
+  return starts;
 }
 
-}  // namespace
-
-bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err, Deferred* deferred) {
+bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err, Deferred* deferred,
+                ParallelLists* lists) {
   if (deferred) {
     deferred->items.clear();
     deferred->seen = false;
     deferred->declined = false;
   }
   if (deferred && deferred->split) {
-    ModelReader split(c, p, json, deferred, true);
-    if (json::read(json, split) == json::ReadResult::Ok && split.splitsTaken() &&
-        checkElements(deferred->items, deferred->parallelFrom)) {
+    ModelReader split(c, p, json, deferred, true, lists);
+    if (json::read(json, split) == json::ReadResult::Ok && split.splitsTaken()) {
       err = split.mismatch();
       return true;
     }
@@ -723,7 +830,7 @@ bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& e
     deferred->declined = true;
     return false;
   }
-  ModelReader fast(c, p, json, deferred);
+  ModelReader fast(c, p, json, deferred, false, lists);
   switch (json::read(json, fast)) {
     case json::ReadResult::Ok:
       err = fast.mismatch();

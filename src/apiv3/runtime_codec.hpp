@@ -115,19 +115,41 @@ struct Deferred {
   bool declined = false;
 };
 
+// When a list of records is read on several threads: its array is split by its structure and
+// each element decoded apart, straight into its place in the list, in runs of about runBytes of
+// text. Only arrays of at least minObjects objects and minBytes of text are worth it: below
+// that, the extra pass over the array and starting the threads cost about what they save.
+// Should any element not be taken as it stands (bad syntax, nesting too deep), the list is
+// emptied again and read in order from its start, so that the model, the first mismatch noted
+// and every refusal are exactly those of the reading in order.
+struct ParallelLists {
+  std::size_t minObjects = 1024;
+  std::size_t minBytes = 512 * 1024;
+  std::size_t runBytes = 64 * 1024;
+  std::size_t taken = 0;  // lists read on several threads so far
+};
+
 // Decodes into *p; false when the text is not well-formed JSON (then *p may be half filled).
 // With `deferred`, an array given for its field (a member of the top-level record) leaves the
 // field alone: each element is validated and its text (first to last character, a view into
 // `json`) recorded in items, the last such member winning; a null there unsets the field and
 // forgets the items. Items and seen start afresh, and stay empty when false is returned.
-bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err, Deferred* deferred = nullptr);
+// With `lists`, long lists of records are read on several threads (see ParallelLists).
+bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err, Deferred* deferred = nullptr,
+                ParallelLists* lists = nullptr);
 
-// Decodes into a copy first, so that text that is not JSON leaves the model untouched.
+// Cuts the elements of a split list into runs of at least runBytes of text (the last one may be
+// shorter): the index of the first element of each run. `total` gets the size of them all.
+std::vector<std::size_t> runsOf(const std::vector<std::string_view>& items, std::size_t runBytes, std::size_t& total);
+
+// Decodes into a copy first, so that text that is not JSON leaves the model untouched. Long
+// lists of records are read on several threads.
 template <class T>
 errors::Error decodeModel(std::string_view json, T& m) {
+  ParallelLists lists;
   T work = m;
   errors::Error err;
-  if (decodeWith(json, CodecFor<T>::value, &work, err)) m = std::move(work);
+  if (decodeWith(json, CodecFor<T>::value, &work, err, nullptr, &lists)) m = std::move(work);
   return err;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -438,6 +439,143 @@ TEST(DeferredDecode, TheRestOfTheRecordAndEachElementDecode) {
     ids.push_back(one.ClusterId);
   }
   EXPECT_EQ(ids, (std::vector<std::string>{"a", "b!"}));
+}
+
+// ---- Long lists of records read on several threads ----
+
+// The text of a list of n elements, element i written by item(i).
+std::string listOf(std::size_t n, const std::function<std::string(std::size_t)>& item) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + item(i);
+  return out + "]";
+}
+
+std::string cluster(std::size_t i) {
+  const std::string n = std::to_string(i);
+  return R"({"clusterId":"c)" + n + R"(","tags":[{"tagId":"t)" + n + R"(","tagName":"\u00e9)" + n +
+         R"("},null],"createdAt":{"seconds":)" + n + R"(},"groups":[{"n":)" + n + R"(}],"privateNetworking":true})";
+}
+
+// Twelve clusters, element i written as odd[i] where given.
+std::string clusters(const std::map<std::size_t, std::string>& odd) {
+  return listOf(12, [&](std::size_t i) { return odd.count(i) ? odd.at(i) : cluster(i); });
+}
+
+std::string nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+struct Outcome {
+  bool ok;
+  std::string model;  // compact JSON of the model, when ok
+  std::string error;
+};
+
+template <class T>
+Outcome decodeAs(std::string_view text, ParallelLists* lists) {
+  T m;
+  errors::Error err;
+  const bool ok = decodeWith(text, CodecFor<T>::value, &m, err, nullptr, lists);
+  return {ok, ok ? compact(m) : "", err ? err.message() : ""};
+}
+
+TEST(ParallelDecode, GivesWhatTheReadingInOrderGives) {
+  const std::string longTags = listOf(40, [](std::size_t i) { return R"({"tagId":"t)" + std::to_string(i) + R"("})"; });
+  const std::string dimensions =
+      listOf(6, [](std::size_t i) { return R"({"levels":{"l":"v"},"value":[)" + std::to_string(i) + "]}"; });
+  const struct {
+    const char* name;
+    std::string json;
+    Outcome (*decode)(std::string_view, ParallelLists*);
+    const char* error;  // what both readings report: the start of its text, "" for none
+    std::size_t taken;  // lists read on several threads
+  } cases[] = {
+      {"Plain", R"({"data":)" + clusters({}) + R"(,"paging":{"totalItems":12}})", decodeAs<Clusters>, "", 1},
+      {"NullAndNonObjectElements",
+       R"({"data":)" + clusters({{0, "null"}, {3, R"("s")"}, {4, "7"}, {5, "[1,{}]"}, {9, "true"}, {11, "null"}}) + "}",
+       decodeAs<Clusters>, "json: cannot unmarshal string into field Clusters.data of type object", 1},
+      {"MismatchBeforeTheList",
+       R"({"paging":{"nextPage":"2"},"data":)" + clusters({{1, R"({"clusterId":1})"}, {2, "1"}}) + "}",
+       decodeAs<Clusters>, "json: cannot unmarshal string into field Paging.nextPage of type number", 1},
+      {"FirstMismatchOfTheListAnElement",
+       R"({"data":)" + clusters({{8, "false"}, {6, R"({"clusterId":1})"}, {10, R"({"tags":[{"tagId":2}]})"}}) +
+           R"(,"paging":{"nextPage":"2"}})",
+       decodeAs<Clusters>, "json: cannot unmarshal number into field ClusterDetail.clusterId of type string", 1},
+      {"FirstMismatchOfTheListInANestedList",
+       R"({"data":)" + clusters({{7, R"({"tags":[{"tagId":"a"},3]})"}, {9, R"({"clusterId":1})"}}) + "}",
+       decodeAs<Clusters>, "json: cannot unmarshal number into field ClusterDetail.tags of type object", 1},
+      {"MismatchAfterTheList", R"({"data":)" + clusters({}) + R"(,"paging":{"nextPage":"2"}})", decodeAs<Clusters>,
+       "json: cannot unmarshal string into field Paging.nextPage of type number", 1},
+      {"NestedListsOfRecords", R"({"data":)" + clusters({{1, R"({"tags":)" + longTags + "}"}}) + "}",
+       decodeAs<Clusters>, "", 1},
+      {"ListsInAMap",
+       R"({"data":{"a":{"dimensions":)" + dimensions + R"(},"b":{"timestamps":[1],"dimensions":)" + dimensions +
+           R"(},"b":{"dimensions":[{"value":["x"]},{}]}}})",
+       decodeAs<MetricsRange>, "json: cannot unmarshal string into field MetricsRangeDimensions.value of type number",
+       3},
+      {"TheListFieldTwice", R"({"data":)" + clusters({}) + R"(,"DATA":)" + clusters({{0, "{}"}}) + "}",
+       decodeAs<Clusters>, "", 2},
+      {"TheListFieldThenNull", R"({"data":)" + clusters({}) + R"(,"data":null})", decodeAs<Clusters>, "", 1},
+      {"NullThenTheListField", R"({"data":null,"data":)" + clusters({}) + "}", decodeAs<Clusters>, "", 1},
+      {"EmptyList", R"({"data":[]})", decodeAs<Clusters>, "", 0},
+      {"TooShort", R"({"data":[{"clusterId":"a"},7]})", decodeAs<Clusters>,
+       "json: cannot unmarshal number into field Clusters.data of type object", 0},
+      // The record, the list, the element, its list field: 996 more levels are the most taken.
+      {"DeepestTaken", R"({"data":)" + clusters({{4, R"({"groups":)" + nested(997) + "}"}}) + "}", decodeAs<Clusters>,
+       "", 1},
+      {"OnePastTheDeepest", R"({"data":)" + clusters({{4, R"({"groups":)" + nested(998) + "}"}}) + "}",
+       decodeAs<Clusters>, "exceeded max depth", 0},
+      {"BadSyntaxInAnElement", R"({"data":)" + clusters({{5, R"({"clusterId":"a",})"}}) + "}", decodeAs<Clusters>,
+       "parse error at line 1, column ", 0},
+      {"SpacesAroundElements", "{\"data\":[ \n" + cluster(0) + " ,\t" + cluster(1) + "\r\n]}", decodeAs<Clusters>, "",
+       1},
+      {"NoElementBetweenCommas", R"({"data":[)" + cluster(0) + ",," + cluster(1) + "]}", decodeAs<Clusters>,
+       "parse error at line 1, column ", 0},
+      {"CommaBeforeTheEnd", R"({"data":[)" + cluster(0) + "," + cluster(1) + ",]}", decodeAs<Clusters>,
+       "parse error at line 1, column ", 0},
+      {"ObjectClosesTheList", R"({"data":[)" + cluster(0) + "," + cluster(1) + "}}", decodeAs<Clusters>,
+       "parse error at line 1, column ", 0},
+      {"TwoValuesInAnElementsPlace", R"({"data":)" + clusters({{3, R"({} {})"}}) + "}", decodeAs<Clusters>,
+       "parse error at line 1, column ", 0},
+      {"InvalidUtf8", R"({"data":)" + clusters({{11, "{\"clusterId\":\"\xc3\x28\"}"}}) + "}", decodeAs<Clusters>,
+       "parse error at line 1, column ", 0},
+      {"InvalidUtf8InANonObject", R"({"data":)" + clusters({{11, "\"\xff\""}}) + "}", decodeAs<Clusters>,
+       "parse error at line 1, column ", 0},
+      {"NumberTooLarge", R"({"data":)" + clusters({{2, R"({"createdAt":{"seconds":1e999}})"}}) + "}",
+       decodeAs<Clusters>, "number overflow parsing '1e999'", 0},
+      {"ListNotClosed", R"({"data":)" + clusters({}).substr(0, 300), decodeAs<Clusters>,
+       "parse error at line 1, column ", 0},
+      {"BadTextAfterTheList", R"({"data":)" + clusters({}) + R"(,"paging":{]})", decodeAs<Clusters>,
+       "parse error at line 1, column ", 1},
+  };
+  for (const auto& c : cases) {
+    ParallelLists lists{2, 1, 1};  // every list of two objects, one element to a run
+    const Outcome inOrder = c.decode(c.json, nullptr);
+    const Outcome apart = c.decode(c.json, &lists);
+    EXPECT_EQ(apart.ok, inOrder.ok) << c.name;
+    EXPECT_EQ(apart.model, inOrder.model) << c.name;
+    EXPECT_EQ(apart.error, inOrder.error) << c.name;
+    EXPECT_EQ(inOrder.error.substr(0, std::strlen(c.error)), c.error) << c.name;
+    EXPECT_EQ(inOrder.error.empty(), !*c.error) << c.name;
+    EXPECT_EQ(lists.taken, c.taken) << c.name;
+  }
+}
+
+TEST(ParallelDecode, TakesOnlyListsLongEnough) {
+  const std::string text = R"({"data":)" + clusters({{3, "null"}}) + "}";
+  const struct {
+    ParallelLists lists;
+    std::size_t taken;
+  } cases[] = {
+      {{11, 1, 1}, 1},                // eleven objects, and a null
+      {{12, 1, 1}, 0},                //
+      {{1, text.size() - 10, 1}, 1},  // the text of the list
+      {{1, text.size() - 9, 1}, 0},   //
+  };
+  for (const auto& c : cases) {
+    ParallelLists lists = c.lists;
+    Outcome apart = decodeAs<Clusters>(text, &lists);
+    EXPECT_EQ(lists.taken, c.taken) << c.lists.minObjects << " " << c.lists.minBytes;
+    EXPECT_EQ(apart.model, decodeAs<Clusters>(text, nullptr).model);
+  }
 }
 
 TEST(HolderDecode, YieldsGenericValues) {
