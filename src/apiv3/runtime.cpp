@@ -423,6 +423,38 @@ bool checkElement(std::string_view item, std::size_t depth) {
   return json::read(item, check) == json::ReadResult::Ok;
 }
 
+// Splits the array whose text starts at p (just after its '[') as splitArray does: the first
+// `inOrder` bytes or so in order, and the rest of a longer one in stretches read on up to
+// `threads` threads, put together in order. The stretches are taken in windows that double, so
+// that no more than about twice the array's text is read.
+bool splitLong(const char*& p, const char* end, std::vector<std::string_view>& items, std::size_t inOrder,
+               unsigned threads) {
+  using namespace json::reader_detail;
+  const char* const start = p;
+  Split r = splitFirst(p, end, items);
+  while (r == Split::More && (threads <= 1 || static_cast<std::size_t>(p - start) < inOrder))
+    r = splitElement(p, end, items);
+  if (r != Split::More) return r == Split::Ended;
+  constexpr std::size_t kLeast = 64 * 1024;  // the text of a stretch, at least
+  ArrayJoin join{p};
+  std::vector<Stretch> stretches;
+  for (std::size_t window = std::max<std::size_t>(p - start, kLeast);; window *= 2) {
+    const std::size_t left = static_cast<std::size_t>(end - p);
+    const std::size_t size = std::min(window, left);
+    const std::size_t n = std::clamp<std::size_t>(size / kLeast, 1, 4 * threads);
+    stretches.assign(n, Stretch{});
+    parallel::All(n, threads, [&](std::size_t k) {
+      const char* first = p + size * k / n;
+      stretches[k] = readStretch(first, p + size * (k + 1) / n, escapedAt(start, first));
+      return true;
+    });
+    for (const Stretch& s : stretches)
+      if ((r = join.take(s, items, p)) != Split::More) return r == Split::Ended;
+    if (size == left) return false;  // the text ends in the array
+    p += size;
+  }
+}
+
 // Reads the elements of a split array apart, read(i) for element i, in runs of runBytes of text
 // (see runsOf) on several threads once their text reaches parallelFrom bytes. False as soon as
 // a read fails.
@@ -643,7 +675,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
         ++splits_;
         const char* q = pos_;
         const std::size_t depth = depth_ + stack_.size();
-        if (!json::reader_detail::splitArray(q, end_, deferred_->items) ||
+        if (!splitLong(q, end_, deferred_->items, deferred_->parallelFrom, parallel::Workers()) ||
             !readApart(deferred_->items, kRunBytes, deferred_->parallelFrom,
                        [&](std::size_t i) { return checkElement(deferred_->items[i], depth); }))
           return false;
@@ -676,7 +708,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
     if (static_cast<std::size_t>(end_ - pos_) < lists_->minBytes) return false;
     std::vector<std::string_view> items;
     const char* after = pos_;
-    if (!json::reader_detail::splitArray(after, end_, items) ||
+    if (!splitLong(after, end_, items, lists_->minBytes, parallel::Workers()) ||
         static_cast<std::size_t>(after - pos_) < lists_->minBytes)
       return false;
     // Objects and nulls take the next place in the list; other elements are refused.

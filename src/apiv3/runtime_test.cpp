@@ -456,9 +456,9 @@ std::string cluster(std::size_t i) {
          R"("},null],"createdAt":{"seconds":)" + n + R"(},"groups":[{"n":)" + n + R"(}],"privateNetworking":true})";
 }
 
-// Twelve clusters, element i written as odd[i] where given.
-std::string clusters(const std::map<std::size_t, std::string>& odd) {
-  return listOf(12, [&](std::size_t i) { return odd.count(i) ? odd.at(i) : cluster(i); });
+// n clusters (twelve by default), element i written as odd[i] where given.
+std::string clusters(const std::map<std::size_t, std::string>& odd, std::size_t n = 12) {
+  return listOf(n, [&](std::size_t i) { return odd.count(i) ? odd.at(i) : cluster(i); });
 }
 
 std::string nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
@@ -501,6 +501,11 @@ TEST(ParallelDecode, GivesWhatTheReadingInOrderGives) {
        decodeAs<Clusters>, "json: cannot unmarshal number into field ClusterDetail.clusterId of type string", 1},
       {"FirstMismatchOfTheListInANestedList",
        R"({"data":)" + clusters({{7, R"({"tags":[{"tagId":"a"},3]})"}, {9, R"({"clusterId":1})"}}) + "}",
+       decodeAs<Clusters>, "json: cannot unmarshal number into field ClusterDetail.tags of type object", 1},
+      // Long enough to be split in several stretches, in windows.
+      {"ManyStretches",
+       R"({"data":)" + clusters({{700, "null"}, {1500, R"({"clusterId":"\\\"],"})"}, {2500, R"({"tags":[1]})"}}, 3000) +
+           "}",
        decodeAs<Clusters>, "json: cannot unmarshal number into field ClusterDetail.tags of type object", 1},
       {"MismatchAfterTheList", R"({"data":)" + clusters({}) + R"(,"paging":{"nextPage":"2"}})", decodeAs<Clusters>,
        "json: cannot unmarshal string into field Paging.nextPage of type number", 1},

@@ -310,6 +310,41 @@ inline std::size_t countObjectsPlain(const char* p, const char* end) {
   return k.objects;
 }
 
+#if defined(__SSE2__)
+// The bytes of a block of 64 that the structure is made of: bit i for byte i.
+struct BlockBits {
+  std::uint64_t quote = 0, backslash = 0, brackets = 0, commas = 0;
+};
+
+inline BlockBits blockBits(const char* p) {
+  auto bits = [](__m128i v, char c) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))));
+  };
+  BlockBits b;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    // With bit 5 set, '[' and ']' read as '{' and '}' (and only they do).
+    const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    b.quote |= bits(v, '"') << (16 * i);
+    b.backslash |= bits(v, '\\') << (16 * i);
+    b.brackets |= (bits(folded, '{') | bits(folded, '}')) << (16 * i);
+    b.commas |= bits(v, ',') << (16 * i);
+  }
+  return b;
+}
+#endif
+
+// Bit i is set when an odd number of the bits 0 to i of x are.
+inline std::uint64_t oddUpTo(std::uint64_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  x ^= x << 32;
+  return x;
+}
+
 // Calls bracket(at) for each bracket from p on that is outside strings (p being outside one),
 // in order, until it returns false; returns the position after that bracket, else end. With
 // SSE2, 64 bytes at a time: a bit per byte for quotes, backslashes and brackets; the running
@@ -334,34 +369,17 @@ const char* scanBrackets(const char* p, const char* end, Bracket&& bracket) {
     return !isBracket(c) || bracket(at);
   };
 #if defined(__SSE2__)
-  auto bits = [](__m128i v, char c) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))));
-  };
   while (end - p >= 64) {
-    std::uint64_t quote = 0, backslash = 0, brackets = 0;
-    for (int i = 0; i < 4; ++i) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-      // With bit 5 set, '[' and ']' read as '{' and '}' (and only they do).
-      const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
-      quote |= bits(v, '"') << (16 * i);
-      backslash |= bits(v, '\\') << (16 * i);
-      brackets |= (bits(folded, '{') | bits(folded, '}')) << (16 * i);
-    }
-    if (backslash || escaped) {
+    const BlockBits block = blockBits(p);
+    if (block.backslash || escaped) {
       for (int i = 0; i < 64; ++i)
         if (!step(p + i)) return p + i + 1;
       p += 64;
       continue;
     }
-    std::uint64_t inside = quote;  // bit i: inside a string after byte i
-    inside ^= inside << 1;
-    inside ^= inside << 2;
-    inside ^= inside << 4;
-    inside ^= inside << 8;
-    inside ^= inside << 16;
-    inside ^= inside << 32;
+    std::uint64_t inside = oddUpTo(block.quote);  // bit i: inside a string after byte i
     if (inString) inside = ~inside;
-    for (std::uint64_t b = brackets & ~inside; b; b &= b - 1) {
+    for (std::uint64_t b = block.brackets & ~inside; b; b &= b - 1) {
       const char* at = p + std::countr_zero(b);
       if (!bracket(at)) return at + 1;
     }
@@ -403,46 +421,193 @@ inline bool crossString(const char*& p, const char* end) {
   }
 }
 
-// Finds the elements of the array whose text starts at p (just after its '[') by its structure
-// alone: strings are crossed and brackets counted, nothing else is read. Appends the text of
-// each element to `items` and leaves p after the closing bracket. For well-formed JSON, the
-// elements are exactly those a reader finds; for other text it may find others or fail. Text is
-// well-formed JSON when the split succeeds and each element alone is (checked apart, after).
-inline bool splitArray(const char*& p, const char* end, std::vector<std::string_view>& items) {
+// Whether c may start a value.
+inline bool startsValue(char c) {
+  return c == '{' || c == '[' || c == '"' || c == '-' || isDigit(c) || c == 't' || c == 'f' || c == 'n';
+}
+
+enum class Split { More, Ended, Failed };
+
+// Splits off the next element of an array by its structure alone (strings are crossed and
+// brackets counted, nothing else is read): p is where the element's text may start (after the
+// array's '[' or an element's comma, the array holding at least one more); appends its text and
+// leaves p after the comma or the closing bracket that follows it.
+inline Split splitElement(const char*& p, const char* end, std::vector<std::string_view>& items) {
   auto skip = [&] {
     while (p < end && isSpace(*p)) ++p;
   };
   skip();
-  if (p < end && *p == ']') return ++p, true;
-  for (;;) {
-    skip();
-    if (p >= end) return false;
-    const char* const start = p;
-    const char c = *p;
-    if (c == '{' || c == '[') {
-      std::size_t depth = 0;
-      bool closed = false;
-      p = scanBrackets(p, end, [&](const char* at) {
-        if (*at == '{' || *at == '[') return ++depth, true;
-        return !(closed = --depth == 0);
-      });
-      if (!closed) return false;
-    } else if (c == '"') {
-      ++p;
-      if (!crossString(p, end)) return false;
-    } else if (c == '-' || isDigit(c) || c == 't' || c == 'f' || c == 'n') {
-      while (p < end && *p != ',' && *p != ']' && !isSpace(*p)) ++p;
-    } else {
-      return false;
-    }
-    items.emplace_back(start, static_cast<std::size_t>(p - start));
-    skip();
-    if (p >= end) return false;
-    const char after = *p++;
-    if (after == ']') return true;
-    if (after != ',') return false;
+  if (p >= end) return Split::Failed;
+  const char* const start = p;
+  const char c = *p;
+  if (c == '{' || c == '[') {
+    std::size_t depth = 0;
+    bool closed = false;
+    p = scanBrackets(p, end, [&](const char* at) {
+      if (*at == '{' || *at == '[') return ++depth, true;
+      return !(closed = --depth == 0);
+    });
+    if (!closed) return Split::Failed;
+  } else if (c == '"') {
+    ++p;
+    if (!crossString(p, end)) return Split::Failed;
+  } else if (startsValue(c)) {
+    while (p < end && *p != ',' && *p != ']' && !isSpace(*p)) ++p;
+  } else {
+    return Split::Failed;
   }
+  items.emplace_back(start, static_cast<std::size_t>(p - start));
+  skip();
+  if (p >= end) return Split::Failed;
+  const char after = *p++;
+  if (after == ']') return Split::Ended;
+  return after == ',' ? Split::More : Split::Failed;
 }
+
+// Splits off the first element of the array whose text starts at p (just after its '['), or
+// finds it empty.
+inline Split splitFirst(const char*& p, const char* end, std::vector<std::string_view>& items) {
+  const char* q = p;
+  while (q < end && isSpace(*q)) ++q;
+  if (q < end && *q == ']') return p = q + 1, Split::Ended;
+  return splitElement(p, end, items);
+}
+
+// Finds the elements of the array whose text starts at p (just after its '[') by its structure
+// alone. Appends the text of each element to `items` and leaves p after the closing bracket. For
+// well-formed JSON, the elements are exactly those a reader finds; for other text it may find
+// others or fail. Text is well-formed JSON when the split succeeds and each element alone is
+// (checked apart, after).
+inline bool splitArray(const char*& p, const char* end, std::vector<std::string_view>& items) {
+  Split r = splitFirst(p, end, items);
+  while (r == Split::More) r = splitElement(p, end, items);
+  return r == Split::Ended;
+}
+
+// A stretch of an array's text read without knowing whether it starts inside a string or at what
+// depth, so that the stretches of a long array can be read apart (on several threads) and put
+// together in order after (ArrayJoin). For each of the two string states it may start in, the
+// change in depth, and the marks that may be the array's own: the commas at the lowest depth
+// reached so far, and each closing bracket that goes lower. Backslashes are taken as escapes in
+// either state (they are found in strings only).
+struct Stretch {
+  struct Mark {
+    const char* at;
+    int depth;  // after the mark, from 0 at the start of the stretch
+  };
+  struct Case {
+    int depth = 0;
+    int lowest = 0;
+    std::vector<Mark> marks;
+
+    void take(const char* at) {
+      switch (*at) {
+        case '{':
+        case '[':
+          ++depth;
+          break;
+        case '}':
+        case ']':
+          if (--depth < lowest) marks.push_back({at, lowest = depth});
+          break;
+        default:  // a comma
+          if (depth == lowest) marks.push_back({at, depth});
+      }
+    }
+    // The brackets and the commas (bit i for p[i]) of a block of 64 bytes, outside strings.
+    void block(const char* p, std::uint64_t brackets, std::uint64_t commas) {
+      auto from = [](int i) { return i >= 64 ? std::uint64_t{0} : ~std::uint64_t{0} << i; };
+      int next = 0;  // the commas before `next` are taken
+      for (; brackets; brackets &= brackets - 1) {
+        const int i = std::countr_zero(brackets);
+        if (depth == lowest)
+          for (std::uint64_t c = commas & from(next) & ~from(i); c; c &= c - 1) take(p + std::countr_zero(c));
+        take(p + i);
+        next = i + 1;
+      }
+      if (depth == lowest)
+        for (std::uint64_t c = commas & from(next); c; c &= c - 1) take(p + std::countr_zero(c));
+    }
+  };
+  Case cases[2];       // starting outside a string, and inside one
+  bool flips = false;  // the string state at the end is the other one
+};
+
+// Reads the stretch [p, end); `escaped`: the byte at p is escaped by a backslash before it.
+inline Stretch readStretch(const char* p, const char* end, bool escaped) {
+  Stretch s;
+  bool inside = false;  // the first case is in a string
+  auto step = [&](const char* at) {
+    const char c = *at;
+    if (escaped)
+      escaped = false;
+    else if (c == '\\')
+      escaped = true;
+    else if (c == '"')
+      inside = !inside;
+    else if (c == ',' || isBracket(c))
+      s.cases[inside].take(at);
+  };
+#if defined(__SSE2__)
+  while (end - p >= 64) {
+    const BlockBits block = blockBits(p);
+    if (block.backslash || escaped) {
+      for (int i = 0; i < 64; ++i) step(p + i);
+      p += 64;
+      continue;
+    }
+    std::uint64_t in = oddUpTo(block.quote);  // bit i: the first case is in a string after byte i
+    if (inside) in = ~in;
+    s.cases[0].block(p, block.brackets & ~in, block.commas & ~in);
+    s.cases[1].block(p, block.brackets & in, block.commas & in);
+    inside = in >> 63;
+    p += 64;
+  }
+#endif
+  for (; p < end; ++p) step(p);
+  s.flips = inside;
+  return s;
+}
+
+// Whether the byte at p is escaped: an odd number of backslashes is right before it (looking back
+// no further than `first`).
+inline bool escapedAt(const char* first, const char* p) {
+  const char* q = p;
+  while (q > first && q[-1] == '\\') --q;
+  return (p - q) % 2 == 1;
+}
+
+// Puts the stretches of an array's text together in order, from `from`: a place at the array's
+// own level where an element starts (after its '[' or a comma, with at least one element to
+// come). Each element's text is trimmed of blanks and must start as a value does; whether the
+// rest of it is well-formed is left to whoever checks the elements, which is all that a
+// well-formed array needs.
+struct ArrayJoin {
+  const char* from;
+  bool inString = false;
+  long depth = 0;  // of the next stretch's start, 0 at the array's own level
+
+  // Takes the next stretch: Ended, with p after the array, when it holds the array's closing
+  // bracket; Failed for text that is not an array's.
+  Split take(const Stretch& s, std::vector<std::string_view>& items, const char*& p) {
+    const Stretch::Case& c = s.cases[inString];
+    for (const Stretch::Mark& m : c.marks) {
+      const bool comma = *m.at == ',';
+      if (m.depth != -depth - (comma ? 0 : 1)) continue;
+      const char* first = from;
+      const char* last = m.at;
+      while (first < last && isSpace(*first)) ++first;
+      while (last > first && isSpace(last[-1])) --last;
+      if (first == last || !startsValue(*first)) return Split::Failed;
+      items.emplace_back(first, static_cast<std::size_t>(last - first));
+      from = m.at + 1;
+      if (!comma) return *m.at == ']' ? (p = from, Split::Ended) : Split::Failed;
+    }
+    depth += c.depth;
+    inString ^= s.flips;
+    return Split::More;
+  }
+};
 
 }  // namespace reader_detail
 

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace skyherd::json {
 namespace {
@@ -146,6 +148,68 @@ TEST(CountObjects, CountsTheObjectsOfOneArrayWhateverItsStringsHold) {
 #if defined(__SSE2__)
       EXPECT_EQ(countObjectsSse2(b, e), c.objects) << text;
 #endif
+    }
+  }
+}
+
+// Splits the array whose text starts at p (after its '[') in stretches cut at `cuts`, as a long
+// array is split on several threads.
+Split splitInStretches(const char* start, const char*& p, const char* end, std::vector<std::size_t> cuts,
+                       std::vector<std::string_view>& items) {
+  Split r = splitFirst(p, end, items);
+  if (r != Split::More) return r;
+  ArrayJoin join{p};
+  const char* from = p;
+  cuts.push_back(static_cast<std::size_t>(end - start));
+  for (std::size_t cut : cuts) {
+    const char* to = std::max(from, start + cut);
+    if ((r = join.take(readStretch(from, to, escapedAt(start, from)), items, p)) != Split::More) return r;
+    from = to;
+  }
+  return Split::More;
+}
+
+TEST(SplitArray, StretchesReadApartGiveTheSameElements) {
+  // Strings with brackets, commas, quotes and backslashes long enough to cross the block borders.
+  const std::string pad = filler(70);
+  const std::string texts[] = {
+      R"([ {"a":")" + pad + R"(],}{\"\\"} , [1,[2,{"b":[]}]],"x\\\",]", -1.5e3 ,true,null,{} ,"\\\\)" + pad +
+          R"("],{"after":[1,2]})",
+      R"([[],[[]],{"c":{"d":{"e":")" + pad + pad + R"("}}},")" + pad + R"(\"",0])",
+      R"([")" + std::string(130, '\\') + R"(",{"k":"\\\"}"},"]"])",
+      "[\n\t{}\r\n]",
+      "[7]",
+      "[]",
+  };
+  for (const std::string& text : texts) {
+    const char* start = text.data() + 1;
+    const char* end = text.data() + text.size();
+    std::vector<std::string_view> want;
+    const char* wantEnd = start;
+    ASSERT_TRUE(splitArray(wantEnd, end, want)) << text;
+    const std::size_t n = text.size() - 1;
+    for (std::size_t first = 0; first <= n; ++first)
+      for (std::size_t second = first; second <= n; second += first % 5 == 0 ? 1 : 61) {
+        std::vector<std::string_view> items;
+        const char* p = start;
+        const Split r = splitInStretches(start, p, end, {first, second}, items);
+        const std::string where =
+            text.substr(0, 40) + " cut at " + std::to_string(first) + "," + std::to_string(second);
+        ASSERT_EQ(r, Split::Ended) << where;
+        EXPECT_EQ(items, want) << where;
+        EXPECT_EQ(p, wantEnd) << where;
+      }
+  }
+}
+
+TEST(SplitArray, StretchesRefuseWhatIsNotAnArray) {
+  for (const std::string text : {"[1,,2]", "[1,2,]", "[{},{}}", "[{},[1,2]", "[{\"a\":\"]\"", "[1,\xEF\xBB\xBF 2]"}) {
+    const char* start = text.data() + 1;
+    const char* end = text.data() + text.size();
+    for (std::size_t cut = 0; cut <= text.size() - 1; ++cut) {
+      std::vector<std::string_view> items;
+      const char* p = start;
+      EXPECT_NE(splitInStretches(start, p, end, {cut}, items), Split::Ended) << text << " cut at " << cut;
     }
   }
 }
