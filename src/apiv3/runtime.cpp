@@ -11,6 +11,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include "platform/json/parse.hpp"
 #include "platform/json/reader.hpp"
@@ -425,8 +426,8 @@ bool checkElement(std::string_view item, std::size_t depth) {
 
 // Splits the array whose text starts at p (just after its '[') as splitArray does: the first
 // `inOrder` bytes or so in order, and the rest of a longer one in stretches read on up to
-// `threads` threads, put together in order. The stretches are taken in windows that double, so
-// that no more than about twice the array's text is read.
+// `threads` threads and put together in order as they come. Stretches are taken in the order of
+// the text and none once the array's end is found, so that little more than the array is read.
 bool splitLong(const char*& p, const char* end, std::vector<std::string_view>& items, std::size_t inOrder,
                unsigned threads) {
   using namespace json::reader_detail;
@@ -435,24 +436,25 @@ bool splitLong(const char*& p, const char* end, std::vector<std::string_view>& i
   while (r == Split::More && (threads <= 1 || static_cast<std::size_t>(p - start) < inOrder))
     r = splitElement(p, end, items);
   if (r != Split::More) return r == Split::Ended;
-  constexpr std::size_t kLeast = 64 * 1024;  // the text of a stretch, at least
-  ArrayJoin join{p};
-  std::vector<Stretch> stretches;
-  for (std::size_t window = std::max<std::size_t>(p - start, kLeast);; window *= 2) {
-    const std::size_t left = static_cast<std::size_t>(end - p);
-    const std::size_t size = std::min(window, left);
-    const std::size_t n = std::clamp<std::size_t>(size / kLeast, 1, 4 * threads);
-    stretches.assign(n, Stretch{});
-    parallel::All(n, threads, [&](std::size_t k) {
-      const char* first = p + size * k / n;
-      stretches[k] = readStretch(first, p + size * (k + 1) / n, escapedAt(start, first));
-      return true;
-    });
-    for (const Stretch& s : stretches)
-      if ((r = join.take(s, items, p)) != Split::More) return r == Split::Ended;
-    if (size == left) return false;  // the text ends in the array
-    p += size;
-  }
+  constexpr std::size_t kStretch = 128 * 1024;
+  const char* const from = p;
+  const std::size_t n = (static_cast<std::size_t>(end - from) + kStretch - 1) / kStretch;
+  std::vector<std::optional<Stretch>> read(n);
+  std::mutex m;
+  std::size_t joined = 0;  // stretches put together
+  ArrayJoin join{from};
+  parallel::All(n, threads, [&](std::size_t k) {
+    const char* first = from + k * kStretch;
+    Stretch s = readStretch(first, std::min(end, first + kStretch), escapedAt(start, first));
+    std::lock_guard lock(m);
+    read[k] = std::move(s);
+    for (; r == Split::More && joined < n && read[joined]; ++joined) {
+      r = join.take(*read[joined], items, p);
+      read[joined].reset();
+    }
+    return r == Split::More;  // else no more stretches are started
+  });
+  return r == Split::Ended;
 }
 
 // Reads the elements of a split array apart, read(i) for element i, in runs of runBytes of text
