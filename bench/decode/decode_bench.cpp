@@ -7,8 +7,8 @@
 // "all" times every step (best of several rounds); "models" and "plain" run one path once, so
 // that the peak memory of each can be read from outside (run.sh uses /usr/bin/time -v);
 // "decode" only decodes, twenty times over, for a profiler.
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/resource.h>
 
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,12 @@ int runAll(const std::string& text) {
     if (n == 0) die("simdjson walk");
   });
   double decode = best(rounds, [&] { decodeModels(text); });
+  // The decode above frees its models too; here the two are timed apart.
+  double freeing = 1e9;
+  for (int i = 0; i < rounds; ++i) {
+    auto models = std::make_unique<apiv3::Clusters>(decodeModels(text));
+    freeing = std::min(freeing, secondsOf([&] { models.reset(); }));
+  }
   apiv3::Clusters c = decodeModels(text);
   std::string out;
   double encode = best(rounds, [&] {
@@ -87,6 +94,7 @@ int runAll(const std::string& text) {
   std::printf("simdjson parse      %10.1f ms  %7.1f MB/s\n", fast * 1e3, mb / fast);
   std::printf("decode into models  %10.1f ms  %7.1f MB/s  %5.2fx the plain parse, %5.2fx simdjson (goal <= 3)\n",
               decode * 1e3, mb / decode, decode / plain, decode / fast);
+  std::printf("  of which freeing  %10.1f ms (the models' own allocations)\n", freeing * 1e3);
   std::printf("encode the models   %10.1f ms  %7.1f MB/s  %5.2fx the decode (goal <= 1), %zu bytes\n", encode * 1e3,
               static_cast<double>(encodedSize) / 1e6 / encode, encode / decode, encodedSize);
   return 0;
