@@ -151,8 +151,17 @@ class Listing {
     if (!IsJSONAnswer(*response_)) return MalformedAnswer(*response_, errors::New("undefined response type"));
     Deferred deferred;
     deferred.field = &(answer.*field_);
+    deferred.split = true;
+    deferred.parallelFrom = parallelFrom;
     errors::Error err;
-    if (!decodeWith(body, CodecFor<Outer>::value, &answer, err, &deferred)) {
+    bool ok = decodeWith(body, CodecFor<Outer>::value, &answer, err, &deferred);
+    if (!ok && deferred.declined) {
+      // Read afresh as a whole, as text that is not JSON is explained.
+      answer = Outer{};
+      deferred.split = false;
+      ok = decodeWith(body, CodecFor<Outer>::value, &answer, err, &deferred);
+    }
+    if (!ok) {
       answer = Outer{};
       return MalformedAnswer(*response_, err);
     }

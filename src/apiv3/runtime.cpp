@@ -13,6 +13,7 @@
 #include <utility>
 #include "platform/json/parse.hpp"
 #include "platform/json/reader.hpp"
+#include "platform/parallel/parallel.hpp"
 
 namespace skyherd::apiv3 {
 
@@ -392,8 +393,8 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
  public:
   static constexpr auto kMaxDepth = static_cast<std::size_t>(json::kMaxDepth);
 
-  ModelReader(const Codec& c, void* p, std::string_view text, Deferred* deferred)
-      : pos_(text.data()), end_(text.data() + text.size()), deferred_(deferred) {
+  ModelReader(const Codec& c, void* p, std::string_view text, Deferred* deferred, bool split = false)
+      : pos_(text.data()), end_(text.data() + text.size()), deferred_(deferred), split_(split) {
     stack_.reserve(16);
     stack_.push_back(Frame{Shape::None, &c, p});
   }
@@ -446,6 +447,11 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   void valueEnd(const char* at) {
     if (skip_ == 1 && deferring_) deferred_->items.emplace_back(itemStart_, static_cast<std::size_t>(at - itemStart_));
   }
+
+  // After startArray: the end of an array split here, which the reader skips to.
+  const char* skipTo() { return std::exchange(skipTo_, nullptr); }
+  // Whether the deferred list, if any, is the one array split (not dropped by a later null).
+  bool splitsTaken() const { return splits_ == 0 || (splits_ == 1 && deferred_->seen); }
 
   const errors::Error& mismatch() const { return mismatch_; }
   const std::string& syntaxError() const { return syntaxError_; }
@@ -564,6 +570,13 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
     if (array && deferredField(t)) {
       deferred_->items.clear();
       deferred_->seen = true;
+      if (split_) {
+        ++splits_;
+        const char* q = pos_;
+        if (!json::reader_detail::splitArray(q, end_, deferred_->items)) return false;
+        skipTo_ = q;
+        return ++skip_, true;
+      }
       deferring_ = true;
       return ++skip_, true;
     }
@@ -638,6 +651,9 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   int skip_ = 0;                   // depth inside a value that is skipped
   Deferred* deferred_;
   bool deferring_ = false;  // the value skipped is the deferred list
+  bool split_ = false;      // deferred lists are split, not read
+  int splits_ = 0;
+  const char* skipTo_ = nullptr;
   const char* itemStart_ = nullptr;
   errors::Error mismatch_;
   std::string syntaxError_;
@@ -646,10 +662,66 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
 
 }  // namespace
 
+namespace {
+
+// Reads an element of a split list alone and refuses what the whole text's reading would: bad
+// syntax, and nesting past the limit counted from the list's record (two levels up).
+struct ElementChecker {
+  std::size_t level = 1;  // open containers of the whole text past the record's frame
+  bool open() { return 2 + level++ <= static_cast<std::size_t>(json::kMaxDepth); }
+  bool startObject(const char*) { return open(); }
+  bool startArray(const char*) { return open(); }
+  bool endObject() { return --level, true; }
+  bool endArray() { return --level, true; }
+  bool key(std::string_view) { return true; }
+  bool string(std::string_view) { return true; }
+  bool number(double) { return true; }
+  bool boolean(bool) { return true; }
+  bool null() { return true; }
+};
+
+// Whether every element of a split list reads as JSON, checked in runs of about 64 KB.
+bool checkElements(const std::vector<std::string_view>& items, std::size_t parallelFrom) {
+  std::vector<std::size_t> starts;
+  std::size_t bytes = 0, total = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (starts.empty() || bytes >= 64 * 1024) {
+      starts.push_back(i);
+      bytes = 0;
+    }
+    bytes += items[i].size();
+    total += items[i].size();
+  }
+  const unsigned threads = total >= parallelFrom ? parallel::Workers() : 1;
+  return parallel::All(starts.size(), threads, [&](std::size_t k) {
+    const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : items.size();
+    for (std::size_t i = starts[k]; i < end; ++i) {
+      ElementChecker check;
+      if (json::read(items[i], check) != json::ReadResult::Ok) return false;
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
 bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err, Deferred* deferred) {
   if (deferred) {
     deferred->items.clear();
     deferred->seen = false;
+    deferred->declined = false;
+  }
+  if (deferred && deferred->split) {
+    ModelReader split(c, p, json, deferred, true);
+    if (json::read(json, split) == json::ReadResult::Ok && split.splitsTaken() &&
+        checkElements(deferred->items, deferred->parallelFrom)) {
+      err = split.mismatch();
+      return true;
+    }
+    deferred->items.clear();
+    deferred->seen = false;
+    deferred->declined = true;
+    return false;
   }
   ModelReader fast(c, p, json, deferred);
   switch (json::read(json, fast)) {

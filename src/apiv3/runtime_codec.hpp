@@ -106,6 +106,13 @@ struct Deferred {
   const void* field = nullptr;          // address of the list field inside the top record
   std::vector<std::string_view> items;  // the text of each element, in order
   bool seen = false;                    // the field held an array
+  // Split the array by its structure and check the elements apart (on several threads once
+  // they reach parallelFrom bytes). Text this does not take as it stands (anything refused, a
+  // second array for the field, a null after one) is declined: decodeWith returns false with
+  // `declined` set, and the caller decodes afresh into an empty record without splitting.
+  bool split = false;
+  std::size_t parallelFrom = 512 * 1024;
+  bool declined = false;
 };
 
 // Decodes into *p; false when the text is not well-formed JSON (then *p may be half filled).

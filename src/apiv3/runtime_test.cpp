@@ -309,7 +309,12 @@ TEST(ModelDecode, DecodingIntoACopyLeavesTheOriginalsRecords) {
 }
 
 TEST(DeferredDecode, RecordsTheElementTextsOfTheTopLevelList) {
-  const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+  auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  const std::string deep = nested(1000);
+  // Backslashes, quotes and brackets inside strings, across 64-byte blocks.
+  std::string escapes = R"({"clusterId":")";
+  for (int i = 0; i < 40; ++i) escapes += R"(\"]}[{\\)";
+  escapes += R"(","tags":[{"tagId":"\\"}]})";
   const struct {
     std::string json;
     bool ok;  // well-formed JSON
@@ -317,7 +322,36 @@ TEST(DeferredDecode, RecordsTheElementTextsOfTheTopLevelList) {
     std::vector<std::string> items;
     std::optional<bool> kept;  // the list field still holds what it held before (refused text: unknown)
     const char* error;         // "" for none
+    bool declined = false;     // split: left to the whole reading
   } cases[] = {
+      // The deepest nesting taken: the record, the list and 998 levels in an element.
+      {R"({"data":[)" + nested(998) + "]}", true, true, {nested(998)}, true, ""},
+      {R"({"data":[)" + nested(999) + "]}", false, false, {}, std::nullopt, "exceeded max depth", true},
+      {R"({"data":[)" + escapes + "," + escapes + "]}", true, true, {escapes, escapes}, true, ""},
+      {R"({"data":[{"a":1},,{}]})",
+       false,
+       false,
+       {},
+       std::nullopt,
+       "parse error at line 1, column 18: syntax error while parsing value - unexpected ','; expected '[', '{', or "
+       "a literal",
+       true},
+      {R"({"data":[{"a":"\u00zz"}]})",
+       false,
+       false,
+       {},
+       std::nullopt,
+       "parse error at line 1, column 20: syntax error while parsing value - invalid string: '\\u' must be followed "
+       "by 4 hex digits; last read: '\"\\u00z'",
+       true},
+      {R"({"data":[1 2]})",
+       false,
+       false,
+       {},
+       std::nullopt,
+       "parse error at line 1, column 12: syntax error while parsing array - unexpected number literal; expected "
+       "']'",
+       true},
       {R"({"paging":{"totalItems":6},"data":[ {"clusterId":"a","tags":[{"tagId":"t"}]} ,)"
        "\n null,\"s\\\"]\",[1,[2,{}]],-3.5e1,true\t]}",
        true,
@@ -326,9 +360,9 @@ TEST(DeferredDecode, RecordsTheElementTextsOfTheTopLevelList) {
        true,
        ""},
       {R"({"data":[]})", true, true, {}, true, ""},
-      {R"({"data":[1,2],"data":[{"x":1}]})", true, true, {R"({"x":1})"}, true, ""},
+      {R"({"data":[1,2],"data":[{"x":1}]})", true, true, {R"({"x":1})"}, true, "", true},
       {R"({"DATA":[ 1 ]})", true, true, {"1"}, true, ""},
-      {R"({"data":[1],"data":null})", true, false, {}, false, ""},
+      {R"({"data":[1],"data":null})", true, false, {}, false, "", true},
       {R"({"data":null,"data":[2]})", true, true, {"2"}, false, ""},
       {R"({"data":"x"})", true, false, {}, true, "json: cannot unmarshal string into field Clusters.data of type list"},
       {R"({"data":[3],"data":{}})",
@@ -339,31 +373,50 @@ TEST(DeferredDecode, RecordsTheElementTextsOfTheTopLevelList) {
        "json: cannot unmarshal object into field Clusters.data of type list"},
       // The list field is the first of the record: an array in the record's place is not it.
       {R"([{"clusterId":"a"}])", true, false, {}, true, "json: cannot unmarshal array into value of type object"},
-      {R"({"data":[{},)" + deep + "]}", false, false, {}, std::nullopt, "exceeded max depth"},
+      {R"({"data":[{},)" + deep + "]}", false, false, {}, std::nullopt, "exceeded max depth", true},
       {R"({"data":[{}],"paging":})",
        false,
        false,
        {},
        std::nullopt,
        "parse error at line 1, column 23: syntax error while parsing value - unexpected '}'; expected '[', '{', or "
-       "a literal"},
+       "a literal",
+       true},
   };
-  for (const auto& c : cases) {
-    Clusters m;
-    m.Data = std::vector<ClusterDetail>(1);
-    (*m.Data)[0].ClusterId = "old";
-    Deferred d;
-    d.field = &m.Data;
-    d.items = {"stale"};
-    errors::Error err;
-    EXPECT_EQ(decodeWith(c.json, CodecFor<Clusters>::value, &m, err, &d), c.ok) << c.json;
-    EXPECT_EQ(err ? err.message() : "", c.error) << c.json;
-    EXPECT_EQ(d.seen, c.seen) << c.json;
-    EXPECT_EQ(std::vector<std::string>(d.items.begin(), d.items.end()), c.items) << c.json;
-    for (std::string_view item : d.items)  // views into the caller's text
-      EXPECT_TRUE(item.data() >= c.json.data() && item.data() + item.size() <= c.json.data() + c.json.size());
-    if (c.kept) EXPECT_EQ(m.Data && m.Data->size() == 1 && (*m.Data)[0].ClusterId == "old", *c.kept) << c.json;
-  }
+  // Read whole, and split with the whole reading after a decline (on fresh models), as listings do.
+  for (const bool split : {false, true})
+    for (const auto& c : cases) {
+      const std::string what = c.json.substr(0, 80) + (split ? " (split)" : "");
+      Clusters m;
+      auto fresh = [&m] {
+        m = Clusters{};
+        m.Data = std::vector<ClusterDetail>(1);
+        (*m.Data)[0].ClusterId = "old";
+      };
+      fresh();
+      Deferred d;
+      d.field = &m.Data;
+      d.items = {"stale"};
+      d.split = split;
+      d.parallelFrom = 0;
+      errors::Error err;
+      bool ok = decodeWith(c.json, CodecFor<Clusters>::value, &m, err, &d);
+      EXPECT_EQ(d.declined, split && c.declined) << what;
+      if (d.declined) {
+        fresh();
+        d.split = false;
+        ok = decodeWith(c.json, CodecFor<Clusters>::value, &m, err, &d);
+      }
+      EXPECT_EQ(ok, c.ok) << what;
+      EXPECT_EQ(err ? err.message() : "", c.error) << what;
+      EXPECT_EQ(d.seen, c.seen) << what;
+      EXPECT_EQ(std::vector<std::string>(d.items.begin(), d.items.end()), c.items) << what;
+      for (std::string_view item : d.items)  // views into the caller's text
+        EXPECT_TRUE(item.data() >= c.json.data() && item.data() + item.size() <= c.json.data() + c.json.size());
+      if (c.kept) {
+        EXPECT_EQ(m.Data && m.Data->size() == 1 && (*m.Data)[0].ClusterId == "old", *c.kept) << what;
+      }
+    }
 }
 
 TEST(DeferredDecode, TheRestOfTheRecordAndEachElementDecode) {

@@ -14,6 +14,10 @@
 // A handler may also have valueStart(const char* at) and valueEnd(const char* at): called with
 // the first character of every value before its events, and just past its last character after
 // them (for objects and arrays, after the closing bracket).
+//
+// A handler may also have const char* skipTo(), asked after each startArray: a position just
+// past the array's closing bracket when the handler has taken the array's text itself (the
+// reader goes on from there, with endArray), else null.
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -306,15 +310,17 @@ inline std::size_t countObjectsPlain(const char* p, const char* end) {
   return k.objects;
 }
 
-#if defined(__SSE2__)
-// The same count 64 bytes at a time: a bit per byte for quotes, backslashes and brackets; the
-// running parity of the quotes tells which brackets are inside strings. A block with a
-// backslash (or right after one) goes byte by byte.
-inline std::size_t countObjectsSse2(const char* p, const char* end) {
-  ObjectCounter k;
+// Calls bracket(at) for each bracket from p on that is outside strings (p being outside one),
+// in order, until it returns false; returns the position after that bracket, else end. With
+// SSE2, 64 bytes at a time: a bit per byte for quotes, backslashes and brackets; the running
+// parity of the quotes tells which brackets are inside strings. A block with a backslash (or
+// right after one) goes byte by byte.
+template <class Bracket>
+const char* scanBrackets(const char* p, const char* end, Bracket&& bracket) {
   bool inString = false;
   bool escaped = false;
-  auto step = [&](char c) {  // one byte; false at the end of the array
+  auto step = [&](const char* at) {  // one byte; false where bracket() stops
+    const char c = *at;
     if (inString) {
       if (escaped)
         escaped = false;
@@ -325,22 +331,25 @@ inline std::size_t countObjectsSse2(const char* p, const char* end) {
       return true;
     }
     if (c == '"') inString = true;
-    return !isBracket(c) || k.bracket(c);
+    return !isBracket(c) || bracket(at);
   };
+#if defined(__SSE2__)
   auto bits = [](__m128i v, char c) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))));
   };
   while (end - p >= 64) {
-    std::uint64_t quote = 0, backslash = 0, bracket = 0;
+    std::uint64_t quote = 0, backslash = 0, brackets = 0;
     for (int i = 0; i < 4; ++i) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      // With bit 5 set, '[' and ']' read as '{' and '}' (and only they do).
+      const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
       quote |= bits(v, '"') << (16 * i);
       backslash |= bits(v, '\\') << (16 * i);
-      bracket |= (bits(v, '{') | bits(v, '}') | bits(v, '[') | bits(v, ']')) << (16 * i);
+      brackets |= (bits(folded, '{') | bits(folded, '}')) << (16 * i);
     }
     if (backslash || escaped) {
       for (int i = 0; i < 64; ++i)
-        if (!step(p[i])) return k.objects;
+        if (!step(p + i)) return p + i + 1;
       p += 64;
       continue;
     }
@@ -352,15 +361,24 @@ inline std::size_t countObjectsSse2(const char* p, const char* end) {
     inside ^= inside << 16;
     inside ^= inside << 32;
     if (inString) inside = ~inside;
-    for (std::uint64_t b = bracket & ~inside; b; b &= b - 1)
-      if (!k.bracket(p[std::countr_zero(b)])) return k.objects;
+    for (std::uint64_t b = brackets & ~inside; b; b &= b - 1) {
+      const char* at = p + std::countr_zero(b);
+      if (!bracket(at)) return at + 1;
+    }
     inString = inside >> 63;
     p += 64;
   }
-  // The rest: the string the blocks ended in byte by byte, then the plain form.
-  for (; p < end && (inString || escaped); ++p)
-    if (!step(*p)) return k.objects;
-  countPlain(p, end, k);
+#endif
+  for (; p < end; ++p)
+    if (!step(p)) return p + 1;
+  return end;
+}
+
+#if defined(__SSE2__)
+// The same count 64 bytes at a time.
+inline std::size_t countObjectsSse2(const char* p, const char* end) {
+  ObjectCounter k;
+  scanBrackets(p, end, [&k](const char* at) { return k.bracket(*at); });
   return k.objects;
 }
 #endif
@@ -373,6 +391,59 @@ inline std::size_t countObjects(const char* p, const char* end) {
 #endif
 }
 
+// Crosses the string whose opening quote p has passed; p ends after its closing quote. False
+// when the text ends first. Only the quote and the escapes are looked at.
+inline bool crossString(const char*& p, const char* end) {
+  for (;;) {
+    p = plainRun(p, end);
+    if (p >= end) return false;
+    const char c = *p++;
+    if (c == '"') return true;
+    if (c == '\\' && p++ >= end) return false;
+  }
+}
+
+// Finds the elements of the array whose text starts at p (just after its '[') by its structure
+// alone: strings are crossed and brackets counted, nothing else is read. Appends the text of
+// each element to `items` and leaves p after the closing bracket. For well-formed JSON, the
+// elements are exactly those a reader finds; for other text it may find others or fail. Text is
+// well-formed JSON when the split succeeds and each element alone is (checked apart, after).
+inline bool splitArray(const char*& p, const char* end, std::vector<std::string_view>& items) {
+  auto skip = [&] {
+    while (p < end && isSpace(*p)) ++p;
+  };
+  skip();
+  if (p < end && *p == ']') return ++p, true;
+  for (;;) {
+    skip();
+    if (p >= end) return false;
+    const char* const start = p;
+    const char c = *p;
+    if (c == '{' || c == '[') {
+      std::size_t depth = 0;
+      bool closed = false;
+      p = scanBrackets(p, end, [&](const char* at) {
+        if (*at == '{' || *at == '[') return ++depth, true;
+        return !(closed = --depth == 0);
+      });
+      if (!closed) return false;
+    } else if (c == '"') {
+      ++p;
+      if (!crossString(p, end)) return false;
+    } else if (c == '-' || isDigit(c) || c == 't' || c == 'f' || c == 'n') {
+      while (p < end && *p != ',' && *p != ']' && !isSpace(*p)) ++p;
+    } else {
+      return false;
+    }
+    items.emplace_back(start, static_cast<std::size_t>(p - start));
+    skip();
+    if (p >= end) return false;
+    const char after = *p++;
+    if (after == ']') return true;
+    if (after != ',') return false;
+  }
+}
+
 }  // namespace reader_detail
 
 template <class Handler>
@@ -382,6 +453,7 @@ ReadResult read(std::string_view text, Handler& h) {
     x.valueStart(at);
     x.valueEnd(at);
   };
+  constexpr bool skipsArrays = requires(Handler & x) { x.skipTo(); };
   const char* p = text.data();
   const char* const end = p + text.size();
   if (text.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
@@ -429,6 +501,14 @@ ReadResult read(std::string_view text, Handler& h) {
       case '[':
         ++p;
         if (!ok(h.startArray(p))) return fail();
+        if constexpr (skipsArrays) {
+          // The handler took the array's text itself, up to q (after its closing bracket).
+          if (const char* q = h.skipTo()) {
+            p = q;
+            if (!ok(h.endArray())) return fail();
+            break;
+          }
+        }
         skip();
         if (p < end && *p == ']') {
           ++p;
