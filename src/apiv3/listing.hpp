@@ -80,7 +80,8 @@ class Listing {
 
   // Writes the elements for which show(item) holds (show may change the item first, and runs on
   // several threads at once for a long list) into the open array of `w`, after none when
-  // `first`, else after others. Returns whether any was written.
+  // `first`, else after others. Returns whether the array holds elements now: any written here,
+  // or the others before.
   template <class Show>
   bool writeItems(value::Sink& w, Show&& show, bool first = true) const {
     std::string unused;
