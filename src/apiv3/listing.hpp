@@ -171,7 +171,7 @@ class Listing {
   }
 
   // How the elements are cut into runs (see inRuns); tests make them small.
-  std::size_t runBytes = 32 * 1024;
+  std::size_t runBytes = 16 * 1024;
   std::size_t parallelFrom = 512 * 1024;
 
  private:

@@ -65,7 +65,7 @@ void appendPadded(std::string& out, std::string_view text, std::size_t width) {
 constexpr std::size_t kPiece = 64 * 1024;
 
 // Long tables are measured and written a run of rows at a time, on several threads.
-constexpr std::size_t kRunRows = 256;
+constexpr std::size_t kRunRows = 128;
 constexpr std::size_t kParallelRows = 8 * kRunRows;
 
 // The rows are read where they are: the table keeps their store and the widths of the shown
