@@ -64,9 +64,11 @@ void appendPadded(std::string& out, std::string_view text, std::size_t width) {
 // The size of the pieces that a streamed table is written in.
 constexpr std::size_t kPiece = 64 * 1024;
 
-// Long tables are measured and written a run of rows at a time, on several threads.
-constexpr std::size_t kRunRows = 128;
-constexpr std::size_t kParallelRows = 8 * kRunRows;
+// Long tables are measured and written a run of rows at a time, on several threads: runs of
+// widths are small, runs of text are kept short.
+constexpr std::size_t kMeasureRows = 1024;
+constexpr std::size_t kWriteRows = 128;
+constexpr std::size_t kParallelRows = 8 * 1024;
 
 // The rows are read where they are: the table keeps their store and the widths of the shown
 // columns, measured once.
@@ -84,6 +86,7 @@ class Table {
     widths_.assign(visible_.size(), 0);
     if (hasHeader_) measure(header_, 0, widths_);
     inRuns<std::vector<std::size_t>>(
+        kMeasureRows,
         [this](std::size_t begin, std::size_t end) {
           std::vector<std::size_t> widths(visible_.size(), 0);
           for (std::size_t r = begin; r < end; ++r) measure(rows_, r, widths);
@@ -128,6 +131,7 @@ class Table {
       return;
     }
     inRuns<std::string>(
+        kWriteRows,
         [this](std::size_t begin, std::size_t end) {
           std::string piece;
           for (std::size_t r = begin; r < end; ++r) appendRow(piece, rows_, r);
@@ -143,14 +147,14 @@ class Table {
   }
 
  private:
-  // r = work(begin, end) for the runs of rows, on several threads for a long table; take(r) for
+  // r = work(begin, end) for the runs of `run` rows, on several threads for a long table; take(r) for
   // each on this thread, in order.
   template <class R, class Work, class Take>
-  void inRuns(Work&& work, Take&& take) const {
+  void inRuns(std::size_t run, Work&& work, Take&& take) const {
     const std::size_t n = rows_.size();
     const unsigned threads = n >= kParallelRows ? parallel::Workers() : 1;
-    parallel::Ordered<R>((n + kRunRows - 1) / kRunRows, threads,
-                         [&](std::size_t k) { return work(k * kRunRows, std::min(n, (k + 1) * kRunRows)); },
+    parallel::Ordered<R>((n + run - 1) / run, threads,
+                         [&](std::size_t k) { return work(k * run, std::min(n, (k + 1) * run)); },
                          [&](std::size_t, R& r) { take(r); });
   }
 

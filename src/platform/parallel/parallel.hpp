@@ -32,33 +32,46 @@ void Ordered(std::size_t n, unsigned threads, Work&& work, Take&& take) {
   }
   const std::size_t window = 2 * static_cast<std::size_t>(threads);
   std::vector<std::optional<R>> slots(window);
+  // One lock over the slots and counts; each side is woken only when the other waits for it.
   std::mutex m;
-  std::condition_variable ready;  // a result is in its slot
+  std::condition_variable ready;  // the result the calling thread waits for is in its slot
   std::condition_variable room;   // a slot was freed, or the work stops
   std::size_t next = 0;           // the next k to claim
   std::size_t taken = 0;          // results taken so far
+  bool waitingForResult = false;  // the calling thread waits for result `taken`
+  std::size_t waitingForRoom = 0;
   bool stop = false;
   std::exception_ptr failure;
+  auto fail = [&](std::exception_ptr e) {
+    std::lock_guard lock(m);
+    if (!failure) failure = std::move(e);
+    stop = true;
+  };
   auto run = [&] {
     for (;;) {
       std::size_t k;
       {
         std::unique_lock lock(m);
-        room.wait(lock, [&] { return stop || next >= n || next < taken + window; });
+        if (!stop && next < n && next >= taken + window) {
+          ++waitingForRoom;
+          room.wait(lock, [&] { return stop || next >= n || next < taken + window; });
+          --waitingForRoom;
+        }
         if (stop || next >= n) return;
         k = next++;
       }
+      bool wake = false;
       try {
         R r = work(k);
         std::lock_guard lock(m);
         slots[k % window].emplace(std::move(r));
+        wake = waitingForResult && k == taken;
       } catch (...) {
-        std::lock_guard lock(m);
-        if (!failure) failure = std::current_exception();
-        stop = true;
+        fail(std::current_exception());
+        wake = true;
         room.notify_all();
       }
-      ready.notify_one();
+      if (wake) ready.notify_one();
     }
   };
   std::vector<std::jthread> pool;
@@ -67,21 +80,25 @@ void Ordered(std::size_t n, unsigned threads, Work&& work, Take&& take) {
   try {
     for (std::size_t k = 0; k < n; ++k) {
       std::optional<R> r;
+      bool wake = false;
       {
         std::unique_lock lock(m);
-        ready.wait(lock, [&] { return stop || slots[k % window].has_value(); });
+        if (!stop && !slots[k % window]) {
+          waitingForResult = true;
+          ready.wait(lock, [&] { return stop || slots[k % window].has_value(); });
+          waitingForResult = false;
+        }
         if (stop) break;
         r = std::move(slots[k % window]);
         slots[k % window].reset();
         ++taken;
+        wake = waitingForRoom > 0;
       }
-      room.notify_all();
+      if (wake) room.notify_one();
       take(k, *r);
     }
   } catch (...) {
-    std::lock_guard lock(m);
-    if (!failure) failure = std::current_exception();
-    stop = true;
+    fail(std::current_exception());
   }
   {
     std::lock_guard lock(m);
