@@ -6,15 +6,37 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace skyherd::parallel {
 
 // The number of threads worth running: the processors this process may run on, at most 8.
 unsigned Workers();
+
+// A job run on several threads of the program's one pool at once, from its making until wait().
+// The pool's threads are started on first use and live as long as the program, so that the
+// many short jobs of a command do not each start and end threads. One batch runs at a time, and
+// only from a thread that may start one (CanStart).
+class Batch {
+ public:
+  // Runs job() on `threads` threads (at most Workers()); job must not throw.
+  Batch(unsigned threads, std::function<void()> job);
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  // Waits until every run of the job has returned (also when the batch goes).
+  void wait();
+  ~Batch() { wait(); }
+
+ private:
+  std::function<void()> job_;
+  bool waited_ = false;
+};
+
+// Whether this thread may start a batch: it is not a thread of the pool and runs none itself.
+bool CanStart();
 
 // Runs r = work(k) for every k in [0, n) on up to `threads` threads and hands each result to
 // take(k, r) on the calling thread, in the order of k, as soon as it is ready. At most twice
@@ -23,7 +45,7 @@ unsigned Workers();
 // `work` or `take` stops the work and is thrown again here, once every thread has stopped.
 template <class R, class Work, class Take>
 void Ordered(std::size_t n, unsigned threads, Work&& work, Take&& take) {
-  if (threads <= 1 || n <= 1) {
+  if (threads <= 1 || n <= 1 || !CanStart()) {
     for (std::size_t k = 0; k < n; ++k) {
       R r = work(k);
       take(k, r);
@@ -74,9 +96,7 @@ void Ordered(std::size_t n, unsigned threads, Work&& work, Take&& take) {
       if (wake) ready.notify_one();
     }
   };
-  std::vector<std::jthread> pool;
-  pool.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) pool.emplace_back(run);
+  Batch batch(threads, run);
   try {
     for (std::size_t k = 0; k < n; ++k) {
       std::optional<R> r;
@@ -105,7 +125,7 @@ void Ordered(std::size_t n, unsigned threads, Work&& work, Take&& take) {
     stop = true;
   }
   room.notify_all();
-  pool.clear();  // joins
+  batch.wait();
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -114,7 +134,7 @@ void Ordered(std::size_t n, unsigned threads, Work&& work, Take&& take) {
 // thread has stopped.
 template <class Check>
 bool All(std::size_t n, unsigned threads, Check&& check) {
-  if (threads <= 1 || n <= 1) {
+  if (threads <= 1 || n <= 1 || !CanStart()) {
     for (std::size_t k = 0; k < n; ++k)
       if (!check(k)) return false;
     return true;
@@ -133,11 +153,7 @@ bool All(std::size_t n, unsigned threads, Check&& check) {
       failed = true;
     }
   };
-  {
-    std::vector<std::jthread> pool;
-    pool.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) pool.emplace_back(run);
-  }
+  Batch(threads, run).wait();
   if (failure) std::rethrow_exception(failure);
   return !failed;
 }

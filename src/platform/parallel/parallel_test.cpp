@@ -161,5 +161,36 @@ TEST(All, AFailureOfACheckIsThrownAgainOnceEveryThreadStopped) {
   }
 }
 
+TEST(Ordered, WorkStartedInsideWorkOrTakeRunsThereInOrder) {
+  // The pool runs one batch at a time: a batch started from its threads, or from the thread that
+  // runs one, must not wait for itself.
+  auto sum = [](std::size_t n) {
+    std::size_t total = 0, expected = 0;
+    Ordered<std::size_t>(
+        n, 4, [](std::size_t k) { return k; },
+        [&](std::size_t k, std::size_t& r) {
+          EXPECT_EQ(r, k);
+          total += r;
+          expected += k;
+        });
+    EXPECT_EQ(total, expected);
+    return total;
+  };
+  std::vector<std::size_t> inWork, inTake;
+  Ordered<std::size_t>(
+      20, 4, [&](std::size_t k) { return sum(k); },
+      [&](std::size_t k, std::size_t& r) {
+        inWork.push_back(r);
+        inTake.push_back(sum(k));
+        EXPECT_TRUE(All(k, 4, [](std::size_t) { return true; }));
+      });
+  for (std::size_t k = 0; k < 20; ++k) {
+    EXPECT_EQ(inWork[k], k * (k > 0 ? k - 1 : 0) / 2) << k;
+    EXPECT_EQ(inTake[k], inWork[k]) << k;
+  }
+  // The pool serves batch after batch.
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(sum(100), 4950u);
+}
+
 }  // namespace
 }  // namespace skyherd::parallel
