@@ -72,7 +72,8 @@ class Listing {
 
   // Writes the elements for which show(item) holds (show may change the item first, and runs on
   // several threads at once for a long list) into the open array of `w`, after none when
-  // `first`, else after others. Returns whether any was written.
+  // `first`, else after others. Returns whether the array holds elements now: any written here,
+  // or the others before.
   template <class Show>
   bool writeItems(value::Sink& w, Show&& show, bool first = true) const {
     std::string unused;
@@ -162,7 +163,7 @@ class Listing {
   }
 
   // How the elements are cut into runs (see inRuns); tests make them small.
-  std::size_t runBytes = 32 * 1024;
+  std::size_t runBytes = 16 * 1024;
   std::size_t parallelFrom = 512 * 1024;
 
  private:

@@ -4,19 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "apiv3/clusters_api.hpp"
-#include "apiv3/models.hpp"
+#include <memory>
+#include <string>
+
+#include "apiv3/listing_test.hpp"
+#include "platform/json/writer.hpp"
+#include "platform/yaml/emitter.hpp"
 
 namespace skyherd::apiv3 {
 namespace {
-
-http::ResponsePtr answer(std::string body, std::string type = "application/json") {
-  auto r = std::make_shared<http::Response>();
-  r->status = 200;
-  r->headers.Set("Content-Type", std::move(type));
-  r->body = std::move(body);
-  return r;
-}
 
 // The answer as the whole-record decoder reads and writes it.
 std::string wholeForm(const http::ResponsePtr& resp, errors::Error& err) {
@@ -61,8 +57,8 @@ TEST(StreamedListingTest, PrintsWhatTheWholeAnswerPrints) {
   };
   for (const char* text : answers) {
     errors::Error wholeErr, listingErr;
-    const std::string want = wholeForm(answer(text), wholeErr);
-    EXPECT_EQ(listingForm(answer(text), listingErr), want) << text;
+    const std::string want = wholeForm(ListingAnswer(text), wholeErr);
+    EXPECT_EQ(listingForm(ListingAnswer(text), listingErr), want) << text;
     EXPECT_FALSE(wholeErr) << text;
     EXPECT_FALSE(listingErr) << text;
   }
@@ -80,13 +76,100 @@ TEST(StreamedListingTest, RefusesWhatTheWholeAnswerRefuses) {
   };
   for (const auto& [text, type] : answers) {
     errors::Error wholeErr, listingErr;
-    wholeForm(answer(text, type), wholeErr);
+    wholeForm(ListingAnswer(text, type), wholeErr);
     ClusterListing listing(&Clusters::Data);
-    listingErr = listing.decode(answer(text, type));
+    listingErr = listing.decode(ListingAnswer(text, type));
     ASSERT_TRUE(wholeErr) << text;
     ASSERT_TRUE(listingErr) << text;
     EXPECT_EQ(listingErr.message(), wholeErr.message()) << text;
     EXPECT_EQ(listing.size(), 0u);
+  }
+}
+
+// A writer of each output mode on a string.
+struct Mode {
+  const char* name;
+  std::function<std::unique_ptr<value::Sink>(std::string&)> make;
+};
+
+const Mode kModes[] = {
+    {"json",
+     [](std::string& out) {
+       return std::make_unique<json::Writer>(out, json::WriterOptions{"\t", false});
+     }},
+    {"compact json", [](std::string& out) { return std::make_unique<json::Writer>(out); }},
+    {"yaml", [](std::string& out) { return std::make_unique<yaml::Writer>(out); }},
+};
+
+// Where the elements go: into the answer's list, into a list of their own, or after an element
+// already in the list.
+enum Place { Answer, List, AfterOne };
+const char* const kPlaceNames[] = {"in the answer", "in a list", "after one"};
+
+// The document with the shown elements written by `items(w, first)`, which tells whether the
+// array then holds any.
+std::string document(const Mode& mode, Place place, const ClusterListing& listing,
+                     const std::function<bool(value::Sink&, bool)>& items, bool& any) {
+  std::string out;
+  {
+    std::unique_ptr<value::Sink> w = mode.make(out);
+    if (place == Answer) {
+      listing.write(*w, [&](value::Sink& s) { any = items(s, true); });
+    } else {
+      w->beginArray();
+      if (place == AfterOne) {
+        ClusterDetail one;
+        one.ClusterId = "one";
+        writeElement(CodecFor<ClusterDetail>::value, &one, *w);
+      }
+      any = items(*w, place == List);
+      w->endArray();
+    }
+  }
+  return out;
+}
+
+TEST(StreamedListingTest, ElementsWrittenInRunsOnThreadsComeOutAsWrittenOneAfterAnother) {
+  const struct {
+    std::size_t runBytes, parallelFrom;
+  } cuts[] = {{1, 0},
+              {300, 0},
+              {1000, 0},
+              {std::size_t{1} << 20, 0},
+              {ClusterListing().runBytes, ClusterListing().parallelFrom}};
+  for (const int n : {0, 1, 60}) {
+    ClusterListing listing(&Clusters::Data);
+    ASSERT_FALSE(listing.decode(ListingAnswer(LongClusterAnswer(n))));
+    ASSERT_EQ(listing.size(), static_cast<std::size_t>(n));
+    for (const Mode& mode : kModes)
+      for (const Place place : {Answer, List, AfterOne})
+        for (const ListingShow& show : ListingShows()) {
+          bool wantAny = false;
+          const std::string want = document(
+              mode, place, listing,
+              [&](value::Sink& s, bool first) {
+                bool any = !first;
+                listing.forEach([&](ClusterDetail& c) {
+                  if (!show.show(c)) return;
+                  writeElement(CodecFor<ClusterDetail>::value, &c, s);
+                  any = true;
+                });
+                return any;
+              },
+              wantAny);
+          for (const auto& cut : cuts) {
+            listing.runBytes = cut.runBytes;
+            listing.parallelFrom = cut.parallelFrom;
+            bool any = !wantAny;
+            const std::string got = document(
+                mode, place, listing,
+                [&](value::Sink& s, bool first) { return listing.writeItems(s, show.show, first); }, any);
+            const std::string what = std::string(mode.name) + ", " + std::to_string(n) + " elements, " + show.name +
+                                     ", runs of " + std::to_string(cut.runBytes) + " bytes, " + kPlaceNames[place];
+            EXPECT_EQ(got, want) << what;
+            EXPECT_EQ(any, wantAny) << what;
+          }
+        }
   }
 }
 

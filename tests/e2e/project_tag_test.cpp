@@ -2,6 +2,8 @@
 // credential against the fake service.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "support/access_key_e2e.hpp"
 
 namespace skyherd::testing {
@@ -45,6 +47,41 @@ TEST_F(ProjectTagE2E, ProjectShowInEveryMode) {
   r = run({"project", "show", "-o", "json"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\"cloudProviderName\": \"GCP (Skyherd)\""), std::string::npos) << r.out;
+}
+
+TEST_F(ProjectTagE2E, ALongListingIsPrintedWholeAndInOrder) {
+  // Long enough to be split, checked and written on several threads; strings with escapes and
+  // text beyond ASCII on the way.
+  const int count = 4000;
+  std::string answer = R"({"paging":{"totalItems":4000},"data":[)";
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    answer += (i ? "," : "");
+    answer += R"({"projectId":"prj-)" + n + R"(","projectName":"Zürich \")" + n + R"(\" \u00e9t\u00e9",)";
+    answer += R"("userCount":)" + n + R"(,"clusterCount":1,"cloudProviders":[{"cloudProviderId":"hsky:gcp",)";
+    answer += R"("cloudProviderName":"GCP"}],"tags":[{"tagId":"t)" + n + R"(","tagName":"team-)" + n +
+              R"(","color":"blue"}]})";
+  }
+  answer += "]}";
+  ASSERT_GT(answer.size(), 600u * 1024);
+  svc.On("GET", "/api/v3/projects", fake::Json(200, answer));
+
+  auto r = run({"project", "show", "-o", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto printed = nlohmann::json::parse(r.out, nullptr, false);
+  auto expected = nlohmann::json::parse(answer);
+  expected.erase("paging");  // not a member of the project listing: left out
+  for (auto& project : expected["data"]) project["cloudProviders"][0]["cloudProviderName"] = "GCP (Skyherd)";
+  EXPECT_TRUE(printed == expected) << nlohmann::json::diff(printed, expected).dump().substr(0, 2000);
+
+  r = run({"project", "show"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::size_t at = 0;
+  for (int i = 0; i < count && at != std::string::npos; ++i) {
+    at = r.out.find("│ prj-" + std::to_string(i) + " ", at);
+    ASSERT_NE(at, std::string::npos) << "row " << i;
+  }
+  EXPECT_NE(r.out.find("│ Zürich \"3999\" été "), std::string::npos);
 }
 
 TEST_F(ProjectTagE2E, AnUnknownOutputModeIsRefusedBeforeAnyRequest) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "apiv3/listing_test.hpp"
 #include "apiv3/models.hpp"
 
 namespace skyherd::cmdutil {
@@ -54,6 +55,72 @@ TEST(AnswerOf, ANumberThatCannotBeWrittenPrintsNothing) {
         << mode;
     EXPECT_EQ(out.str(), "") << mode;
   }
+}
+
+// Listings cut into runs of one element, written on several threads.
+struct SmallRuns {
+  apiv3::ClusterListing listing{&apiv3::Clusters::Data};
+  explicit SmallRuns(int n) {
+    EXPECT_FALSE(listing.decode(apiv3::ListingAnswer(apiv3::LongClusterAnswer(n))));
+    listing.runBytes = 1;
+    listing.parallelFrom = 0;
+  }
+};
+
+TEST(StreamedListing, PrintsTheBytesOfTheShownElementsValueTree) {
+  apiv3::ClusterDetail c1000;
+  c1000.ClusterId = "c1000";
+  const apiv3::ClusterDetail* one = &c1000;
+  for (const int n : {0, 1, 60})
+    for (const auto& show : apiv3::ListingShows())
+      for (const apiv3::ClusterDetail* first : {static_cast<const apiv3::ClusterDetail*>(nullptr), one}) {
+        SmallRuns runs(n);
+        context::View items, answer;
+        items.Model = StreamedItemsOf(first, runs.listing, show.show);
+        answer.Model = StreamedAnswerOf(runs.listing, show.show);
+        for (context::View* view : {&items, &answer}) {
+          context::View tree;
+          tree.JSON = view->Model.value();
+          for (std::string_view mode : {"json", "yaml"}) {
+            std::string want;
+            ASSERT_FALSE(context::render(tree, mode, context::Renderers{}, want));
+            EXPECT_EQ(rendered(*view, mode), want)
+                << mode << ", " << n << " elements, " << show.name << (first ? ", one first" : "")
+                << (view == &items ? ", the elements" : ", the answer");
+          }
+        }
+      }
+}
+
+TEST(AddRows, MakesTheRowsOfTheShownElementsInOrder) {
+  // Headings from the first row, unless the table has some.
+  auto addRow = [](const apiv3::ClusterDetail& c, context::TableRows& rows) {
+    if (rows.Headers.empty()) rows.Headers = {"Id from " + c.ClusterId, "Name"};
+    rows.Body.add({c.ClusterId, c.ClusterName});
+  };
+  auto rowsOf = [](const context::TableRows& table) {
+    std::vector<context::Row> out{table.Headers};
+    for (std::size_t r = 0; r < table.Body.size(); ++r) out.push_back(table.Body.row(r));
+    return out;
+  };
+  context::TableRows headedTable{{"Given"}, {}}, startedTable;
+  addRow(apiv3::ClusterDetail{}, startedTable);
+  const context::TableRows *headed = &headedTable, *started = &startedTable;
+  for (const int n : {0, 1, 60})
+    for (const auto& show : apiv3::ListingShows())
+      for (const context::TableRows* start : {headed, started, static_cast<const context::TableRows*>(nullptr)}) {
+        SmallRuns runs(n);
+        context::TableRows want = start ? *start : context::TableRows{};
+        runs.listing.forEach([&](apiv3::ClusterDetail& c) {
+          if (show.show(c)) addRow(c, want);
+        });
+        context::TableRows got = start ? *start : context::TableRows{};
+        AddRows(runs.listing, show.show, addRow, got);
+        EXPECT_EQ(rowsOf(got), rowsOf(want)) << n << " elements, " << show.name << ", table "
+                                             << (start == headed ? "headed"
+                                                 : start         ? "with a row"
+                                                                 : "empty");
+      }
 }
 
 }  // namespace

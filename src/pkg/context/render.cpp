@@ -8,6 +8,7 @@
 #include "platform/fmt/utf8.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
+#include "platform/parallel/parallel.hpp"
 #include "platform/xml/writer.hpp"
 #include "platform/yaml/emitter.hpp"
 
@@ -63,6 +64,12 @@ void appendPadded(std::string& out, std::string_view text, std::size_t width) {
 // The size of the pieces that a streamed table is written in.
 constexpr std::size_t kPiece = 64 * 1024;
 
+// Long tables are measured and written a run of rows at a time, on several threads: runs of
+// widths are small, runs of text are kept short.
+constexpr std::size_t kMeasureRows = 1024;
+constexpr std::size_t kWriteRows = 128;
+constexpr std::size_t kParallelRows = 8 * 1024;
+
 // The rows are read where they are: the table keeps their store and the widths of the shown
 // columns, measured once.
 class Table {
@@ -77,8 +84,17 @@ class Table {
       if (std::find(hidden.begin(), hidden.end(), header) == hidden.end()) visible_.push_back(c);
     }
     widths_.assign(visible_.size(), 0);
-    if (hasHeader_) measure(header_, 0);
-    for (std::size_t r = 0; r < rows.size(); ++r) measure(rows, r);
+    if (hasHeader_) measure(header_, 0, widths_);
+    inRuns<std::vector<std::size_t>>(
+        kMeasureRows,
+        [this](std::size_t begin, std::size_t end) {
+          std::vector<std::size_t> widths(visible_.size(), 0);
+          for (std::size_t r = begin; r < end; ++r) measure(rows_, r, widths);
+          return widths;
+        },
+        [this](const std::vector<std::size_t>& widths) {
+          for (std::size_t i = 0; i < widths.size(); ++i) widths_[i] = std::max(widths_[i], widths[i]);
+        });
   }
 
   // Widens the last column until a title of `width` runes fits into the top row.
@@ -110,28 +126,50 @@ class Table {
   void appendHeader(std::string& out) const { appendRow(out, header_, 0); }
   // Appends the rows; with a stream, hands the text over to it each time a piece is full.
   void appendRows(std::string& out, std::ostream* stream) const {
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-      appendRow(out, rows_, r);
-      if (stream && out.size() >= kPiece) {
-        stream->write(out.data(), static_cast<std::streamsize>(out.size()));
-        out.clear();
-      }
+    if (!stream) {
+      for (std::size_t r = 0; r < rows_.size(); ++r) appendRow(out, rows_, r);
+      return;
     }
+    inRuns<std::string>(
+        kWriteRows,
+        [this](std::size_t begin, std::size_t end) {
+          std::string piece;
+          for (std::size_t r = begin; r < end; ++r) appendRow(piece, rows_, r);
+          return piece;
+        },
+        [&out, stream](const std::string& piece) {
+          out += piece;
+          if (out.size() >= kPiece) {
+            stream->write(out.data(), static_cast<std::streamsize>(out.size()));
+            out.clear();
+          }
+        });
   }
 
  private:
-  void measure(const Rows& rows, std::size_t r) {
+  // r = work(begin, end) for the runs of `run` rows, on several threads for a long table; take(r) for
+  // each on this thread, in order.
+  template <class R, class Work, class Take>
+  void inRuns(std::size_t run, Work&& work, Take&& take) const {
+    const std::size_t n = rows_.size();
+    const unsigned threads = n >= kParallelRows ? parallel::Workers() : 1;
+    parallel::Ordered<R>((n + run - 1) / run, threads,
+                         [&](std::size_t k) { return work(k * run, std::min(n, (k + 1) * run)); },
+                         [&](std::size_t, R& r) { take(r); });
+  }
+
+  void measure(const Rows& rows, std::size_t r, std::vector<std::size_t>& widths) const {
     for (std::size_t i = 0; i < visible_.size(); ++i) {
       const std::size_t c = visible_[i];
       const std::string_view text = rows.cell(r, c);
       if (rows.plain(r, c)) {
-        widths_[i] = std::max(widths_[i], text.size());
+        widths[i] = std::max(widths[i], text.size());
         continue;
       }
       std::string scratch;
       Lines lines(text);
       for (std::size_t l = 0, n = lineCount(text); l < n; ++l)
-        widths_[i] = std::max(widths_[i], fmt::runeCount(shown(lines.next(), scratch)));
+        widths[i] = std::max(widths[i], fmt::runeCount(shown(lines.next(), scratch)));
     }
   }
 

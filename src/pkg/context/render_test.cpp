@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "platform/fmt/utf8.hpp"
+
 namespace skyherd::context {
 namespace {
 
@@ -211,12 +213,13 @@ TEST(TableRender, RaggedRowsEmptyCellsAndLineEnds) {
 
 TEST(TableRender, StreamedInPiecesAsTheStringForm) {
   // Plain rows, multi-line and escaped cells, a hidden column and a long title, well over one
-  // piece of output.
+  // piece of output and long enough to be measured and written on several threads; the widest
+  // cells come last.
   Rows rows;
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     const std::string n = std::to_string(i);
     rows.add({"project-" + n, i % 7 == 0 ? "Zürich\nline " + n : "plain " + n, "hidden" + n,
-              i % 11 == 0 ? "\x1b[2J" : std::string(i % 13, 'x')});
+              i % 11 == 0 ? "\x1b[2J" : std::string(i == 19997 ? 40 : i % 13, 'x')});
   }
   const Row headers{"ID", "Name", "Secret", "Notes"};
   const std::vector<std::string> hidden{"Secret"};
@@ -226,6 +229,16 @@ TEST(TableRender, StreamedInPiecesAsTheStringForm) {
   std::ostringstream streamed;
   WriteTable("Projects in a rather long title", headers, rows, hidden, streamed);
   EXPECT_TRUE(streamed.str() == whole);
+  // Every line is as wide as the widest cell makes the table.
+  std::istringstream lines(whole);
+  std::size_t first = 0, uneven = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t width = fmt::runeCount(line);
+    if (first == 0) first = width;
+    if (width != first) ++uneven;
+  }
+  EXPECT_EQ(uneven, 0u);
+  EXPECT_NE(whole.find(" " + std::string(40, 'x') + " │\n"), std::string::npos) << "a late row sets Notes' width";
 
   // render() to a stream takes the same path for table views, the no-rows text included.
   List list;

@@ -39,11 +39,12 @@ bool Rows::plainText(std::string_view text) {
 void Rows::append(const Rows& other) {
   const std::size_t cells = other.rowEnds_.empty() ? 0 : other.rowEnds_.back();
   const std::size_t bytes = cells == 0 ? 0 : other.cells_[cells - 1] >> 1;
-  const auto textBase = static_cast<std::uint64_t>(text_.size()) << 1;
-  const std::size_t cellBase = cells_.size();
+  if (bytes >= kMaxText - text_.size()) throw std::length_error("table text past 2 GB");
+  const auto textBase = static_cast<std::uint32_t>(text_.size() << 1);
+  const auto cellBase = static_cast<std::uint32_t>(cells_.size());
   text_.append(other.text_, 0, bytes);
   for (std::size_t i = 0; i < cells; ++i) cells_.push_back(other.cells_[i] + textBase);
-  for (const std::size_t end : other.rowEnds_) rowEnds_.push_back(end + cellBase);
+  for (const std::uint32_t end : other.rowEnds_) rowEnds_.push_back(end + cellBase);
 }
 
 Row Rows::row(std::size_t r) const {

@@ -2,6 +2,7 @@
 // Table rows kept compactly: the cells of all rows in one character buffer, with their ends.
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +20,12 @@ class Rows {
 
   // Appends a cell to the row being made.
   void addCell(std::string_view text) {
+    if (text.size() >= kMaxText - text_.size()) throw std::length_error("table text past 2 GB");
     text_.append(text);
-    cells_.push_back(static_cast<std::uint64_t>(text_.size()) << 1 | (plainText(text) ? 0 : 1));
+    cells_.push_back(static_cast<std::uint32_t>(text_.size() << 1) | (plainText(text) ? 0 : 1));
   }
   // Ends the row being made (a row may have no cells).
-  void endRow() { rowEnds_.push_back(cells_.size()); }
+  void endRow() { rowEnds_.push_back(static_cast<std::uint32_t>(cells_.size())); }
   // Appends a whole row.
   void add(const Row& row) {
     for (const auto& c : row) addCell(c);
@@ -70,9 +72,13 @@ class Rows {
  private:
   std::size_t firstCell(std::size_t r) const { return r == 0 ? 0 : rowEnds_[r - 1]; }
 
+  // The cells' text stays below 2 GB, so that a cell takes four bytes (far more than any table
+  // of the program holds: answers are much smaller).
+  static constexpr std::size_t kMaxText = std::size_t{1} << 31;
+
   std::string text_;
-  std::vector<std::uint64_t> cells_;  // per cell: its end in text_ << 1 | 1 when not plain
-  std::vector<std::size_t> rowEnds_;  // per row: the index after its last cell in cells_
+  std::vector<std::uint32_t> cells_;    // per cell: its end in text_ << 1 | 1 when not plain
+  std::vector<std::uint32_t> rowEnds_;  // per row: the index after its last cell in cells_
 };
 
 }  // namespace skyherd::context

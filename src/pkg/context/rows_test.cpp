@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace skyherd::context {
 namespace {
 
@@ -33,6 +37,50 @@ TEST(Rows, CellsComeBackAsAdded) {
   EXPECT_TRUE(rows.empty());
   rows.add({"b"});
   EXPECT_EQ(rows.row(0), Row{"b"});
+}
+
+// Every row's cells with their plain flags.
+std::vector<std::vector<std::pair<std::string, bool>>> cellsOf(const Rows& rows) {
+  std::vector<std::vector<std::pair<std::string, bool>>> out(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < rows.cellCount(r); ++c) out[r].emplace_back(rows.cell(r, c), rows.plain(r, c));
+  return out;
+}
+
+TEST(Rows, AppendKeepsCellsFlagsAndRowBoundaries) {
+  const std::vector<Row> none;
+  const std::vector<Row> some = {{"a", "two\nlines"}, {}, {"", "é", ""}};
+  const std::vector<Row> more = {{}, {"\x1b[31m", "x"}, {""}, {}};
+  const std::vector<Row> blank = {Row{}};      // one row without cells
+  const std::vector<Row> empties = {Row{""}};  // one row of an empty cell
+  const struct {
+    std::vector<Row> head, tail;
+    Row unfinished;  // cells of the appended rows after their last row: not appended
+  } cases[] = {
+      {none, none, {}},   {some, none, {}},        {none, some, {}},
+      {some, more, {}},   {more, some, {"loose"}}, {none, none, {"loose"}},
+      {blank, blank, {}}, {empties, blank, {""}},  {blank, empties, {}},
+  };
+  for (const auto& c : cases) {
+    Rows head, tail, want;
+    for (const Row& r : c.head) {
+      head.add(r);
+      want.add(r);
+    }
+    for (const Row& r : c.tail) {
+      tail.add(r);
+      want.add(r);
+    }
+    for (const auto& cell : c.unfinished) tail.addCell(cell);
+    head.append(tail);
+    EXPECT_EQ(cellsOf(head), cellsOf(want)) << c.head.size() << "+" << c.tail.size();
+    // Rows added afterwards follow on.
+    head.add({"after", "\t"});
+    head.append(tail);
+    want.add({"after", "\t"});
+    for (const Row& r : c.tail) want.add(r);
+    EXPECT_EQ(cellsOf(head), cellsOf(want)) << c.head.size() << "+" << c.tail.size();
+  }
 }
 
 TEST(Rows, PlainTextIsOneLineOfPrintableASCII) {

@@ -15,6 +15,7 @@
 #include "platform/fmt/utf8.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/scan.hpp"
+#include "platform/value/branch_test.hpp"
 
 namespace skyherd::json {
 namespace {
@@ -411,6 +412,30 @@ TEST(JsonWrite, SinkGetsTheSameTextInPieces) {
     EXPECT_EQ(pending, "");
     EXPECT_EQ(sink.str(), whole);
   }
+}
+
+TEST(JsonWrite, BranchesWriteTheNextElementsAsTheWriterDoes) {
+  for (const WriterOptions& opts : {WriterOptions{"", true}, WriterOptions{"\t", false}, WriterOptions{"  ", true}}) {
+    value::ExpectBranchesWriteAsTheWriter(
+        {"indent '" + opts.indent + "'",
+         [opts](std::string& out, std::ostream* stream) -> std::unique_ptr<value::Sink> {
+           if (stream) return std::make_unique<Writer>(out, opts, *stream);
+           return std::make_unique<Writer>(out, opts);
+         },
+         [](value::Sink& w) { static_cast<Writer&>(w).flush(); }});
+  }
+}
+
+TEST(JsonWrite, NoBranchOutsideAnArrayOrOfTheChecker) {
+  std::string out, text;
+  Writer w(out);
+  EXPECT_EQ(w.branch(text, true), nullptr);  // no open array
+  w.beginArray();
+  EXPECT_NE(w.branch(text, true), nullptr);
+  std::string scratch;
+  Writer check = Writer::Checker(scratch);
+  check.beginArray();
+  EXPECT_EQ(check.branch(text, true), nullptr);
 }
 
 TEST(JsonParse, KeepsMemberOrderAndReadsNumbersAsDoubles) {

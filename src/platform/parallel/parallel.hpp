@@ -6,15 +6,37 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace skyherd::parallel {
 
 // The number of threads worth running: the processors this process may run on, at most 8.
 unsigned Workers();
+
+// A job run on several threads of the program's one pool at once, from its making until wait().
+// The pool's threads are started on first use and live as long as the program, so that the
+// many short jobs of a command do not each start and end threads. One batch runs at a time, and
+// only from a thread that may start one (CanStart).
+class Batch {
+ public:
+  // Runs job() on `threads` threads (at most Workers()); job must not throw.
+  Batch(unsigned threads, std::function<void()> job);
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  // Waits until every run of the job has returned (also when the batch goes).
+  void wait();
+  ~Batch() { wait(); }
+
+ private:
+  std::function<void()> job_;
+  bool waited_ = false;
+};
+
+// Whether this thread may start a batch: it is not a thread of the pool and runs none itself.
+bool CanStart();
 
 // Runs r = work(k) for every k in [0, n) on up to `threads` threads and hands each result to
 // take(k, r) on the calling thread, in the order of k, as soon as it is ready. At most twice
@@ -23,7 +45,7 @@ unsigned Workers();
 // `work` or `take` stops the work and is thrown again here, once every thread has stopped.
 template <class R, class Work, class Take>
 void Ordered(std::size_t n, unsigned threads, Work&& work, Take&& take) {
-  if (threads <= 1 || n <= 1) {
+  if (threads <= 1 || n <= 1 || !CanStart()) {
     for (std::size_t k = 0; k < n; ++k) {
       R r = work(k);
       take(k, r);
@@ -32,63 +54,78 @@ void Ordered(std::size_t n, unsigned threads, Work&& work, Take&& take) {
   }
   const std::size_t window = 2 * static_cast<std::size_t>(threads);
   std::vector<std::optional<R>> slots(window);
+  // One lock over the slots and counts; each side is woken only when the other waits for it.
   std::mutex m;
-  std::condition_variable ready;  // a result is in its slot
+  std::condition_variable ready;  // the result the calling thread waits for is in its slot
   std::condition_variable room;   // a slot was freed, or the work stops
   std::size_t next = 0;           // the next k to claim
   std::size_t taken = 0;          // results taken so far
+  bool waitingForResult = false;  // the calling thread waits for result `taken`
+  std::size_t waitingForRoom = 0;
   bool stop = false;
   std::exception_ptr failure;
+  auto fail = [&](std::exception_ptr e) {
+    std::lock_guard lock(m);
+    if (!failure) failure = std::move(e);
+    stop = true;
+  };
   auto run = [&] {
     for (;;) {
       std::size_t k;
       {
         std::unique_lock lock(m);
-        room.wait(lock, [&] { return stop || next >= n || next < taken + window; });
+        if (!stop && next < n && next >= taken + window) {
+          ++waitingForRoom;
+          room.wait(lock, [&] { return stop || next >= n || next < taken + window; });
+          --waitingForRoom;
+        }
         if (stop || next >= n) return;
         k = next++;
       }
+      bool wake = false;
       try {
         R r = work(k);
         std::lock_guard lock(m);
         slots[k % window].emplace(std::move(r));
+        wake = waitingForResult && k == taken;
       } catch (...) {
-        std::lock_guard lock(m);
-        if (!failure) failure = std::current_exception();
-        stop = true;
+        fail(std::current_exception());
+        wake = true;
         room.notify_all();
       }
-      ready.notify_one();
+      if (wake) ready.notify_one();
     }
   };
-  std::vector<std::jthread> pool;
-  pool.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) pool.emplace_back(run);
+  Batch batch(threads, run);
   try {
     for (std::size_t k = 0; k < n; ++k) {
       std::optional<R> r;
+      bool wake = false;
       {
         std::unique_lock lock(m);
-        ready.wait(lock, [&] { return stop || slots[k % window].has_value(); });
+        if (!stop && !slots[k % window]) {
+          waitingForResult = true;
+          ready.wait(lock, [&] { return stop || slots[k % window].has_value(); });
+          waitingForResult = false;
+        }
         if (stop) break;
         r = std::move(slots[k % window]);
         slots[k % window].reset();
         ++taken;
+        wake = waitingForRoom > 0;
       }
-      room.notify_all();
+      if (wake) room.notify_one();
       take(k, *r);
     }
   } catch (...) {
-    std::lock_guard lock(m);
-    if (!failure) failure = std::current_exception();
-    stop = true;
+    fail(std::current_exception());
   }
   {
     std::lock_guard lock(m);
     stop = true;
   }
   room.notify_all();
-  pool.clear();  // joins
+  batch.wait();
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -97,7 +134,7 @@ void Ordered(std::size_t n, unsigned threads, Work&& work, Take&& take) {
 // thread has stopped.
 template <class Check>
 bool All(std::size_t n, unsigned threads, Check&& check) {
-  if (threads <= 1 || n <= 1) {
+  if (threads <= 1 || n <= 1 || !CanStart()) {
     for (std::size_t k = 0; k < n; ++k)
       if (!check(k)) return false;
     return true;
@@ -116,11 +153,7 @@ bool All(std::size_t n, unsigned threads, Check&& check) {
       failed = true;
     }
   };
-  {
-    std::vector<std::jthread> pool;
-    pool.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) pool.emplace_back(run);
-  }
+  Batch(threads, run).wait();
   if (failure) std::rethrow_exception(failure);
   return !failed;
 }

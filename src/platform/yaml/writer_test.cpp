@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/value/branch_test.hpp"
 #include "platform/yaml/emitter.hpp"
 #include "platform/yaml/reference_emitter_test.hpp"
 
@@ -306,6 +307,29 @@ TEST(YamlWriter, StreamsInPiecesAndChecksWithoutWriting) {
     EXPECT_EQ(check.tooDeep(), c.tooDeep) << c.name;
     EXPECT_EQ(check.nullDocument(), c.nullDocument) << c.name;
   }
+}
+
+TEST(YamlWriter, BranchesWriteTheNextElementsAsTheWriterDoes) {
+  value::ExpectBranchesWriteAsTheWriter({"yaml",
+                                         [](std::string& out, std::ostream* stream) -> std::unique_ptr<value::Sink> {
+                                           if (stream) return std::make_unique<Writer>(out, *stream);
+                                           return std::make_unique<Writer>(out);
+                                         },
+                                         [](value::Sink& w) { static_cast<Writer&>(w).flush(); }});
+}
+
+TEST(YamlWriter, NoBranchOutsideASequenceOrOfTheChecker) {
+  std::string out, text;
+  Writer w(out);
+  EXPECT_EQ(w.branch(text, true), nullptr);  // nothing open
+  w.beginObject();
+  EXPECT_EQ(w.branch(text, true), nullptr);  // a map
+  w.key("k");
+  w.beginArray();
+  EXPECT_NE(w.branch(text, true), nullptr);
+  Writer check = Writer::Checker();
+  check.beginArray();
+  EXPECT_EQ(check.branch(text, true), nullptr);
 }
 
 TEST(YamlWriter, KeyOrderTakesTheASCIIAndTheDecodedPathAlike) {
