@@ -95,7 +95,7 @@ int runAll(const std::string& text) {
   std::printf("decode into models  %10.1f ms  %7.1f MB/s  %5.2fx the plain parse, %5.2fx simdjson (goal <= 3)\n",
               decode * 1e3, mb / decode, decode / plain, decode / fast);
   std::printf("  of which freeing  %10.1f ms (the models' own allocations)\n", freeing * 1e3);
-  std::printf("encode the models   %10.1f ms  %7.1f MB/s  %5.2fx the decode (goal <= 1), %zu bytes\n", encode * 1e3,
+  std::printf("encode the models   %10.1f ms  %7.1f MB/s  %5.2fx the decode, %zu bytes\n", encode * 1e3,
               static_cast<double>(encodedSize) / 1e6 / encode, encode / decode, encodedSize);
   return 0;
 }
