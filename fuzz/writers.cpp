@@ -14,7 +14,19 @@
 
 namespace {
 
-std::string canonical(const skyherd::value::Value& v) {
+// A zero's sign does not survive the JSON text: -0.0 is written "-0", which reads back as the
+// integer zero.
+void unsignZeros(skyherd::value::Value& v) {
+  using skyherd::value::Value;
+  if (v.isNumber() && v.asNumber() == 0) v = Value(0.0);
+  if (v.isList())
+    for (Value& e : v.asList()) unsignZeros(e);
+  if (v.isMap())
+    for (auto& member : v.asMap()) unsignZeros(member.second);
+}
+
+std::string canonical(skyherd::value::Value v) {
+  unsignZeros(v);
   std::string out;
   if (skyherd::json::encode(v, {"", false}, out)) return "<not encodable>";
   return out;
