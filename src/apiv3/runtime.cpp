@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include "platform/json/parse.hpp"
 #include "platform/json/reader.hpp"
@@ -128,12 +129,6 @@ std::string stringWith(const Codec& c, const void* p) {
 
 namespace {
 
-using codec::alwaysSet;
-using codec::leave;
-using codec::refuseBool;
-using codec::refuseNumber;
-using codec::refuseString;
-
 template <class T>
 const T& as(const void* p) {
   return *static_cast<const T*>(p);
@@ -143,143 +138,55 @@ T& as(void* p) {
   return *static_cast<T*>(p);
 }
 
+// How a scalar field holds its value: T itself (always set), or std::optional<T> (unset when
+// empty, emptied by a null).
+template <class H>
+struct Held {
+  using Type = H;
+  static Fill fill(const void*) { return Fill::Set; }
+  static const H& get(const void* p) { return as<H>(p); }
+  static H& set(void* p) { return as<H>(p); }
+  static void reset(void*) {}
+};
 template <class T>
-Fill optionalFill(const void* p) {
-  return as<std::optional<T>>(p) ? Fill::Set : Fill::Unset;
-}
-template <class T>
-void optionalReset(void* p) {
-  as<std::optional<T>>(p).reset();
-}
+struct Held<std::optional<T>> {
+  using Type = T;
+  static Fill fill(const void* p) { return as<std::optional<T>>(p) ? Fill::Set : Fill::Unset; }
+  static const T& get(const void* p) { return *as<std::optional<T>>(p); }
+  static T& set(void* p) { return as<std::optional<T>>(p).emplace(); }
+  static void reset(void* p) { as<std::optional<T>>(p).reset(); }
+};
 
-void writeString(const std::string& s, value::Sink& w) { w.string(s); }
-void writeNumber(double d, value::Sink& w) { w.number(d); }
-void writeBool(bool b, value::Sink& w) { w.boolean(b); }
+void writeScalar(const std::string& s, value::Sink& w) { w.string(s); }
+void writeScalar(double d, value::Sink& w) { w.number(d); }
+void writeScalar(bool b, value::Sink& w) { w.boolean(b); }
 
-bool setString(std::string& to, std::string_view s) {
-  to.assign(s);
-  return true;
+// A string, number or boolean field: it takes JSON values of its own type only.
+template <class H>
+constexpr Codec scalarCodec() {
+  using T = typename Held<H>::Type;
+  Codec c = codec::containerBase(std::is_same_v<T, std::string> ? "string"
+                                 : std::is_same_v<T, double>    ? "number"
+                                                                : "boolean");
+  c.fill = Held<H>::fill;
+  c.write = [](const void* p, value::Sink& w) { writeScalar(Held<H>::get(p), w); };
+  c.toValue = [](const void* p) { return value::Value(Held<H>::get(p)); };
+  c.null = Held<H>::reset;
+  if constexpr (std::is_same_v<T, std::string>)
+    c.string = [](void* p, std::string_view s) { return Held<H>::set(p).assign(s), true; };
+  if constexpr (std::is_same_v<T, double>) c.number = [](void* p, double d) { return Held<H>::set(p) = d, true; };
+  if constexpr (std::is_same_v<T, bool>) c.boolean = [](void* p, bool b) { return Held<H>::set(p) = b, true; };
+  return c;
 }
 
 }  // namespace
 
-const Codec CodecFor<std::string>::value = {
-    "string",
-    alwaysSet,
-    [](const void* p, value::Sink& w) { writeString(as<std::string>(p), w); },
-    [](const void* p) { return value::Value(as<std::string>(p)); },
-    leave,
-    refuseBool,
-    refuseNumber,
-    [](void* p, std::string_view s) { return setString(as<std::string>(p), s); },
-    Shape::None,
-    Shape::None,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr};
-
-const Codec CodecFor<double>::value = {"number",
-                                       alwaysSet,
-                                       [](const void* p, value::Sink& w) { writeNumber(as<double>(p), w); },
-                                       [](const void* p) { return value::Value(as<double>(p)); },
-                                       leave,
-                                       refuseBool,
-                                       [](void* p, double d) { return as<double>(p) = d, true; },
-                                       refuseString,
-                                       Shape::None,
-                                       Shape::None,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr};
-
-const Codec CodecFor<bool>::value = {"boolean",
-                                     alwaysSet,
-                                     [](const void* p, value::Sink& w) { writeBool(as<bool>(p), w); },
-                                     [](const void* p) { return value::Value(as<bool>(p)); },
-                                     leave,
-                                     [](void* p, bool b) { return as<bool>(p) = b, true; },
-                                     refuseNumber,
-                                     refuseString,
-                                     Shape::None,
-                                     Shape::None,
-                                     nullptr,
-                                     nullptr,
-                                     nullptr,
-                                     nullptr,
-                                     nullptr,
-                                     nullptr,
-                                     nullptr,
-                                     nullptr};
-
-const Codec CodecFor<std::optional<std::string>>::value = {
-    "string",
-    optionalFill<std::string>,
-    [](const void* p, value::Sink& w) { writeString(*as<std::optional<std::string>>(p), w); },
-    [](const void* p) { return value::Value(*as<std::optional<std::string>>(p)); },
-    optionalReset<std::string>,
-    refuseBool,
-    refuseNumber,
-    [](void* p, std::string_view s) { return setString(as<std::optional<std::string>>(p).emplace(), s); },
-    Shape::None,
-    Shape::None,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr};
-
-const Codec CodecFor<std::optional<double>>::value = {
-    "number",
-    optionalFill<double>,
-    [](const void* p, value::Sink& w) { writeNumber(*as<std::optional<double>>(p), w); },
-    [](const void* p) { return value::Value(*as<std::optional<double>>(p)); },
-    optionalReset<double>,
-    refuseBool,
-    [](void* p, double d) { return as<std::optional<double>>(p) = d, true; },
-    refuseString,
-    Shape::None,
-    Shape::None,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr};
-
-const Codec CodecFor<std::optional<bool>>::value = {
-    "boolean",
-    optionalFill<bool>,
-    [](const void* p, value::Sink& w) { writeBool(*as<std::optional<bool>>(p), w); },
-    [](const void* p) { return value::Value(*as<std::optional<bool>>(p)); },
-    optionalReset<bool>,
-    [](void* p, bool b) { return as<std::optional<bool>>(p) = b, true; },
-    refuseNumber,
-    refuseString,
-    Shape::None,
-    Shape::None,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr};
+const Codec CodecFor<std::string>::value = scalarCodec<std::string>();
+const Codec CodecFor<double>::value = scalarCodec<double>();
+const Codec CodecFor<bool>::value = scalarCodec<bool>();
+const Codec CodecFor<std::optional<std::string>>::value = scalarCodec<std::optional<std::string>>();
+const Codec CodecFor<std::optional<double>>::value = scalarCodec<std::optional<double>>();
+const Codec CodecFor<std::optional<bool>>::value = scalarCodec<std::optional<bool>>();
 
 const Codec CodecFor<value::Value>::value = {
     "any",
@@ -848,19 +755,22 @@ std::vector<std::size_t> runsOf(const std::vector<std::string_view>& items, std:
 
 bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& err, Deferred* deferred,
                 ParallelLists* lists) {
-  if (deferred) {
-    deferred->items.clear();
-    deferred->seen = false;
-    deferred->declined = false;
-  }
+  // The deferred list as if the text held none.
+  auto forget = [deferred] {
+    if (deferred) {
+      deferred->items.clear();
+      deferred->seen = false;
+    }
+  };
+  forget();
+  if (deferred) deferred->declined = false;
   if (deferred && deferred->split) {
     ModelReader split(c, p, json, deferred, true, lists);
     if (json::read(json, split) == json::ReadResult::Ok && split.splitsTaken()) {
       err = split.mismatch();
       return true;
     }
-    deferred->items.clear();
-    deferred->seen = false;
+    forget();
     deferred->declined = true;
     return false;
   }
@@ -874,10 +784,7 @@ bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& e
       break;
     case json::ReadResult::Syntax: {
       // The reference parser explains it; it decodes the whole text should it take it.
-      if (deferred) {
-        deferred->items.clear();
-        deferred->seen = false;
-      }
+      forget();
       ModelReader reader(c, p, json, nullptr);
       if (reader.parse()) {
         err = reader.mismatch();
@@ -887,10 +794,7 @@ bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& e
       break;
     }
   }
-  if (deferred) {
-    deferred->items.clear();
-    deferred->seen = false;
-  }
+  forget();
   return false;
 }
 

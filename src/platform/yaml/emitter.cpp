@@ -198,6 +198,12 @@ struct Analysis {
   bool blockAllowed = true;  // literal style
 };
 
+// Whether a first character makes a plain scalar read as something else, whatever follows it.
+bool isIndicator(char32_t r) {
+  static constexpr std::string_view kIndicators = "#,[]{}&*!|>'\"%@`";
+  return r < 0x80 && kIndicators.find(static_cast<char>(r)) != std::string_view::npos;
+}
+
 template <class Runes>
 Analysis analyze(std::string_view text, const Runes& s) {
   Analysis a;
@@ -209,33 +215,7 @@ Analysis analyze(std::string_view text, const Runes& s) {
     const char32_t r = s[i];
     const bool followedByBlank = isBlankOrEnd(s, i + 1);
     if (i == 0) {
-      switch (r) {
-        case '#':
-        case ',':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-        case '&':
-        case '*':
-        case '!':
-        case '|':
-        case '>':
-        case '\'':
-        case '"':
-        case '%':
-        case '@':
-        case '`':
-          blockIndicators = true;
-          break;
-        case '?':
-        case ':':
-        case '-':
-          if (followedByBlank) blockIndicators = true;
-          break;
-        default:
-          break;
-      }
+      if (isIndicator(r) || ((r == '?' || r == ':' || r == '-') && followedByBlank)) blockIndicators = true;
     } else if ((r == ':' && followedByBlank) || (r == '#' && precededByBlank)) {
       blockIndicators = true;
     }
@@ -284,32 +264,9 @@ bool analyzePrintableAscii(std::string_view text, Analysis& a) {
     if (c == ':' && (i + 1 == n || text[i + 1] == ' ')) indicator = true;
     if (c == '#' && i > 0 && text[i - 1] == ' ') indicator = true;
   }
-  switch (text[0]) {
-    case '#':
-    case ',':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-    case '&':
-    case '*':
-    case '!':
-    case '|':
-    case '>':
-    case '\'':
-    case '"':
-    case '%':
-    case '@':
-    case '`':
-      indicator = true;
-      break;
-    case '?':
-    case '-':
-      if (n == 1 || text[1] == ' ') indicator = true;
-      break;
-    default:
-      break;
-  }
+  if (isIndicator(static_cast<unsigned char>(text[0])) ||
+      ((text[0] == '?' || text[0] == '-') && (n == 1 || text[1] == ' ')))
+    indicator = true;
   const std::string_view start = text.substr(0, 3);
   if (start == "---" || start == "...") indicator = true;
   const bool trailingSpace = text[n - 1] == ' ';
