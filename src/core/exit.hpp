@@ -25,4 +25,16 @@ using EndFunc = std::function<void(int status)>;
 // prints "Exit code: <status>" on standard error instead and returns.
 void ExitFailureFunc(int code, const errors::Error& err = {}, const EndFunc& end = {});
 
+// Ends the process after an allocation failed: "out of memory" on standard error, status
+// ExitGeneralError. It allocates nothing.
+[[noreturn]] void ExitOutOfMemory();
+
+// Makes an allocation failure that no one catches, on any thread, end through ExitOutOfMemory;
+// other uncaught exceptions keep their ordinary course.
+void EndOutOfMemoryCleanly();
+
+// Opens /dev/null on each of the standard descriptors 0, 1 and 2 that is closed, so that no
+// file, pipe or socket the program opens later takes their numbers.
+void OpenClosedStandardDescriptors();
+
 }  // namespace skyherd::core

@@ -20,8 +20,21 @@ struct termios g_saved;
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction g_previous[sizeof(kSignals) / sizeof(kSignals[0])];
 
-void restoreAndReraise(int sig) {
+// Restores the terminal, then hands the signal to the handler installed before raw mode (the
+// process's interrupt watcher ends the run as it does anywhere else); without one the signal
+// takes its default course.
+void restoreAndForward(int sig) {
   tcsetattr(g_rawFd, TCSANOW, &g_saved);
+  for (size_t i = 0; i < std::size(kSignals); ++i) {
+    if (kSignals[i] != sig) continue;
+    const struct sigaction& before = g_previous[i];
+    if (before.sa_flags & SA_SIGINFO) break;
+    if (before.sa_handler == SIG_IGN) return;
+    if (before.sa_handler != SIG_DFL) {
+      before.sa_handler(sig);
+      return;
+    }
+  }
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -41,7 +54,7 @@ errors::Error RawMode::enter(int fd) {
   g_rawFd = fd;
   g_saved = saved;
   struct sigaction sa {};
-  sa.sa_handler = restoreAndReraise;
+  sa.sa_handler = restoreAndForward;
   sigemptyset(&sa.sa_mask);
   for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &sa, &g_previous[i]);
   active_ = true;

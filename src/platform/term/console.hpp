@@ -35,8 +35,8 @@ class EndOfInputError : public errors::ErrorBase {
 
 // Puts the terminal on `fd` into raw mode (no echo, no line editing, no signal keys) for the
 // lifetime of the object and restores the saved settings afterwards. While active, a fatal
-// signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) restores the settings first and then takes its
-// ordinary course. Only one RawMode may be active at a time.
+// signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) restores the settings first, then goes to the
+// handler set before (the interrupt watcher), else takes its ordinary course. One at a time.
 class RawMode {
  public:
   RawMode() = default;

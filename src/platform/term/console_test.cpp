@@ -102,28 +102,42 @@ TEST_F(PseudoTerminal, RawModeSettings) {
   EXPECT_TRUE(sameAsBefore());
 }
 
+extern "C" void exitSeven(int) { _exit(7); }
+
 TEST_F(PseudoTerminal, FatalSignalRestoresBeforeEndingTheProcess) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    RawMode raw;
-    if (raw.enter(slave_)) _exit(3);
-    char c = 1;
-    (void)!write(ready[1], &c, 1);
-    for (;;) pause();
+  // Without a handler of its own the signal ends the process; with one (the interrupt watcher)
+  // that handler ends it.
+  const struct {
+    int sig;
+    bool handled;
+  } cases[] = {{SIGTERM, false}, {SIGINT, true}};
+  for (const auto& c : cases) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.handled) signal(c.sig, exitSeven);
+      RawMode raw;
+      if (raw.enter(slave_)) _exit(3);
+      char byte = 1;
+      (void)!write(ready[1], &byte, 1);
+      for (;;) pause();
+    }
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_FALSE(sameAsBefore());
+    kill(child, c.sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (c.handled)
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << c.sig;
+    else
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << c.sig;
+    EXPECT_TRUE(sameAsBefore()) << c.sig;
+    close(ready[0]);
+    close(ready[1]);
   }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  EXPECT_FALSE(sameAsBefore());
-  kill(child, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-  EXPECT_TRUE(sameAsBefore());
-  close(ready[0]);
-  close(ready[1]);
 }
 
 TEST(RawMode, RefusesWhatIsNotATerminal) {
