@@ -15,6 +15,8 @@
 #include "core/appdir.hpp"
 #include "core/exit.hpp"
 #include "core/text.hpp"
+#include "platform/term/console.hpp"
+#include "platform/term/line.hpp"
 
 namespace skyherd::core {
 namespace {
@@ -48,7 +50,7 @@ void watch() {
 }
 
 // Reads one line from standard input with echo switched off while it is a terminal.
-bool readHidden(std::string& line) {
+errors::Error readHidden(std::string& line) {
   termios old{};
   bool tty = ::tcgetattr(STDIN_FILENO, &old) == 0;
   if (tty) {
@@ -56,9 +58,9 @@ bool readHidden(std::string& line) {
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
   }
-  bool ok = static_cast<bool>(std::getline(std::cin, line));
+  errors::Error err = term::ReadLine(std::cin, line);
   if (tty) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
-  return ok;
+  return err;
 }
 
 }  // namespace
@@ -83,11 +85,11 @@ errors::Error GetPwd(std::string_view message, std::string& out) {
     return errors::New("prompting is disabled, use the core cli to enable prompting [nrvl cli enable-prompt]");
   std::cout << message << ": " << std::flush;
   std::string line;
-  bool ok = readHidden(line);
+  errors::Error err = readHidden(line);
   std::cout << "\n" << std::flush;
   out = TrimSpace(line);
-  if (!ok) return errors::New(std::cin.eof() ? "EOF" : "read error on standard input");
-  return {};
+  if (err.is<term::EndOfInputError>()) return errors::New("EOF");
+  return err;
 }
 
 }  // namespace skyherd::core

@@ -6,9 +6,11 @@
 #include <cctype>
 #include <iostream>
 
+#include "core/exit.hpp"
 #include "pkg/apiclient/factory.hpp"
 #include "pkg/auth/login.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/term/line.hpp"
 
 namespace skyherd::context {
 namespace {
@@ -126,7 +128,13 @@ bool Context::Confirm(std::string_view message) {
 bool Context::AskConfirm(std::string_view message) {
   *streams.out << fmt::Sprintf("%s? [y/N]: ", message) << std::flush;
   std::string line;
-  std::getline(*streams.in, line);  // a failed read leaves what was read
+  errors::Error err = term::ReadLine(*streams.in, line);  // the end of input leaves what was read
+  if (err.is<term::AnswerTooLongError>()) {
+    // Refused: the run ends here, as at an interrupt, with nothing sent; should the exit path
+    // return, the answer is no.
+    core::ExitFailureFunc(core::ExitGeneralError, err);
+    return false;
+  }
   return trimLower(line) == "y";
 }
 

@@ -1,16 +1,50 @@
 #include "platform/term/console.hpp"
+#include "platform/term/line.hpp"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 namespace skyherd::term {
 
 Console Stdio() { return Console{&std::cin, &std::cout, isatty(STDIN_FILENO) == 1, STDIN_FILENO}; }
+
+std::size_t Columns(int fd) {
+  struct winsize size {};
+  if (fd >= 0 && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+std::string AnswerTooLongError::message() const {
+  return "answer longer than " + std::to_string(MaxAnswerBytes) + " bytes";
+}
+
+errors::Error ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buf = in.rdbuf();
+  for (;;) {
+    int c = buf ? buf->sgetc() : EOF;
+    if (c == EOF) {
+      in.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      if (line.empty()) return errors::Make<EndOfInputError>();
+      break;
+    }
+    if (c == '\n') {
+      buf->sbumpc();
+      break;
+    }
+    if (line.size() == MaxAnswerBytes) return errors::Make<AnswerTooLongError>();
+    line.push_back(static_cast<char>(buf->sbumpc()));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return {};
+}
 
 namespace {
 

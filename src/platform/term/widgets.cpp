@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/term/keys.hpp"
+#include "platform/term/line.hpp"
 
 namespace skyherd::term {
 
@@ -80,66 +81,135 @@ std::string textPrefix(const Console& c, const TextInput& input) {
   return p + " ";
 }
 
-// A single-line editor over UTF-8 characters.
+// Columns a text takes on the terminal: one per UTF-8 character, escape sequences none.
+size_t visibleWidth(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+      i += 2;
+      while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7e)) ++i;
+      continue;
+    }
+    n += (static_cast<unsigned char>(s[i]) & 0xc0) != 0x80;
+  }
+  return n;
+}
+
+// Columns left on the line after `prefix`, at least a few.
+size_t roomAfter(const Console& c, std::string_view prefix) {
+  constexpr size_t kLeast = 8;
+  size_t used = visibleWidth(prefix) + 1;  // the cursor may stand after the last character
+  const size_t columns = Columns(c.fd);
+  return columns > used + kLeast ? columns - used : kLeast;
+}
+
+// A single-line editor over UTF-8 characters. It shows a window of the line no wider than the
+// room on the terminal, so the output of a key is bounded by the width; a character added at
+// the end of the window costs itself alone, so a pasted text costs output linear in its length.
 class LineEditor {
  public:
-  bool handle(const Key& k) {
-    switch (k.kind) {
-      case KeyKind::Rune:
-        runes_.insert(runes_.begin() + pos_++, k.text);
-        return true;
-      case KeyKind::Backspace:
-        if (pos_ > 0) runes_.erase(runes_.begin() + --pos_);
-        return true;
-      case KeyKind::Delete:
-        if (pos_ < runes_.size()) runes_.erase(runes_.begin() + pos_);
-        return true;
-      case KeyKind::Left:
-        pos_ -= pos_ > 0;
-        return true;
-      case KeyKind::Right:
-        pos_ += pos_ < runes_.size();
-        return true;
-      case KeyKind::Home:
-        pos_ = 0;
-        return true;
-      case KeyKind::End:
-        pos_ = runes_.size();
-        return true;
-      default:
-        return false;
-    }
-  }
+  LineEditor(std::string prefix, bool masked, size_t room)
+      : prefix_(std::move(prefix)), masked_(masked), room_(room) {}
+
+  size_t bytes() const { return bytes_; }
   std::string text() const {
     std::string s;
+    s.reserve(bytes_);
     for (const auto& r : runes_) s += r;
     return s;
   }
-  std::string shown(bool masked) const { return masked ? std::string(runes_.size(), '*') : text(); }
-  // Cursor movement from the end of the shown text back to the edit position.
-  std::string cursorBack() const {
-    size_t n = runes_.size() - pos_;
-    return n ? "\x1b[" + std::to_string(n) + "D" : "";
+  std::string shown() const { return masked_ ? std::string(runes_.size(), '*') : text(); }
+
+  // The whole line drawn again, the window moved to show the edit position.
+  std::string redraw() {
+    if (pos_ < start_ || pos_ > start_ + room_) start_ = pos_ > room_ / 2 ? pos_ - room_ / 2 : 0;
+    if (start_ > 0 && runes_.size() - start_ < room_ / 2) start_ = runes_.size() > room_ ? runes_.size() - room_ : 0;
+    std::string out = std::string(kClearLine) + prefix_;
+    size_t end = std::min(runes_.size(), start_ + room_);
+    for (size_t i = start_; i < end; ++i) out += masked_ ? "*" : runes_[i];
+    if (end > pos_) out += "\x1b[" + std::to_string(end - pos_) + "D";
+    return out;
+  }
+
+  // Applies a key and gives what to write for it; false for keys it does not know.
+  bool apply(const Key& k, std::string& out) {
+    out.clear();
+    switch (k.kind) {
+      case KeyKind::Rune: {
+        bool atEnd = pos_ == runes_.size();
+        runes_.insert(runes_.begin() + pos_++, k.text);
+        bytes_ += k.text.size();
+        if (atEnd && pos_ - start_ <= room_) {
+          out = masked_ ? "*" : k.text;
+          return true;
+        }
+        break;
+      }
+      case KeyKind::Backspace:
+        if (pos_ == 0) return true;
+        bytes_ -= runes_[--pos_].size();
+        runes_.erase(runes_.begin() + pos_);
+        break;
+      case KeyKind::Delete:
+        if (pos_ == runes_.size()) return true;
+        bytes_ -= runes_[pos_].size();
+        runes_.erase(runes_.begin() + pos_);
+        break;
+      case KeyKind::Left:
+        if (pos_ == 0) return true;
+        --pos_;
+        break;
+      case KeyKind::Right:
+        if (pos_ == runes_.size()) return true;
+        ++pos_;
+        break;
+      case KeyKind::Home:
+        pos_ = 0;
+        break;
+      case KeyKind::End:
+        pos_ = runes_.size();
+        break;
+      default:
+        return false;
+    }
+    out = redraw();
+    return true;
   }
 
  private:
+  const std::string prefix_;
+  const bool masked_;
+  const size_t room_;
   std::vector<std::string> runes_;
+  size_t bytes_ = 0;
   size_t pos_ = 0;
+  size_t start_ = 0;  // first character in the window
 };
+
+// True when adding the key's text would take the answer past MaxAnswerBytes.
+bool overLimit(size_t bytes, const Key& k) { return k.kind == KeyKind::Rune && bytes + k.text.size() > MaxAnswerBytes; }
 
 errors::Error readTextKeys(const Console& c, const TextInput& input, std::string& answer) {
   RawMode raw;
   if (auto e = startKeys(c, raw)) return e;
   const std::string prefix = textPrefix(c, input);
   for (;;) {
-    LineEditor ed;
+    LineEditor ed(prefix, input.masked, roomAfter(c, prefix));
+    *c.out << ed.redraw();
+    c.out->flush();
     Key k;
+    std::string drawn;
     for (;;) {
-      *c.out << kClearLine << prefix << ed.shown(input.masked) << ed.cursorBack();
-      c.out->flush();
       k = ReadKey(*c.in);
       if (k.kind == KeyKind::Enter || aborts(k.kind)) break;
-      ed.handle(k);
+      if (overLimit(ed.bytes(), k)) {
+        *c.out << "\n";
+        return errors::Make<AnswerTooLongError>();
+      }
+      if (ed.apply(k, drawn) && !drawn.empty()) {
+        *c.out << drawn;
+        c.out->flush();
+      }
     }
     if (aborts(k.kind)) {
       *c.out << "\n";
@@ -152,18 +222,11 @@ errors::Error readTextKeys(const Console& c, const TextInput& input, std::string
       reportInvalid(c, e.message());
       continue;
     }
-    *c.out << kClearLine << prefix << (input.masked ? ed.shown(true) : text) << "\n";  // the answer
+    *c.out << kClearLine << prefix << (input.masked ? ed.shown() : text) << "\n";  // the answer
     c.out->flush();
     answer = std::move(text);
     return {};
   }
-}
-
-// Reads one line; false when the input ended before any character.
-bool readLine(const Console& c, std::string& line) {
-  if (!std::getline(*c.in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
 }
 
 errors::Error readTextLines(const Console& c, const TextInput& input, std::string& answer) {
@@ -171,7 +234,7 @@ errors::Error readTextLines(const Console& c, const TextInput& input, std::strin
     *c.out << textPrefix(c, input);
     c.out->flush();
     std::string line;
-    if (!readLine(c, line)) return errors::Make<EndOfInputError>();
+    if (auto e = ReadLine(*c.in, line)) return e;
     *c.out << "\n";
     if (line.empty() && !input.masked) line = input.defaultValue;
     if (errors::Error e = input.validate ? input.validate(line) : errors::Error{}) {
@@ -195,10 +258,14 @@ class ChoiceView {
     switch (k.kind) {
       case KeyKind::Rune:
         filter_.push_back(k.text);
-        refilter();
+        filterBytes_ += k.text.size();
+        if (!shown_.empty()) refilter();  // a longer filter matches no more than before
         return true;
       case KeyKind::Backspace:
-        if (!filter_.empty()) filter_.pop_back();
+        if (!filter_.empty()) {
+          filterBytes_ -= filter_.back().size();
+          filter_.pop_back();
+        }
         refilter();
         return true;
       case KeyKind::Up:
@@ -217,9 +284,14 @@ class ChoiceView {
     option = shown_[cursor_];
     return true;
   }
-  // The header and the visible options, each passed through `decorate`.
-  std::vector<std::string> lines(const std::string& header, const std::function<std::string(size_t)>& decorate) const {
-    std::vector<std::string> out{header + filterText()};
+  size_t filterBytes() const { return filterBytes_; }
+  // The header and the visible options, each passed through `decorate`. Of a filter wider than
+  // the room after the header, its end is shown.
+  std::vector<std::string> lines(const std::string& header, size_t room,
+                                 const std::function<std::string(size_t)>& decorate) const {
+    std::string shownFilter;
+    for (size_t i = filter_.size() > room ? filter_.size() - room : 0; i < filter_.size(); ++i) shownFilter += filter_[i];
+    std::vector<std::string> out{header + shownFilter};
     size_t end = std::min(shown_.size(), top_ + spec_.pageSize);
     for (size_t i = top_; i < end; ++i) out.push_back((i == cursor_ ? "> " : "  ") + decorate(shown_[i]));
     if (shown_.empty()) out.push_back("  (no matches)");
@@ -245,6 +317,7 @@ class ChoiceView {
 
   const Choice& spec_;
   std::vector<std::string> filter_;  // UTF-8 characters typed
+  size_t filterBytes_ = 0;
   std::vector<size_t> shown_;
   size_t cursor_ = 0;  // index into shown_
   size_t top_ = 0;     // first visible index into shown_
@@ -256,18 +329,27 @@ std::string joinOptions(const Choice& input, const std::vector<size_t>& position
   return s;
 }
 
+// The error of a key that ends a choice without an answer: the interrupt and end keys, and a
+// filter grown past MaxAnswerBytes.
+errors::Error endsChoice(const Key& k, const ChoiceView& view) {
+  if (aborts(k.kind)) return abortError(k.kind);
+  if (overLimit(view.filterBytes(), k)) return errors::Make<AnswerTooLongError>();
+  return {};
+}
+
 errors::Error selectOneKeys(const Console& c, const Choice& input, size_t& chosen) {
   RawMode raw;
   if (auto e = startKeys(c, raw)) return e;
   const std::string header = questionMark(c) + input.label + " ";
   ChoiceView view(input);
   Screen screen(*c.out);
+  const size_t room = roomAfter(c, header);
   for (;;) {
-    screen.draw(view.lines(header, [&](size_t p) { return input.options[p]; }));
+    screen.draw(view.lines(header, room, [&](size_t p) { return input.options[p]; }));
     Key k = ReadKey(*c.in);
-    if (aborts(k.kind)) {
+    if (auto e = endsChoice(k, view)) {
       screen.finish(header);
-      return abortError(k.kind);
+      return e;
     }
     if (k.kind == KeyKind::Enter && view.current(chosen)) {
       screen.finish(header + input.options[chosen]);
@@ -285,12 +367,13 @@ errors::Error selectManyKeys(const Console& c, const Choice& input, std::vector<
   Screen screen(*c.out);
   std::set<size_t> marked;
   auto decorate = [&](size_t p) { return (marked.count(p) ? "[x] " : "[ ] ") + input.options[p]; };
+  const size_t room = roomAfter(c, header);
   for (;;) {
-    screen.draw(view.lines(header, decorate));
+    screen.draw(view.lines(header, room, decorate));
     Key k = ReadKey(*c.in);
-    if (aborts(k.kind)) {
+    if (auto e = endsChoice(k, view)) {
       screen.finish(header);
-      return abortError(k.kind);
+      return e;
     }
     if (k.kind == KeyKind::Enter) {
       chosen.assign(marked.begin(), marked.end());
@@ -342,7 +425,7 @@ errors::Error readChoiceLines(const Console& c, const Choice& input,
     *c.out << "> ";
     c.out->flush();
     std::string line;
-    if (!readLine(c, line)) return errors::Make<EndOfInputError>();
+    if (auto e = ReadLine(*c.in, line)) return e;
     *c.out << "\n";
     std::string rejection = accept(trim(line));
     if (rejection.empty()) return {};

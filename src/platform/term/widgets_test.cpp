@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "platform/term/line.hpp"
+
 namespace skyherd::term {
 namespace {
 
@@ -124,6 +126,10 @@ TEST(KeyText, EditsTheLine) {
        "e\r",
        "cafe"},  // backspace removes a whole UTF-8 character
       {"\r", "dflt"},
+      // wider than the terminal: the window follows the cursor, the answer is whole
+      {std::string(300, 'x') + "\x1b[Ha\x1b[Fb\r", "a" + std::string(300, 'x') + "b"},
+      {std::string(300, 'x') + "\x1b[H\x1b[3~\x1b[C\x1b[C" + std::string(150, 'y') + "\r",
+       "xx" + std::string(150, 'y') + std::string(297, 'x')},
   };
   for (const auto& c : cases) {
     Fed f(c.keys, true);
@@ -134,6 +140,77 @@ TEST(KeyText, EditsTheLine) {
     const std::string out = f.out.str();
     EXPECT_EQ(out.substr(out.rfind("\r\x1b[K")), "\r\x1b[K\x1b[1;32m?\x1b[0m Name: (dflt) " + c.want + "\n") << c.keys;
   }
+}
+
+TEST(KeyText, APasteCostsOutputLinearInItsLength) {
+  // Pasted at the end, in the middle, masked: a bounded number of bytes per character, however
+  // long the answer grows.
+  const std::string paste(8000, 'x');
+  const struct {
+    std::string keys;
+    bool masked;
+  } cases[] = {
+      {paste + "\r", false},
+      {"ab\x1b[D" + paste + "\r", false},
+      {paste + "\r", true},
+  };
+  for (const auto& c : cases) {
+    Fed f(c.keys, true);
+    std::string answer;
+    ASSERT_FALSE(ReadText(f.console, {"Name:", "", c.masked, nullptr}, answer));
+    EXPECT_EQ(answer.size(), c.keys.size() - (c.keys[0] == 'a' ? 4 : 1));
+    EXPECT_LT(f.out.str().size(), 150 * paste.size()) << c.keys.substr(0, 5);
+    if (c.keys[0] == 'x') EXPECT_LT(f.out.str().size(), 6 * paste.size());
+  }
+}
+
+TEST(KeyWidgets, AnAnswerPastTheLimitIsRefused) {
+  const std::string keys(MaxAnswerBytes + 1, 'x');
+  Fed a(keys, true), b(keys, true), c(keys + "\r", true);
+  std::string answer;
+  size_t one;
+  std::vector<size_t> many;
+  EXPECT_TRUE(ReadText(a.console, {"Name:", "", false, nullptr}, answer).is<AnswerTooLongError>());
+  EXPECT_TRUE(SelectOne(b.console, kColours, one).is<AnswerTooLongError>());
+  EXPECT_TRUE(SelectMany(c.console, kColours, many).is<AnswerTooLongError>());
+  EXPECT_LT(b.out.str().size(), 200 * keys.size());  // a filter that matches nothing stays cheap
+
+  Fed atLimit(std::string(MaxAnswerBytes, 'x') + "\r", true);
+  ASSERT_FALSE(ReadText(atLimit.console, {"Name:", "", false, nullptr}, answer));
+  EXPECT_EQ(answer.size(), MaxAnswerBytes);
+}
+
+TEST(Lines, OneLineWithinTheLimit) {
+  const std::string full(MaxAnswerBytes, 'x');
+  const struct {
+    std::string input;
+    std::string line;
+    bool tooLong;
+    bool ended;
+  } cases[] = {
+      {"abc\nrest", "abc", false, false},
+      {"abc", "abc", false, false},
+      {"a\r\n", "a", false, false},
+      {"\n", "", false, false},
+      {"", "", false, true},
+      {full + "\n", full, false, false},
+      {full + "x", "", true, false},
+      {full + "x\n", "", true, false},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.input);
+    std::string line;
+    errors::Error e = ReadLine(in, line);
+    EXPECT_EQ(static_cast<bool>(e.is<AnswerTooLongError>()), c.tooLong) << c.input.size();
+    EXPECT_EQ(static_cast<bool>(e.is<EndOfInputError>()), c.ended) << c.input.size();
+    if (!e) EXPECT_EQ(line, c.line) << c.input.size();
+  }
+  std::istringstream in(full + "x\n");
+  std::string line;
+  EXPECT_EQ(ReadLine(in, line).message(), "answer longer than 65536 bytes");
+  // The plain-line widgets refuse it the same way.
+  Fed f(std::string(MaxAnswerBytes + 1, 'y') + "\n");
+  EXPECT_TRUE(ReadText(f.console, {"Name:", "", false, nullptr}, line).is<AnswerTooLongError>());
 }
 
 TEST(KeyText, MasksPasswordAndReportsRejection) {
