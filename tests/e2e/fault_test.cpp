@@ -3,6 +3,7 @@
 // that change the stored files. Each case checks the exit status, the message and that the
 // stored files were neither lost nor changed.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <future>
 #include <string>
@@ -10,11 +11,14 @@
 
 #include "core/testing.hpp"
 #include "support/access_key_e2e.hpp"
+#include "support/terminal_session.hpp"
 
 namespace skyherd::testing {
 namespace {
 
 const std::string kProjects = "/api/v3/projects";
+const std::string kCluster = "/api/v3/projects/prj1/clusters/c1";
+const std::string kTooLong = "answer longer than 65536 bytes";
 
 class FaultE2E : public AccessKeyE2E {
  protected:
@@ -24,6 +28,18 @@ class FaultE2E : public AccessKeyE2E {
   std::string appFile(const std::string& name) const { return home.path() + "/Norvale/.nrvl-cli/" + name; }
   std::string stored() const {
     return core::testing::readFile(appFile("nrvl.json")) + core::testing::readFile(appFile("credentials.json"));
+  }
+  // A cluster to delete, found in the current project; interactive mode on.
+  void serveCluster() {
+    ASSERT_EQ(run({"config", "set", "context_project", "A"}).status, 0);
+    svc.On("GET", kCluster, fake::Json(200, R"({"data":{"clusterId":"c1","clusterName":"db-c1"}})"));
+    svc.On("GET", "/api/v3/projects/prj1/clusters/gone", fake::Json(404, R"({"message":"cluster not found"})"));
+  }
+  // Requests that would change something.
+  size_t changes() const {
+    size_t n = 0;
+    for (const auto& r : svc.Requests()) n += r.method != "GET";
+    return n;
   }
 };
 
@@ -155,6 +171,88 @@ TEST_F(FaultE2E, HostileStoredFiles) {
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.name << ": " << r.err.substr(0, 300);
     EXPECT_EQ(core::testing::readFile(appFile("nrvl.json")), c.settings) << c.name;
+  }
+}
+
+TEST_F(FaultE2E, QuestionsThatCannotBeAnsweredSendNothing) {
+  serveCluster();
+  const std::vector<std::string> del = {"cluster", "delete", "--id", "c1"};
+  const std::vector<std::string> create = {"project", "create", "--tags", "a"};
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::vector<int> closed;
+    int status;
+    std::string errHas;
+  } cases[] = {
+      {"confirmation from a pipe without a line end", del, std::string(100000, 'y'), {}, 1, kTooLong},
+      {"confirmation from one long line", del, std::string(70000, ' ') + "y\n", {}, 1, kTooLong},
+      {"text question from one long line", create, std::string(70000, 'x') + "\n", {}, 1, kTooLong},
+      {"standard input closed", del, "", {0}, 0, "Delete Cluster operation is canceled"},
+      {"standard streams closed", del, "", {0, 1, 2}, 0, ""},
+      {"output streams closed, an error", {"cluster", "delete", "--id", "gone", "--yes"}, "", {1, 2}, 1, ""},
+  };
+  const std::string before = stored();
+  const size_t sent = changes();
+  for (const auto& c : cases) {
+    RunOptions o = options(c.input);
+    o.closed = c.closed;
+    auto r = RunSkyherd(c.args, o);
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.name << ": " << r.err.substr(0, 300);
+    EXPECT_LT(r.out.size() + r.err.size(), 4096u) << c.name;  // the answer is not shown back
+    EXPECT_EQ(changes(), sent) << c.name;
+    EXPECT_EQ(stored(), before) << c.name;
+  }
+}
+
+TEST_F(FaultE2E, InterruptedQuestionsEndAtOnce) {
+  serveCluster();
+  const std::vector<std::string> del = {"cluster", "delete", "--id", "c1"};
+  const std::vector<std::string> create = {"project", "create", "--tags", "a"};
+  const std::string confirm = "? [y/N]: ";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string keys;      // typed first, each after `question`
+    std::string question;  // printed once the keys are read
+    bool signal;           // the interrupt comes as kill -INT instead of Ctrl-C
+    int status;
+    std::string outHas;
+    size_t outLimit;  // a paste is not drawn again per key
+  } cases[] = {
+      {"Ctrl-C at the confirmation", del, "", confirm, false, 1, "", 4096},
+      {"SIGINT at the confirmation", del, "", confirm, true, 1, "", 4096},
+      {"Ctrl-C at a text question", create, "ab", "Project name: ab", false, 1, "interrupted", 4096},
+      {"SIGINT at a text question", create, "ab", "Project name: ab", true, 1, "", 4096},
+      {"Ctrl-C after a pasted answer", create, std::string(8000, 'x') + "\r", confirm, false, 1, "", 12 * 8000},
+      {"a paste past the limit", create, std::string(65537, 'x'), kTooLong, false, 1, kTooLong, 12 * 65537},
+  };
+  const std::string before = stored();
+  const size_t sent = changes();
+  for (const auto& c : cases) {
+    TerminalSession t(c.args, options());
+    const termios initial = t.settings();
+    if (!c.keys.empty()) {
+      ASSERT_TRUE(t.waitFor("Project name: ")) << c.name << ": " << t.output().substr(0, 300);
+      t.type(c.keys);
+    }
+    ASSERT_TRUE(t.waitFor(c.question)) << c.name << ": " << t.output().substr(0, 300);
+    if (c.question != kTooLong) {
+      if (c.signal)
+        t.signal(SIGINT);
+      else
+        t.type("\x03");
+    }
+    EXPECT_EQ(t.finish(), c.status) << c.name << ": " << t.output().substr(0, 300);
+    EXPECT_NE(t.output().find(c.outHas), std::string::npos) << c.name;
+    EXPECT_LT(t.output().size(), c.outLimit) << c.name;
+    const termios after = t.settings();
+    EXPECT_EQ(after.c_lflag, initial.c_lflag) << c.name;  // cooked mode and echo again
+    EXPECT_EQ(after.c_iflag, initial.c_iflag) << c.name;
+    EXPECT_EQ(changes(), sent) << c.name;
+    EXPECT_EQ(stored(), before) << c.name;
   }
 }
 

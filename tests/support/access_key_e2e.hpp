@@ -23,10 +23,14 @@ class AccessKeyE2E : public ::testing::Test {
     ASSERT_EQ(run({"config", "set", "check_update_mode", "off"}).status, 0);
   }
 
+  // The run's environment: the test's application folder, no service named by the environment.
+  RunOptions options(std::string input = "") const {
+    return {.env = {{"APPDATA", home.path()}},
+            .unset = {"SKHD_ACCESS_KEY", "SKHD_ADDRESS", "SKHD_PORT"},
+            .input = std::move(input)};
+  }
   RunResult run(const std::vector<std::string>& args, std::string input = "") {
-    return RunSkyherd(args, {.env = {{"APPDATA", home.path()}},
-                             .unset = {"SKHD_ACCESS_KEY", "SKHD_ADDRESS", "SKHD_PORT"},
-                             .input = std::move(input)});
+    return RunSkyherd(args, options(std::move(input)));
   }
   std::vector<fake::RecordedRequest> requests(const std::string& method, const std::string& path) const {
     std::vector<fake::RecordedRequest> out;

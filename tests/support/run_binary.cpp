@@ -35,9 +35,10 @@ void check(int rc, const char* what) {
   if (rc != 0) throw std::runtime_error(std::string(what) + ": " + std::strerror(rc));
 }
 
-// Starts the program with the arguments, the environment of the options and the file actions.
-int spawn(const std::vector<std::string>& args, const RunOptions& options, const posix_spawn_file_actions_t& actions,
-          pid_t& pid) {
+}  // namespace
+
+int SpawnProgram(const std::vector<std::string>& args, const RunOptions& options,
+                 const posix_spawn_file_actions_t& actions, const posix_spawnattr_t* attributes, pid_t& pid) {
   const std::string program = options.binary.empty() ? SKYHERD_BINARY : options.binary;
   std::vector<std::string> argvS{program};
   argvS.insert(argvS.end(), args.begin(), args.end());
@@ -48,7 +49,15 @@ int spawn(const std::vector<std::string>& args, const RunOptions& options, const
   std::vector<char*> envp;
   for (auto& e : envS) envp.push_back(e.data());
   envp.push_back(nullptr);
-  return posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  return posix_spawn(&pid, program.c_str(), &actions, attributes, argv.data(), envp.data());
+}
+
+namespace {
+
+int spawn(const std::vector<std::string>& args, const RunOptions& options, posix_spawn_file_actions_t& actions,
+          pid_t& pid) {
+  for (int fd : options.closed) posix_spawn_file_actions_addclose(&actions, fd);
+  return SpawnProgram(args, options, actions, nullptr, pid);
 }
 
 int exitStatus(pid_t pid) {

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the built skyherd binary as a child process with a given environment and input, and
 // collects what it prints and its exit status.
+#include <spawn.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -21,9 +23,15 @@ struct RunOptions {
   // Standard input, output and error on one pseudo-terminal: the input is typed ahead and
   // everything printed, the terminal's echo included, lands in `out`.
   bool terminal = false;
+  std::vector<int> closed{};  // standard descriptors the program starts with closed
 };
 
 RunResult RunSkyherd(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// Starts the program of the options (the built skyherd by default) with their environment and
+// the given file actions and attributes (may be null); gives an errno value, 0 on success.
+int SpawnProgram(const std::vector<std::string>& args, const RunOptions& options,
+                 const posix_spawn_file_actions_t& actions, const posix_spawnattr_t* attributes, pid_t& pid);
 
 // A temporary folder removed at the end of the test.
 class TempFolder {
