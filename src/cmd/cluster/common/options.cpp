@@ -294,7 +294,7 @@ double parseNodes(std::string_view sourceArch, const cli::FlagSet& flags, double
   if (!flags.Changed(FlagConsts.HAReplicas.Long) && sourceArch == "ha") return sourceNodes;
   auto replicas = flags.GetInt(FlagConsts.HAReplicas.Long);
   if (!replicas) return 1;
-  return *replicas + 1;
+  return static_cast<double>(*replicas) + 1;
 }
 
 std::string getClusterAllowedIPList(ClusterServ& serv) {
