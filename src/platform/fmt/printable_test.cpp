@@ -35,7 +35,7 @@ TEST(Printable, LineFeedsKeptOnlyWhenAsked) {
   const std::string text = "first\nsecond\r\n\xe2\x80\xa8\x1b";
   EXPECT_EQ(Printable(text, LineFeeds::Keep), "first\nsecond\\x0d\n\\u2028\\x1b");
   EXPECT_EQ(Printable(text), "first\\x0asecond\\x0d\\x0a\\u2028\\x1b");
-  EXPECT_EQ(PrintableCut(text, 7, LineFeeds::Keep), "first\ns... (15 bytes in all)");
+  EXPECT_EQ(PrintableCut(text, 7, LineFeeds::Keep), "first\ns... (18 bytes in all)");
 }
 
 TEST(Printable, LongTextIsCutAtACharacterAndNamesItsSize) {
