@@ -129,7 +129,7 @@ errors::Error updateClusterArchitecture(apiv3::PatchCluster& body, const UpdateF
   if (arch.empty()) return {};
   if (arch == "ha") {
     body.ClusterArchitecture = std::make_shared<apiv3::ClusterArchitecture2>(
-        apiv3::ClusterArchitecture2{.ClusterArchitectureId = "ha", .Nodes = in.HaReplicas + 1.0});
+        apiv3::ClusterArchitecture2{.ClusterArchitectureId = "ha", .Nodes = static_cast<double>(in.HaReplicas) + 1});
   } else if (arch == "single") {
     body.ClusterArchitecture = std::make_shared<apiv3::ClusterArchitecture2>(
         apiv3::ClusterArchitecture2{.ClusterArchitectureId = "single", .Nodes = 1});
@@ -146,7 +146,7 @@ errors::Error updateHaReplicas(apiv3::PatchCluster& body, const UpdateFlags& in,
   std::string arch = cluster.ClusterArchitecture ? cluster.ClusterArchitecture->ClusterArchitectureId : "";
   if (arch != "ha") return errors::New(std::string(messages::INVALID_REPLICA_ARCH));
   body.ClusterArchitecture = std::make_shared<apiv3::ClusterArchitecture2>(
-      apiv3::ClusterArchitecture2{.ClusterArchitectureId = "ha", .Nodes = in.HaReplicas + 1.0});
+      apiv3::ClusterArchitecture2{.ClusterArchitectureId = "ha", .Nodes = static_cast<double>(in.HaReplicas) + 1});
   return {};
 }
 

@@ -10,54 +10,12 @@
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
-#include "pkg/file/record.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::vxdm {
 
 namespace cc = cluster::common;
-
-constexpr apiv3::FieldInfo kFileMaintenanceWindowFields[] = {
-    file::Field<&FileMaintenanceWindow::IsEnabled>("isEnabled", "IsEnabled"),
-    file::Field<&FileMaintenanceWindow::StartTime>("maintenanceStartTime", "StartTime"),
-    file::Field<&FileMaintenanceWindow::StartDay>("maintenanceStartDay", "StartDay"),
-};
-const apiv3::RecordInfo& RecordOf(const FileMaintenanceWindow*) {
-  static constexpr apiv3::RecordInfo info{"CustomMaintenanceWindow", kFileMaintenanceWindowFields,
-                                          std::size(kFileMaintenanceWindowFields)};
-  return info;
-}
-
-constexpr apiv3::FieldInfo kNewDataGroupFields[] = {
-    file::Field<&NewDataGroup::Region>("region", "Region"),
-    file::Field<&NewDataGroup::InstanceType>("instanceType", "InstanceType"),
-    file::Field<&NewDataGroup::VolumeType>("volumeType", "VolumeType"),
-    file::Field<&NewDataGroup::VolumeProperties>("volumeProperties", "VolumeProperties"),
-    file::Field<&NewDataGroup::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
-    file::Field<&NewDataGroup::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
-    file::Field<&NewDataGroup::Networking>("networking", "Networking"),
-    file::Field<&NewDataGroup::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
-    file::Field<&NewDataGroup::PgConfigMap>("pgConfigMap", "PgConfigMap"),
-    file::Field<&NewDataGroup::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
-    file::Field<&NewDataGroup::IamAuthentication>("iamAuthentication", "IamAuthentication"),
-    file::Field<&NewDataGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-    file::Field<&NewDataGroup::ServiceAccountIds>("serviceAccountIds", "ServiceAccountIds"),
-    file::Field<&NewDataGroup::CspSubscriptionIds>("cspSubscriptionIds", "CspSubscriptionIds"),
-};
-const apiv3::RecordInfo& RecordOf(const NewDataGroup*) {
-  static constexpr apiv3::RecordInfo info{"DataGroup", kNewDataGroupFields, std::size(kNewDataGroupFields)};
-  return info;
-}
-
-constexpr apiv3::FieldInfo kNewWitnessGroupFields[] = {
-    file::Field<&NewWitnessGroup::Provider>("provider", "Provider"),
-    file::Field<&NewWitnessGroup::Region>("region", "Region"),
-    file::Field<&NewWitnessGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-};
-const apiv3::RecordInfo& RecordOf(const NewWitnessGroup*) {
-  static constexpr apiv3::RecordInfo info{"WitnessGroup", kNewWitnessGroupFields, std::size(kNewWitnessGroupFields)};
-  return info;
-}
 
 errors::Error CheckConfigExtension(const std::string& path) {
   if (validation::ValidateYAMLExt(path)) return {};
@@ -67,19 +25,6 @@ errors::Error CheckConfigExtension(const std::string& path) {
 errors::Error CheckID(std::string_view name, std::string_view id) {
   if (!id.empty() && id != "." && id != "..") return {};
   return fmt::Errorf("invalid value %q for %s: an id cannot be empty, \".\" or \"..\"", id, name);
-}
-
-std::string Shown(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
 }
 
 cli::RunFuncE MandatoryFlags(std::vector<std::string> mandatory, std::vector<std::string> ids) {
@@ -128,7 +73,8 @@ errors::Error RangesOf(const value::Value& allowIpRangeMap, std::vector<apiv3::A
 }
 
 errors::Error StartDay(std::string_view group, std::string_view name, double& day) {
-  if (auto err = cc::ParseStartDay(Shown(name), std::nullopt, day)) return fmt::Errorf("%s: %w", Shown(group), err);
+  if (auto err = cc::ParseStartDay(fmt::Printable(name), std::nullopt, day))
+    return fmt::Errorf("%s: %w", fmt::Printable(group), err);
   return {};
 }
 
@@ -322,7 +268,8 @@ errors::Error BuildNewWitnessGroup(context::Context& ctx, apiv3::APIClient& clie
   for (const auto& r : regions.value.Data.value_or(std::vector<apiv3::CloudProviderRegion>{}))
     supported = supported || r.RegionId == g.Region;
   if (!supported)
-    return fmt::Errorf("the region %s is not in the supported list of %s provider", Shown(g.Region), Shown(provider));
+    return fmt::Errorf("the region %s is not in the supported list of %s provider", fmt::Printable(g.Region),
+                       fmt::Printable(provider));
 
   apiv3::UtilsCalculateWitnessGroupParamsData sized;
   if (auto err = SizeWitnessGroup(ctx, client, provider, g.Region, sized)) return err;

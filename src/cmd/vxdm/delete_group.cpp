@@ -6,6 +6,7 @@
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::vxdm {
 namespace {
@@ -32,7 +33,7 @@ struct DeleteVXDMGroup {
 
   errors::Error validate() {
     if (SourceDataGroupsMap.contains(DeleteGroupId)) return {};
-    return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, Shown(DeleteGroupId));
+    return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, fmt::Printable(DeleteGroupId));
   }
 
   void BuildPayload() {

@@ -141,7 +141,6 @@ std::unique_ptr<cli::Command> ShowCmd(context::Context& ctx) {
   cmd->Flags().BoolVar(&o->Deleted, std::string(FlagConsts.Deleted.Long), std::string(FlagConsts.Deleted.Short), false,
                        "The cluster is a deleted cluster.");
   cmdutil::StringFlag(*cmd, FlagConsts.ID, o->ID, "Cluster ID");
-  cmd->PreRunE = MandatoryFlags({}, {std::string(FlagConsts.ID.Long)});
   ctx.UseFlags(*cmd,
                {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
   cmd->RunE = [o, &ctx](cli::Command&, const cli::Args&) { return runShow(ctx, *o); };

@@ -6,93 +6,13 @@
 #include "cmd/vxdm/vxdm.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
-#include "pkg/file/record.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::vxdm {
 namespace {
 
 namespace cc = cluster::common;
-
-// A data group to change; every key but groupId may be left out.
-struct ChangedDataGroup {
-  std::string GroupId;                                             // groupId
-  std::optional<std::string> InstanceType;                         // instanceType
-  std::optional<std::string> VolumeType;                           // volumeType
-  std::optional<std::string> VolumeProperties;                     // volumeProperties
-  std::optional<std::string> VolumePropertySize;                   // volumePropertySize
-  std::optional<std::string> VolumePropertyIOPS;                   // volumePropertyIOPS
-  std::optional<std::string> Networking;                           // networking
-  value::Value AllowIpRangeMap;                                    // allowIpRangeMap
-  value::Value PgConfigMap;                                        // pgConfigMap
-  std::optional<std::string> BackupRetentionPeriod;                // backupRetentionPeriod
-  std::optional<bool> IamAuthentication;                           // iamAuthentication
-  std::shared_ptr<FileMaintenanceWindow> CustomMaintenanceWindow;  // customMaintenanceWindow
-  std::optional<std::vector<std::string>> ServiceAccountIds;       // serviceAccountIds
-  std::optional<std::vector<std::string>> CspSubscriptionIds;      // cspSubscriptionIds
-};
-
-// A witness group to change: only its window.
-struct ChangedWitnessGroup {
-  std::string GroupId;                                             // groupId
-  std::shared_ptr<FileMaintenanceWindow> CustomMaintenanceWindow;  // customMaintenanceWindow
-};
-
-// The update file.
-struct optionsUpdateVXDM {
-  std::string ClusterId;                           // clusterId
-  std::optional<std::string> ClusterName;          // clusterName
-  std::optional<std::string> Password;             // password
-  std::optional<double> DataNodes;                 // dataNodes
-  std::vector<ChangedDataGroup> DataGroups;        // dataGroups
-  std::vector<ChangedWitnessGroup> WitnessGroups;  // witnessGroups
-  std::optional<cluster::common::Tags> Tags;       // tags
-};
-
-constexpr apiv3::FieldInfo kChangedDataGroupFields[] = {
-    file::Field<&ChangedDataGroup::GroupId>("groupId", "GroupId"),
-    file::Field<&ChangedDataGroup::InstanceType>("instanceType", "InstanceType"),
-    file::Field<&ChangedDataGroup::VolumeType>("volumeType", "VolumeType"),
-    file::Field<&ChangedDataGroup::VolumeProperties>("volumeProperties", "VolumeProperties"),
-    file::Field<&ChangedDataGroup::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
-    file::Field<&ChangedDataGroup::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
-    file::Field<&ChangedDataGroup::Networking>("networking", "Networking"),
-    file::Field<&ChangedDataGroup::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
-    file::Field<&ChangedDataGroup::PgConfigMap>("pgConfigMap", "PgConfigMap"),
-    file::Field<&ChangedDataGroup::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
-    file::Field<&ChangedDataGroup::IamAuthentication>("iamAuthentication", "IamAuthentication"),
-    file::Field<&ChangedDataGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-    file::Field<&ChangedDataGroup::ServiceAccountIds>("serviceAccountIds", "ServiceAccountIds"),
-    file::Field<&ChangedDataGroup::CspSubscriptionIds>("cspSubscriptionIds", "CspSubscriptionIds"),
-};
-const apiv3::RecordInfo& RecordOf(const ChangedDataGroup*) {
-  static constexpr apiv3::RecordInfo info{"DataGroup", kChangedDataGroupFields, std::size(kChangedDataGroupFields)};
-  return info;
-}
-constexpr apiv3::FieldInfo kChangedWitnessGroupFields[] = {
-    file::Field<&ChangedWitnessGroup::GroupId>("groupId", "GroupId"),
-    file::Field<&ChangedWitnessGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-};
-const apiv3::RecordInfo& RecordOf(const ChangedWitnessGroup*) {
-  static constexpr apiv3::RecordInfo info{"WitnessGroup", kChangedWitnessGroupFields,
-                                          std::size(kChangedWitnessGroupFields)};
-  return info;
-}
-constexpr apiv3::FieldInfo kUpdateFields[] = {
-    file::Field<&optionsUpdateVXDM::ClusterId>("clusterId", "ClusterId"),
-    file::Field<&optionsUpdateVXDM::ClusterName>("clusterName", "ClusterName"),
-    file::Field<&optionsUpdateVXDM::Password>("password", "Password"),
-    file::Field<&optionsUpdateVXDM::DataNodes>("dataNodes", "DataNodes"),
-    file::Field<&optionsUpdateVXDM::DataGroups>("dataGroups", "DataGroups"),
-    file::Field<&optionsUpdateVXDM::WitnessGroups>("witnessGroups", "WitnessGroups"),
-    file::Field<&optionsUpdateVXDM::Tags>("tags", "Tags"),
-};
-const apiv3::RecordInfo& RecordOf(const optionsUpdateVXDM*) {
-  static constexpr apiv3::RecordInfo info{"optionsUpdateVXDM", kUpdateFields, std::size(kUpdateFields)};
-  return info;
-}
-constexpr validation::FieldRules kUpdateRules[] = {{"clusterId", "required"}};
-std::span<const validation::FieldRules> RulesOf(const optionsUpdateVXDM*) { return kUpdateRules; }
 
 std::string dataGroupName(const std::string& id) { return fmt::Sprintf("data group %q", id); }
 
@@ -110,12 +30,9 @@ struct UpdateVXDM {
   errors::Error complete() {
     Client = Ctx.ClientV3();
     if (auto err = ReadConfigFile(ConfigFile, Options)) return err;
+    // Group ids go into the body, where an unknown one (the empty id too) is refused by validate
+    // (data groups) or ignored (witness groups); only the cluster id names a path.
     if (auto err = CheckID("clusterId", Options.ClusterId)) return err;
-    for (std::size_t i = 0; i < Options.DataGroups.size(); ++i)
-      if (auto err = CheckID("groupId of " + EntryName("data group", i + 1), Options.DataGroups[i].GroupId)) return err;
-    for (std::size_t i = 0; i < Options.WitnessGroups.size(); ++i)
-      if (auto err = CheckID("groupId of " + EntryName("witness group", i + 1), Options.WitnessGroups[i].GroupId))
-        return err;
     ClusterGroups groups;
     if (auto err = FillSourceCluster(Ctx, *Client, Options.ClusterId, false, SourceCluster, groups)) return err;
     SourceDataGroupsMap = ByID(groups.Data);
@@ -126,7 +43,7 @@ struct UpdateVXDM {
   errors::Error validateDataGroup(const ChangedDataGroup& g) {
     auto current = SourceDataGroupsMap.find(g.GroupId);
     if (current == SourceDataGroupsMap.end())
-      return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, Shown(g.GroupId));
+      return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, fmt::Printable(g.GroupId));
     if (g.Networking) {
       auto networking = cc::Lower(*g.Networking);
       if (networking != "public" && networking != "private")

@@ -10,6 +10,7 @@
 #include "pkg/apiclient/factory.hpp"
 #include "pkg/auth/login.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 #include "platform/term/line.hpp"
 
 namespace skyherd::context {
@@ -126,7 +127,8 @@ bool Context::Confirm(std::string_view message) {
 }
 
 bool Context::AskConfirm(std::string_view message) {
-  *streams.out << fmt::Sprintf("%s? [y/N]: ", message) << std::flush;
+  // The question may name things of the service (a project, a cluster).
+  *streams.out << fmt::Sprintf("%s? [y/N]: ", fmt::Printable(message, fmt::LineFeeds::Keep)) << std::flush;
   std::string line;
   errors::Error err = term::ReadLine(*streams.in, line);  // the end of input leaves what was read
   if (err.is<term::AnswerTooLongError>()) {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 
+#include "platform/fmt/printable.hpp"
 #include "platform/term/keys.hpp"
 #include "platform/term/line.hpp"
 
@@ -323,9 +324,13 @@ class ChoiceView {
   size_t top_ = 0;     // first visible index into shown_
 };
 
+// An option as the terminal shows it: options name things of the service (projects, clusters,
+// tags), so they are made printable; the answer is still the option as given.
+std::string shownOption(const Choice& input, size_t p) { return fmt::Printable(input.options[p]); }
+
 std::string joinOptions(const Choice& input, const std::vector<size_t>& positions) {
   std::string s;
-  for (size_t p : positions) s += (s.empty() ? "" : ", ") + input.options[p];
+  for (size_t p : positions) s += (s.empty() ? "" : ", ") + shownOption(input, p);
   return s;
 }
 
@@ -345,14 +350,14 @@ errors::Error selectOneKeys(const Console& c, const Choice& input, size_t& chose
   Screen screen(*c.out);
   const size_t room = roomAfter(c, header);
   for (;;) {
-    screen.draw(view.lines(header, room, [&](size_t p) { return input.options[p]; }));
+    screen.draw(view.lines(header, room, [&](size_t p) { return shownOption(input, p); }));
     Key k = ReadKey(*c.in);
     if (auto e = endsChoice(k, view)) {
       screen.finish(header);
       return e;
     }
     if (k.kind == KeyKind::Enter && view.current(chosen)) {
-      screen.finish(header + input.options[chosen]);
+      screen.finish(header + shownOption(input, chosen));
       return {};
     }
     view.handle(k);
@@ -366,7 +371,7 @@ errors::Error selectManyKeys(const Console& c, const Choice& input, std::vector<
   ChoiceView view(input);
   Screen screen(*c.out);
   std::set<size_t> marked;
-  auto decorate = [&](size_t p) { return (marked.count(p) ? "[x] " : "[ ] ") + input.options[p]; };
+  auto decorate = [&](size_t p) { return (marked.count(p) ? "[x] " : "[ ] ") + shownOption(input, p); };
   const size_t room = roomAfter(c, header);
   for (;;) {
     screen.draw(view.lines(header, room, decorate));
@@ -398,7 +403,7 @@ errors::Error selectManyKeys(const Console& c, const Choice& input, std::vector<
 
 void listOptions(const Console& c, const Choice& input) {
   *c.out << input.label << "\n";
-  for (size_t i = 0; i < input.options.size(); ++i) *c.out << "  " << i + 1 << ") " << input.options[i] << "\n";
+  for (size_t i = 0; i < input.options.size(); ++i) *c.out << "  " << i + 1 << ") " << shownOption(input, i) << "\n";
 }
 
 // The option named by its text or its 1-based number.

@@ -15,8 +15,4 @@ namespace skyherd::cmd::cluster::common {
 void PrintStarted(context::Context& ctx, std::ostream& err, std::string_view started, std::string_view idFormat,
                   std::string_view groupWord, const std::string& id, const std::string& extra = "");
 
-// A text from the service made safe to print: control characters are written as \xNN escapes so
-// that none reaches the terminal raw.
-std::string Printable(std::string_view text);
-
 }  // namespace skyherd::cmd::cluster::common

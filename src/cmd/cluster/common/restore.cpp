@@ -138,7 +138,7 @@ void RestoreFlagSet::Text(const Flag& f, std::string* target) {
 void RestoreFlagSet::Switch(const Flag& f, bool* target) {
   flags.BoolVar(target, std::string(f.Long), std::string(f.Short), false, usage(f));
 }
-void RestoreFlagSet::Number(const Flag& f, int* target, int def) {
+void RestoreFlagSet::Number(const Flag& f, std::int64_t* target, std::int64_t def) {
   flags.IntVar(target, std::string(f.Long), std::string(f.Short), def, usage(f));
 }
 void RestoreFlagSet::List(const Flag& f, std::vector<std::string>* target, std::string text) {

@@ -50,7 +50,7 @@ struct RestoreFlagSet {
 
   void Text(const Flag& flag, std::string* target);
   void Switch(const Flag& flag, bool* target);
-  void Number(const Flag& flag, int* target, int def);
+  void Number(const Flag& flag, std::int64_t* target, std::int64_t def);
   void List(const Flag& flag, std::vector<std::string>* target, std::string usage = "");
   void Pairs(const Flag& flag, std::map<std::string, std::string>* target);
 };
