@@ -53,7 +53,10 @@ std::string selectHeaderAccept(const std::vector<std::string_view>& accepts) {
   if (accepts.empty()) return {};
   if (contains(accepts, "application/json")) return "application/json";
   std::string out;
-  for (auto a : accepts) out += (out.empty() ? "" : ",") + std::string(a);
+  for (auto a : accepts) {
+    if (!out.empty()) out += ',';
+    out += a;
+  }
   return out;
 }
 
@@ -226,7 +229,7 @@ errors::Error APIClient::buildPath(const RequestContext& ctx, const Operation& o
   for (const auto& p : params) {
     if (p.value == "." || p.value == "..")
       return errors::New("path value \"" + p.value + "\" for {" + std::string(p.name) + "} is not allowed");
-    replaceAll(url, "{" + std::string(p.name) + "}", http::EscapeSegment(p.value));
+    replaceAll(url, std::string("{").append(p.name).append("}"), http::EscapeSegment(p.value));
   }
   return {};
 }
