@@ -1,6 +1,7 @@
 #include "apiv3/encryption_keys_api.hpp"
 #include "cmd/cluster/common/steps_detail.hpp"
 #include "messages/messages.hpp"
+#include "pkg/context/context.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::cluster::common {
