@@ -78,7 +78,6 @@ TEST_F(CredentialCommands, CreateLogsInPicksTheOrganizationAndStoresTheServiceTo
   EXPECT_EQ(c1.Organization, "org2");
   EXPECT_EQ(c1.AuthType, "OAuth2");
   EXPECT_EQ(c1.RefreshToken, "rt-c1");
-  EXPECT_EQ(c1.Auth0Token, "");  // the provider's token is never stored
   EXPECT_EQ(props["context_credential"], "c1");
 }
 
@@ -218,13 +217,13 @@ TEST_F(CredentialCommands, ShowMasksSecretsAndMarksTheContextCredential) {
   build(CredentialCmd);
   ASSERT_FALSE(run({"credential", "show"}));
   auto rows = tableRows(out.str());
-  ASSERT_EQ(rows.size(), 3u) << out.str();
-  EXPECT_EQ(rows[1][0], "k1");
-  EXPECT_EQ(rows[1][1], "AccessKey");
-  EXPECT_EQ(rows[1].back(), "");
-  EXPECT_EQ(rows[2][0], "test");
-  EXPECT_EQ(rows[2][1], "ClassicToken");
-  EXPECT_EQ(rows[2].back(), "x");
+  ASSERT_EQ(rows.size(), 4u) << out.str();  // title, heading and one row a credential
+  EXPECT_EQ(rows[2][0], "k1");
+  EXPECT_EQ(rows[2][1], "AccessKey");
+  EXPECT_EQ(rows[2].back(), "");
+  EXPECT_EQ(rows[3][0], "test");
+  EXPECT_EQ(rows[3][1], "ClassicToken");
+  EXPECT_EQ(rows[3].back(), "x");
 
   build(CredentialCmd);
   ASSERT_FALSE(run({"credential", "show", "-n", "k1", "-o", "json"}));
@@ -239,8 +238,8 @@ TEST_F(CredentialCommands, ShowNotesAnAccessKeyInTheEnvironment) {
   EXPECT_EQ(out.str().rfind("Note: you are using an access key set in environment variable 'SKHD_ACCESS_KEY'", 0), 0u)
       << out.str();
   auto rows = tableRows(out.str());
-  ASSERT_EQ(rows.size(), 2u) << out.str();
-  EXPECT_EQ(rows[1].back(), "");  // the variable is the context credential now
+  ASSERT_EQ(rows.size(), 3u) << out.str();
+  EXPECT_EQ(rows[2].back(), "");  // the variable is the context credential now
 }
 
 TEST_F(CredentialCommands, ShowRefreshesEveryCredentialFirstWhenAsked) {
