@@ -53,7 +53,10 @@ std::string selectHeaderAccept(const std::vector<std::string_view>& accepts) {
   if (accepts.empty()) return {};
   if (contains(accepts, "application/json")) return "application/json";
   std::string out;
-  for (auto a : accepts) out += (out.empty() ? "" : ",") + std::string(a);
+  for (auto a : accepts) {
+    if (!out.empty()) out += ',';
+    out += a;
+  }
   return out;
 }
 
@@ -237,7 +240,7 @@ errors::Error APIClient::buildPath(const RequestContext& ctx, const Operation& o
     // An empty, "." or ".." segment would make the service read another path than the one meant.
     if (p.value.empty() || p.value == "." || p.value == "..")
       return errors::New("path value \"" + p.value + "\" for {" + std::string(p.name) + "} is not allowed");
-    replaceAll(url, "{" + std::string(p.name) + "}", http::EscapeSegment(p.value));
+    replaceAll(url, std::string("{").append(p.name).append("}"), http::EscapeSegment(p.value));
   }
   return {};
 }

@@ -19,12 +19,12 @@ inline constexpr int DEFAULT_REFRESH_BEFORE_MINUTES = 30;
 // The tokens of a login or refresh, before they are copied into a credential.
 // JSON keys: access_token, SKHDToken, refresh_token, id_token, type, scope.
 struct Token {
-  std::string Auth0Token;  // the identity provider's access token
-  std::string SKHDToken;   // the service's token from the exchange
-  std::string RefreshToken;
-  std::string IdToken;
-  std::string Type;  // token type, such as "Bearer"
-  std::string Scope;
+  std::string Auth0Token{};  // the identity provider's access token
+  std::string SKHDToken{};   // the service's token from the exchange
+  std::string RefreshToken{};
+  std::string IdToken{};
+  std::string Type{};  // token type, such as "Bearer"
+  std::string Scope{};
 };
 
 }  // namespace skyherd::definitions

@@ -191,7 +191,9 @@ TEST_F(CredentialE2E, ShowMasksTheServiceTokenInEveryMode) {
     auto r = run({"credential", "show", "-o", mode});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find(token.substr(0, 13)), std::string::npos) << mode << r.out;
-    if (mode != "table") EXPECT_NE(r.out.find(token.substr(0, 12) + "***"), std::string::npos) << mode << r.out;
+    if (mode != "table") {
+      EXPECT_NE(r.out.find(token.substr(0, 12) + "***"), std::string::npos) << mode << r.out;
+    }
   }
 }
 

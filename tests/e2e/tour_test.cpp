@@ -67,7 +67,9 @@ TEST(TourE2E, RunsAgainstTheStandInAndLeavesTheUsersSettingsAlone) {
     SCOPED_TRACE(s.command);
     std::string out = stepOutput(all, s.command, at);
     EXPECT_NE(out.find(s.shows), std::string::npos) << out;
-    if (!s.hides.empty()) EXPECT_EQ(out.find(s.hides), std::string::npos) << out;
+    if (!s.hides.empty()) {
+      EXPECT_EQ(out.find(s.hides), std::string::npos) << out;
+    }
     at = all.find("\n$ skyherd " + s.command + "\n", at) + 1;
   }
 }

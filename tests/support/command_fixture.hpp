@@ -1,9 +1,10 @@
 #pragma once
 // The one fixture of in-process command tests: a command context whose API client answers from
 // a table of routes (tests/support/routes.hpp) through a fake transport, an in-memory settings
-// store, a stored credential "test", and a console and confirmations that read plain lines from
-// `in`. Every outside dependency lives in the context, so nothing is restored afterwards; at the
-// end of each test a stubbed route that was never called fails it (unless marked optional).
+// store, an in-memory credential store holding "test" (`stored`), a debug log kept in `logged`,
+// and a console and confirmations that read plain lines from `in`. Every outside dependency lives in the context, so
+// nothing is restored afterwards; at the end of each test a stubbed route that was never called fails it (unless marked
+// optional).
 //
 //   class TagCommands : public testing::CommandTest {};
 //   TEST_F(TagCommands, CreateSendsTheBody) {
@@ -57,22 +58,39 @@ class CommandTest : public ::testing::Test {
     });
     c->credentials = {
         .names =
-            [](std::vector<std::string>& names) {
-              names = {"test"};
-              return errors::Error();
+            [this](std::vector<std::string>& names) {
+              names.clear();
+              for (const auto& [name, cred] : stored) names.push_back(name);
+              return storeError;
             },
         .exists =
-            [](std::string_view name, bool& found) {
-              found = name == "test";
-              return errors::Error();
+            [this](std::string_view name, bool& found) {
+              found = stored.count(std::string(name)) > 0;
+              return storeError;
             },
         .all =
-            [](std::map<std::string, credential::Credential>& all) {
-              all.clear();
-              all["test"].Name = "test";
+            [this](std::map<std::string, credential::Credential>& all) {
+              all = stored;
+              return storeError;
+            },
+        .set =
+            [this](const credential::Credential& cred) {
+              if (!storeError) stored[cred.Name] = cred;
+              return storeError;
+            },
+        .remove =
+            [this](std::string_view name) {
+              if (!storeError) stored.erase(std::string(name));
+              return storeError;
+            },
+        .forgetLegacyContext =
+            [this](std::string_view name) {
+              legacyForgotten.emplace_back(name);
               return errors::Error();
             },
+        .checkFile = [] { return errors::Error(); },
     };
+    c->Log = [this](std::string_view line) { logged.emplace_back(line); };
     c->SetCredential(credential::Credential{.Name = "test"});
     c->scripts = [this] { return scripts; };
     return c;
@@ -191,6 +209,11 @@ class CommandTest : public ::testing::Test {
   // The settings store: key to text.
   std::map<std::string, std::string> props{{"context_credential", "test"}, {"interactive_mode", "off"}};
   errors::Error setError;  // what writing a setting returns
+  // The credential store: name to record, and what every operation on it returns.
+  std::map<std::string, credential::Credential> stored{{"test", credential::Credential{.Name = "test"}}};
+  errors::Error storeError;
+  std::vector<std::string> legacyForgotten;  // the names the legacy context entry was checked for
+  std::vector<std::string> logged;           // the debug log's lines
   Routes routes{kBase};
   std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>(
       [this](const http::Request& req, http::Response& resp) { return routes.answer(req, resp); });

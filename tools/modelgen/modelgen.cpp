@@ -112,7 +112,11 @@ void readSchema(const std::filesystem::path& file, Schema& s) {
 
 // Field name: the key with its first letter in upper case; "type" and "error" get a trailing _.
 std::string fieldName(const std::string& key) {
-  if (key == "type" || key == "error") return std::string(1, 'A' + (key[0] - 'a')) + key.substr(1) + "_";
+  if (key == "type" || key == "error") {
+    std::string n = key;
+    n[0] = static_cast<char>('A' + (key[0] - 'a'));
+    return n + "_";
+  }
   std::string n = key;
   n[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[0])));
   return n;

@@ -67,8 +67,8 @@ constexpr std::chrono::seconds kRegisterDeadline{240};
 
 struct connectCSPOption {
   context::Context& ctx;
-  Projects projects;
-  std::string provider, projectName, passport;
+  Projects projects{};
+  std::string provider{}, projectName{}, passport{};
 };
 
 // A passport record decoded and checked.

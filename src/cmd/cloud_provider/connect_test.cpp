@@ -1,5 +1,5 @@
-#include "cmd/cloud_provider/onboarding_testing.hpp"
 #include "platform/json/writer.hpp"
+#include "support/onboarding_fixture.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
@@ -37,7 +37,9 @@ TEST(Passport, BodiesAndRefusals) {
     value::Value body;
     auto err = PassportBody(c.provider, c.passport, body);
     EXPECT_EQ(err.message(), c.error) << c.passport;
-    if (!err) EXPECT_EQ(bodyText(body), c.body);
+    if (!err) {
+      EXPECT_EQ(bodyText(body), c.body);
+    }
   }
   value::Value body;
   EXPECT_TRUE(PassportBody("gcp", R"({"gcpProject": 1})", body));

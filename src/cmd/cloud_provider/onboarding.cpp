@@ -77,7 +77,13 @@ std::string JoinArgs(const std::vector<std::string>& args) {
   std::string out;
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) out += ' ';
-    out += plain(args[i]) ? args[i] : "'" + ShellQuoted(args[i]) + "'";
+    if (plain(args[i])) {
+      out += args[i];
+    } else {
+      out += '\'';
+      out += ShellQuoted(args[i]);
+      out += '\'';
+    }
   }
   return out;
 }

@@ -68,9 +68,9 @@ std::vector<std::string> PreflightArgs(const PreflightInputs& in);
 // ---- setup
 
 struct SetupInputs {
-  std::string provider, customerID, regionID, instanceType, network, architecture;
-  std::string projectID;
-  std::string awsAccount;
+  std::string provider{}, customerID{}, regionID{}, instanceType{}, network{}, architecture{};
+  std::string projectID{};
+  std::string awsAccount{};
   std::int64_t epoch = 0;
   bool increaseQuotas = false;
 };

@@ -13,7 +13,6 @@
 #include "pkg/scripts/scripts.hpp"
 #include "pkg/validation/validation.hpp"
 #include "platform/fmt/fmt.hpp"
-#include "platform/http/http.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
@@ -133,7 +132,7 @@ const auto& fc = FlagConsts;
 
 struct preflightCSPOption {
   context::Context& ctx;
-  std::string provider, customerID, instanceType, clusterArchitecture, endpoint, region;
+  std::string provider{}, customerID{}, instanceType{}, clusterArchitecture{}, endpoint{}, region{};
   bool activateRegion = false, onboard = false, Run = false;
 };
 
@@ -202,7 +201,7 @@ errors::Error runPreflight(cli::Command& cmd, preflightCSPOption& o) {
   if (auto err = promptUserInputs(cmd, o)) return err;
 
   std::string script;
-  if (auto err = scripts::DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider,
+  if (auto err = scripts::DownloadScriptFromRemote(*o.ctx.downloadClient(), o.ctx.scripts(), o.provider,
                                                    kPreflightScript, script))
     return err;
   PreflightInputs in{o.customerID, o.region,         o.instanceType, o.clusterArchitecture,

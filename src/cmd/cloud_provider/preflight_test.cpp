@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "cmd/cloud_provider/onboarding_testing.hpp"
+#include "support/onboarding_fixture.hpp"
 #include "core/digest.hpp"
 #include "pkg/scripts/scripts.hpp"
 

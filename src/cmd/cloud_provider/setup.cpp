@@ -2,7 +2,7 @@
 // pre-flight and setup scripts, saved with the command lines to run them or run at once.
 #include <algorithm>
 #include <cctype>
-#include <ctime>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -16,7 +16,6 @@
 #include "pkg/validation/validation.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/printable.hpp"
-#include "platform/http/http.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
@@ -50,14 +49,14 @@ the '--run' option runs the setup process automatically.)";
 
 struct setupCSPOption {
   context::Context& ctx;
-  std::map<std::string, std::string> scripts;
-  std::vector<std::string> setupScriptArgument, preflightScriptArgument;
+  std::map<std::string, std::string> scripts{};
+  std::vector<std::string> setupScriptArgument{}, preflightScriptArgument{};
   bool quotaLimited = false;
-  std::string workDir;
-  Projects projects;
-  std::string provider, projectName, customerID;
+  std::string workDir{};
+  Projects projects{};
+  std::string provider{}, projectName{}, customerID{};
   bool skipPreflight = false;
-  std::string architecture, regionID, instanceType, network;
+  std::string architecture{}, regionID{}, instanceType{}, network{};
   bool Run = false;
 };
 
@@ -178,7 +177,7 @@ SetupInputs inputsOf(const setupCSPOption& o) {
           .architecture = o.architecture,
           .projectID = project ? project->ProjectId : std::string(),
           .awsAccount = SkyherdAwsAccount(o.ctx.Getenv),
-          .epoch = static_cast<std::int64_t>(std::time(nullptr)),
+          .epoch = static_cast<std::int64_t>(std::chrono::system_clock::to_time_t(o.ctx.Now())),
           .increaseQuotas = false};
 }
 
@@ -232,7 +231,8 @@ errors::Error run(cli::Command& cmd, setupCSPOption& o) {
   names.push_back(kSetupScript);
   for (auto name : names) {
     std::string script;
-    if (auto err = scripts::DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, name, script))
+    if (auto err =
+            scripts::DownloadScriptFromRemote(*o.ctx.downloadClient(), o.ctx.scripts(), o.provider, name, script))
       return err;
     o.scripts[std::string(name)] = std::move(script);
   }

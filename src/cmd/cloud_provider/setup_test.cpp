@@ -1,6 +1,6 @@
 #include <regex>
 
-#include "cmd/cloud_provider/onboarding_testing.hpp"
+#include "support/onboarding_fixture.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {

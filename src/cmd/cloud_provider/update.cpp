@@ -1,6 +1,6 @@
 // cloud-provider update: refreshes the cloud-side role, policy or service principal of a
 // connected account with the setup script, run at once or saved with the command line to run it.
-#include <ctime>
+#include <chrono>
 
 #include "apiv3/cloud_providers_api.hpp"
 #include "apiv3/projects_api.hpp"
@@ -10,7 +10,6 @@
 #include "pkg/prompt/prompt.hpp"
 #include "pkg/scripts/scripts.hpp"
 #include "platform/fmt/fmt.hpp"
-#include "platform/http/http.hpp"
 #include "platform/json/writer.hpp"
 
 namespace skyherd::cmd::cloud_provider {
@@ -27,9 +26,9 @@ constexpr std::string_view kLong =
 
 struct updateCSPOption {
   context::Context& ctx;
-  std::string projectName, provider;
+  std::string projectName{}, provider{};
   bool Run = false;
-  Projects projects;
+  Projects projects{};
 };
 
 // The registration answer read as the provider's record, through its JSON form.
@@ -147,11 +146,11 @@ errors::Error run(cli::Command& cmd, updateCSPOption& o) {
   if (registered.err) return registered.err;
   std::string script;
   if (auto err =
-          scripts::DownloadScriptFromRemote(*http::DefaultClient(), o.ctx.scripts(), o.provider, kSetupScript, script))
+          scripts::DownloadScriptFromRemote(*o.ctx.downloadClient(), o.ctx.scripts(), o.provider, kSetupScript, script))
     return err;
   std::vector<std::string> args;
   if (auto err = UpdateArgs(o.provider, registered.value, SkyherdAwsAccount(o.ctx.Getenv),
-                            static_cast<std::int64_t>(std::time(nullptr)), args))
+                            static_cast<std::int64_t>(std::chrono::system_clock::to_time_t(o.ctx.Now())), args))
     return err;
   if (o.Run) {
     int status = 0;

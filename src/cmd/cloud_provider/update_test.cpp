@@ -1,4 +1,4 @@
-#include "cmd/cloud_provider/onboarding_testing.hpp"
+#include "support/onboarding_fixture.hpp"
 #include "platform/json/parse.hpp"
 
 namespace skyherd::cmd::cloud_provider {

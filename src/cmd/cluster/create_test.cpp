@@ -539,8 +539,9 @@ TEST_F(CreateCommands, GroupsKeepTheirOrderAndAliases) {
       at = it - order.begin() + 1;
     }
     // "rc" belongs to whichever of restore and resume the group adds first that declares it.
-    if (g.Find({"restore"}).cmd != &g && g.Find({"resume"}).cmd != &g)
+    if (g.Find({"restore"}).cmd != &g && g.Find({"resume"}).cmd != &g) {
       EXPECT_EQ(g.Find({"rc"}).cmd->Name(), g.Name() == "cluster" ? "restore" : "resume");
+    }
   }
   make(ClusterCmd);
   EXPECT_EQ(root->Find({"cluster", "cc"}).cmd->Name(), "create");

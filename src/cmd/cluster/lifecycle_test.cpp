@@ -1,13 +1,13 @@
-#include "cmd/cluster/cluster_fixture.hpp"
+#include "support/cluster_fixture.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 
 namespace skyherd::cmd::cluster {
 namespace {
 
-class LifecycleTest : public ClusterCommandTest {
+class LifecycleTest : public testing::ClusterCommandTest {
  protected:
   void SetUp() override {
-    ClusterCommandTest::SetUp();
+    testing::ClusterCommandTest::SetUp();
     const std::string c = std::string(P) + "/clusters";
     on("GET", c + "/X", one({.id = "X"})).optional();
     on("GET", c + "/A", one({.id = "A", .type = "analytical"})).optional();

@@ -1,13 +1,13 @@
-#include "cmd/cluster/cluster_fixture.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "support/cluster_fixture.hpp"
 
 namespace skyherd::cmd::cluster {
 namespace {
 
-class MaintenanceWindowTest : public ClusterCommandTest {
+class MaintenanceWindowTest : public testing::ClusterCommandTest {
  protected:
   void SetUp() override {
-    ClusterCommandTest::SetUp();
+    testing::ClusterCommandTest::SetUp();
     on("GET", path("/X"), one({.id = "X"})).optional();
     on("PATCH", path("/X"), R"({"data":{"clusterId":"X"}})").optional();
   }
@@ -98,8 +98,9 @@ TEST_F(MaintenanceWindowTest, SetSendsTheWindow) {
                 std::find(c.args.begin(), c.args.end(), "--enable") == c.args.end());
       EXPECT_EQ(out.str().find("Start Day") != std::string::npos,
                 c.body.find("true") != std::string::npos && c.args.size() == 1);
-      if (c.answers.find("24:00") != std::string::npos)
+      if (c.answers.find("24:00") != std::string::npos) {
         EXPECT_NE(out.str().find("cannot parse \"24:00\", expected format is: 'HH:MM' e.g. 22:00"), std::string::npos);
+      }
     }
   }
 }

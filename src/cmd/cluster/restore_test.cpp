@@ -278,7 +278,9 @@ TEST_F(RestoreTest, RefusalsComeBeforeAnyChange) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto e = run(args);
     ASSERT_TRUE(e) << label;
-    if (!c.message.empty()) EXPECT_EQ(e.message(), c.message) << label;
+    if (!c.message.empty()) {
+      EXPECT_EQ(e.message(), c.message) << label;
+    }
     EXPECT_TRUE(changes().empty()) << label;
     EXPECT_EQ(err.str().find("twelve-chars"), std::string::npos) << label;
     EXPECT_EQ(out.str(), "") << label;  // nothing was asked

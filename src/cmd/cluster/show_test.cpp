@@ -1,6 +1,6 @@
-#include "cmd/cluster/cluster_fixture.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/cmdutil/group.hpp"
+#include "support/cluster_fixture.hpp"
 
 namespace skyherd::cmd::cluster {
 namespace {
@@ -11,10 +11,10 @@ std::unique_ptr<cli::Command> FarawayGroup(context::Context& ctx) {
   return cmd;
 }
 
-class ShowTest : public ClusterCommandTest {
+class ShowTest : public testing::ClusterCommandTest {
  protected:
   void SetUp() override {
-    ClusterCommandTest::SetUp();
+    testing::ClusterCommandTest::SetUp();
     on("GET", std::string(P) + "/clusters",
        list({{.id = "c1"},
              {.id = "c2", .type = "analytical"},
@@ -77,7 +77,9 @@ TEST_F(ShowTest, ByIdAndDeleted) {
     build(c.group);
     ASSERT_FALSE(run(c.args)) << ::testing::PrintToString(c.args);
     EXPECT_EQ(ids(out.str()), c.ids) << ::testing::PrintToString(c.args);
-    if (c.ids.empty()) EXPECT_EQ(out.str(), "No \"Clusters\" to show.\n");
+    if (c.ids.empty()) {
+      EXPECT_EQ(out.str(), "No \"Clusters\" to show.\n");
+    }
     auto s = sent();
     EXPECT_EQ(s.back().path, std::string(P) + c.path);
     EXPECT_EQ(s.back().query, c.path == "/deleted-clusters" ? "cloudProviderIds=aws" : "");

@@ -316,7 +316,9 @@ TEST_F(UpdateCommands, TheClusterIsFoundByNameAmongTheGroupsTypes) {
   ASSERT_EQ(changes().size(), 1u);
   EXPECT_EQ(changes()[0].path, kClusters + "/a1");
   for (const auto& r : sent())
-    if (r.path == kClusters) EXPECT_EQ(r.query, "cloudProviderIds=aws&exact=true&name=db-a1&regionIds=us-east-1");
+    if (r.path == kClusters) {
+      EXPECT_EQ(r.query, "cloudProviderIds=aws&exact=true&name=db-a1&regionIds=us-east-1");
+    }
 }
 
 TEST_F(UpdateCommands, InteractiveModeChoosesTheClusterButNotTheValues) {

@@ -1,5 +1,5 @@
 // show-architectures, show-connection and show-monitoring-urls.
-#include "cmd/cluster/cluster_fixture.hpp"
+#include "support/cluster_fixture.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 
@@ -8,7 +8,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class ViewsTest : public ClusterCommandTest {
+class ViewsTest : public testing::ClusterCommandTest {
  protected:
   static std::string path(const std::string& rest) { return std::string(P) + rest; }
   // The table's rows below the header.

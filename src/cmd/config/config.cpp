@@ -4,7 +4,6 @@
 
 #include "definitions/definitions.hpp"
 #include "pkg/config/config.hpp"
-#include "pkg/credential/credential.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::config {
@@ -26,8 +25,8 @@ std::string joined(const std::vector<std::string>& values) {
 }
 
 void attachLiveSources(context::Context& ctx) {
-  ctx.settings.GetOption(KeyContextCredential)->GetAllowedValues = [](std::vector<std::string>& out) {
-    return credential::GetCredentialNames(out);
+  ctx.settings.GetOption(KeyContextCredential)->GetAllowedValues = [&ctx](std::vector<std::string>& out) {
+    return ctx.credentials.names(out);
   };
   ctx.settings.GetOption(KeyContextProject)->GetAllowedValues = [&ctx](std::vector<std::string>& out) {
     if (auto err = ctx.FetchProjects()) return err;

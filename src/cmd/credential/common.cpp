@@ -27,11 +27,11 @@ void AddServiceFlags(cli::FlagSet& flags, skyherd::credential::Credential& cred)
       .Hidden = true;
 }
 
-prompt::Question NameQuestion(std::string& name) {
-  auto validate = [](const std::string& input) -> errors::Error {
+prompt::Question NameQuestion(context::Context& ctx, std::string& name) {
+  auto validate = [&ctx](const std::string& input) -> errors::Error {
     if (auto err = prompt::ValidateEmpty(input)) return err;
     bool exists = false;
-    if (auto err = skyherd::credential::IsExist(input, exists)) return err;
+    if (auto err = ctx.credentials.exists(input, exists)) return err;
     if (exists) return fmt::Errorf(messages::CRED_NAME_EXISTS, input);
     return {};
   };
@@ -49,7 +49,7 @@ errors::Error ChooseName(context::Context& ctx, const cli::Args& args, std::stri
     return {};
   }
   std::vector<std::string> names;
-  if (auto err = skyherd::credential::GetCredentialNames(names)) return err;
+  if (auto err = ctx.credentials.names(names)) return err;
   auto flow = ctx.prompts.NewFlower();
   flow->AddQuestions({{
       .Prompt = prompt::NewSimpleSelect(names),
@@ -61,7 +61,7 @@ errors::Error ChooseName(context::Context& ctx, const cli::Args& args, std::stri
 
 errors::Error MakeContextCredential(context::Context& ctx, const std::string& name) {
   std::vector<std::string> names;
-  if (auto err = skyherd::credential::GetCredentialNames(names)) return err;
+  if (auto err = ctx.credentials.names(names)) return err;
   if (auto* option = ctx.settings.GetOption(config::KeyContextCredential)) option->AllowedValues = names;
   return ctx.settings.Set(config::KeyContextCredential, name);
 }

@@ -33,7 +33,7 @@ void AddServiceFlags(cli::FlagSet& flags, skyherd::credential::Credential& cred)
 
 // The question for a new credential's name, skipped when `name` is set: empty text and a
 // stored name are refused.
-prompt::Question NameQuestion(std::string& name);
+prompt::Question NameQuestion(context::Context& ctx, std::string& name);
 
 // The stored credential that delete and reset act on: the one argument, else the answer of a
 // choice among the stored names (always asked).

@@ -28,8 +28,8 @@ constexpr std::string_view kExample =
     "cred1 --organization \"Your organization\"\n";
 
 struct createOption {
-  skyherd::credential::Credential cred;
-  std::string orgName;
+  skyherd::credential::Credential cred{};
+  std::string orgName{};
   context::Context& ctx;
 };
 
@@ -63,9 +63,9 @@ errors::Error chooseOrganization(createOption& o, const apiv3::Organizations& or
 }
 
 errors::Error runCreate(createOption& o) {
-  if (auto err = o.ctx.prompts.Ask({NameQuestion(o.cred.Name)})) return err;
+  if (auto err = o.ctx.prompts.Ask({NameQuestion(o.ctx, o.cred.Name)})) return err;
   bool exists = false;
-  if (auto err = skyherd::credential::IsExist(o.cred.Name, exists)) return err;
+  if (auto err = o.ctx.credentials.exists(o.cred.Name, exists)) return err;
   if (exists) return fmt::Errorf(messages::CRED_NAME_EXISTS, o.cred.Name);
 
   skyherd::credential::Credential cred;
@@ -86,7 +86,7 @@ errors::Error runCreate(createOption& o) {
   cred.SKHDToken = token.value.Token;
   cred.Organization = orgId;
   cred.AuthType = skyherd::credential::AuthTypeOAuth2;
-  if (auto err = skyherd::credential::Set(cred)) return err;
+  if (auto err = o.ctx.credentials.set(cred)) return err;
 
   return AnnounceAndSwitch(o.ctx, *o.ctx.Out, messages::SUCCESS_CREATE_CRED, cred.Name);
 }

@@ -1,7 +1,6 @@
 // credential delete: removes a stored credential after confirmation.
 #include "cmd/credential/common.hpp"
 #include "cmd/credential/credential.hpp"
-#include "core/legacy_store.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
@@ -13,12 +12,9 @@ namespace {
 errors::Error runDelete(context::Context& ctx, cli::Command& cmd, const cli::Args& args) {
   std::string name;
   if (auto err = ChooseName(ctx, args, name)) return err;
-  auto& legacy = core::DefaultLegacyStore();
-  if (legacy.GetContextCredential(definitions::ModuleName) == name) {
-    if (auto err = legacy.DeleteContextCredential(definitions::ModuleName)) return err;
-  }
+  if (auto err = ctx.credentials.forgetLegacyContext(name)) return err;
   bool exists = false;
-  if (auto err = skyherd::credential::IsExist(name, exists)) return err;
+  if (auto err = ctx.credentials.exists(name, exists)) return err;
   if (!exists) {
     Println(cmd, fmt::Sprintf(messages::NOT_FOUND_CREDENTIAL, name));
     return {};
@@ -27,7 +23,7 @@ errors::Error runDelete(context::Context& ctx, cli::Command& cmd, const cli::Arg
     Println(cmd, messages::ABORT_DELETE_CRED);
     return {};
   }
-  if (auto err = skyherd::credential::Delete(name)) return fmt::Errorf("failed to delete the credential: %w", err);
+  if (auto err = ctx.credentials.remove(name)) return fmt::Errorf("failed to delete the credential: %w", err);
   Println(cmd, fmt::Sprintf(messages::SUCCESS_DELETE_CRED, name));
   return {};
 }

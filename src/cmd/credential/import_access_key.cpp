@@ -20,7 +20,7 @@ constexpr std::string_view kExample =
     "<your-key-here>\n";
 
 struct importOption {
-  skyherd::credential::Credential cred;
+  skyherd::credential::Credential cred{};
   context::Context& ctx;
 };
 
@@ -35,16 +35,16 @@ prompt::Question accessKeyQuestion(std::string& key) {
 }
 
 errors::Error runImport(importOption& o) {
-  if (auto err = o.ctx.prompts.Ask({NameQuestion(o.cred.Name), accessKeyQuestion(o.cred.AccessKey)})) return err;
+  if (auto err = o.ctx.prompts.Ask({NameQuestion(o.ctx, o.cred.Name), accessKeyQuestion(o.cred.AccessKey)})) return err;
   bool exists = false;
-  if (auto err = skyherd::credential::IsExist(o.cred.Name, exists)) return err;
+  if (auto err = o.ctx.credentials.exists(o.cred.Name, exists)) return err;
   if (exists) return fmt::Errorf(messages::CRED_NAME_EXISTS, o.cred.Name);
   skyherd::credential::Credential cred{.Name = o.cred.Name,
                                        .Address = o.cred.Address,
                                        .Port = o.cred.Port,
                                        .AccessKey = o.cred.AccessKey,
                                        .AuthType = std::string(skyherd::credential::AuthTypeAccessKey)};
-  if (auto err = skyherd::credential::Set(cred)) return err;
+  if (auto err = o.ctx.credentials.set(cred)) return err;
   return AnnounceAndSwitch(o.ctx, *o.ctx.Out, messages::SUCCESS_IMPORT_ACCESS_APIKEY, cred.Name);
 }
 

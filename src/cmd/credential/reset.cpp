@@ -14,13 +14,13 @@ errors::Error runReset(context::Context& ctx, cli::Command& cmd, const cli::Args
   std::string name;
   if (auto err = ChooseName(ctx, args, name)) return err;
   bool exists = false;
-  if (auto err = skyherd::credential::IsExist(name, exists)) return err;
+  if (auto err = ctx.credentials.exists(name, exists)) return err;
   if (!exists) return fmt::Errorf(messages::NOT_FOUND_CREDENTIAL, name);
   std::map<std::string, skyherd::credential::Credential> stored;
-  if (auto err = skyherd::credential::getWithMigration(stored)) return err;
+  if (auto err = ctx.credentials.all(stored)) return err;
   skyherd::credential::Credential cred;
   if (auto err = ctx.login(stored[name], cred)) return err;
-  if (auto err = skyherd::credential::Set(cred)) return err;
+  if (auto err = ctx.credentials.set(cred)) return err;
   Println(cmd, fmt::Sprintf(messages::SUCCESS_RESET_CRED, name));
   if (auto err = ctx.settings.Set(config::KeyContextCredential, name)) return err;
   Println(cmd, fmt::Sprintf(messages::SUCCESS_SWITCH_CONTEXT, name));

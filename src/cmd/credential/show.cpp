@@ -51,7 +51,7 @@ std::string MaskSecret(const std::string& secret) {
 namespace {
 
 struct showOption {
-  std::string name;
+  std::string name{};
   bool refreshToken = false;
   context::Context& ctx;
 };
@@ -76,7 +76,7 @@ value::Value row(const skyherd::credential::Credential& cred, bool accessKeyFrom
 errors::Error runShow(showOption& o) {
   std::vector<std::string> names{o.name};
   if (o.name.empty()) {
-    if (auto err = skyherd::credential::GetCredentialNames(names)) return err;
+    if (auto err = o.ctx.credentials.names(names)) return err;
   }
   if (auto err = EnsureTokensUnexpired(o.ctx, o.refreshToken, names)) return err;
   std::string variable;
@@ -86,7 +86,7 @@ errors::Error runShow(showOption& o) {
   value::List rows;
   for (const auto& name : names) {
     std::map<std::string, skyherd::credential::Credential> stored;
-    if (auto err = skyherd::credential::getWithMigration(stored)) return err;
+    if (auto err = o.ctx.credentials.all(stored)) return err;
     rows.push_back(row(stored[name], accessKeyFromEnv, contextCredential));
   }
   if (accessKeyFromEnv) *o.ctx.Out << fmt::Sprintf(messages::NOTE_USING_ACCESS_KEY_ENV, variable) << std::flush;

@@ -1,7 +1,5 @@
 #include "cmd/faraway_replica/faraway_replica.hpp"
 
-#include "cmd/cluster/cluster.hpp"
-#include "definitions/definitions.hpp"
 #include "pkg/cmdutil/group.hpp"
 
 namespace skyherd::cmd::faraway_replica {
@@ -13,9 +11,6 @@ std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx) {
   cmd->AddCommand(CreateFarawayReplicaCmd(ctx));
   cmd->AddCommand(ShowFarawayReplicaClustersCmd(ctx));
   cmd->AddCommand(PromoteFarawayReplicaCmd(ctx));
-  cmd->AddCommand(cluster::RestoreClusterCmd(ctx, definitions::SubCommandFar));
-  cmd->AddCommand(cluster::UpdateClusterCmd(ctx, definitions::SubCommandFar));
-  cmd->AddCommand(cluster::ShowClusterCmd(ctx, std::string(definitions::SubCommandFar)));
   return cmd;
 }
 

@@ -16,8 +16,6 @@
 #include "cmd/tags/tags.hpp"
 #include "cmd/upgrade/upgrade.hpp"
 #include "cmd/vxdm/vxdm.hpp"
-#include "core/appdir.hpp"
-#include "core/files.hpp"
 #include "definitions/definitions.hpp"
 #include "pkg/build/build.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
@@ -76,6 +74,16 @@ bool isNotReplicaPromotion(const value::Value& model) {
   });
 }
 
+// faraway-replica: the group's own commands, then restore, update and show of the cluster group
+// built for the replica group's word.
+std::unique_ptr<cli::Command> farawayReplicaGroup(context::Context& ctx) {
+  auto group = faraway_replica::FarawayReplicaCmd(ctx);
+  group->AddCommand(cluster::RestoreClusterCmd(ctx, definitions::SubCommandFar));
+  group->AddCommand(cluster::UpdateClusterCmd(ctx, definitions::SubCommandFar));
+  group->AddCommand(cluster::ShowClusterCmd(ctx, std::string(definitions::SubCommandFar)));
+  return group;
+}
+
 }  // namespace
 
 void AddCommandsWithGroup(cli::Command& root, cli::Group group, std::vector<std::unique_ptr<cli::Command>> commands) {
@@ -102,7 +110,7 @@ std::unique_ptr<cli::Command> CreateRootCmd(context::Context& ctx) {
   std::vector<std::unique_ptr<cli::Command>> management;
   management.push_back(cluster::ClusterCmd(ctx));
   management.push_back(cluster::AnalyticalClusterCmd(ctx));
-  management.push_back(faraway_replica::FarawayReplicaCmd(ctx));
+  management.push_back(farawayReplicaGroup(ctx));
   management.push_back(credential::CredentialCmd(ctx));
   management.push_back(cloud_provider::CloudProviderCmd(ctx));
   management.push_back(postgres::PostgresCmd(ctx));
@@ -140,9 +148,7 @@ std::unique_ptr<cli::Command> createRootCommand(context::Context& ctx) {
 
 errors::Error rootPreRun(context::Context& ctx, cli::Command& cmd) {
   if (cmd.Name() == cli::kCompleteCmd || cmd.Name() == cli::kCompleteNoDescCmd) return {};
-  const std::string creds = core::CredsConfigFile();
-  if (creds.empty()) return errors::New("application config file not set");
-  if (!core::CheckPerms(creds, 0600)) return fmt::Errorf("the perm of \"%v\" must be \"%v\"", creds, 384);
+  if (auto err = ctx.credentials.checkFile()) return err;
   if (ctx.upgradePrompt && cmd.Name() != "upgrade" && cmd.CommandPath().find("config") == std::string::npos)
     ctx.upgradePrompt(cmd);
   return {};

@@ -10,16 +10,16 @@ namespace skyherd::cmd::upgrade {
 
 using namespace skyherd::upgrade;
 
-CommandDeps DefaultCommandDeps() {
+CommandDeps DefaultCommandDeps(context::Context& ctx) {
   return CommandDeps{
-      .getLatest = [](Release& r) { return DefaultUpgrade().GetFromRemote(r); },
-      .upgradeFunc = [] { return DefaultUpgrade().UpgradeAndExit(); },
+      .getLatest = [&ctx](Release& r) { return ctx.upgrader().GetFromRemote(r); },
+      .upgradeFunc = [&ctx] { return ctx.upgrader().UpgradeAndExit(); },
       .renderNotes = RenderNotes,
-      .currentVersion = DefaultUpgrade().CurrentVersion(),
+      .currentVersion = ctx.upgrader().CurrentVersion(),
   };
 }
 
-std::unique_ptr<cli::Command> UpgradeCmd(context::Context& ctx) { return UpgradeCmd(ctx, DefaultCommandDeps()); }
+std::unique_ptr<cli::Command> UpgradeCmd(context::Context& ctx) { return UpgradeCmd(ctx, DefaultCommandDeps(ctx)); }
 
 std::unique_ptr<cli::Command> UpgradeCmd(context::Context& ctx, CommandDeps deps) {
   auto cmd = std::make_unique<cli::Command>(
@@ -49,7 +49,7 @@ errors::Error runUpgrade(cli::Command& cmd, context::Context& ctx, const Command
 
 void PromptUpgrade(context::Context& ctx, cli::Command&) {
   if (!ctx.settings.CheckUpdateModeEnabled()) return;
-  Upgrade& u = DefaultUpgrade();
+  Upgrade& u = ctx.upgrader();
   bool yes = false;
   auto question = [&ctx](const std::string& text) { return ctx.confirmCtrl().ConfirmFunc(text); };
   if (u.PromptConfirm(question, yes) || !yes) return;

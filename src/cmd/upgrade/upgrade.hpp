@@ -10,7 +10,7 @@
 
 namespace skyherd::cmd::upgrade {
 
-// What the command works with; the process-wide upgrade state unless a test replaces it.
+// What the command works with; the context's upgrade state unless a test replaces it.
 struct CommandDeps {
   std::function<errors::Error(skyherd::upgrade::Release&)> getLatest;  // always fetches the feed
   std::function<errors::Error()> upgradeFunc;                          // upgrades and ends the process
@@ -18,7 +18,7 @@ struct CommandDeps {
   skyherd::upgrade::Version currentVersion;
 };
 
-CommandDeps DefaultCommandDeps();
+CommandDeps DefaultCommandDeps(context::Context& ctx);
 
 std::unique_ptr<cli::Command> UpgradeCmd(context::Context& ctx);
 std::unique_ptr<cli::Command> UpgradeCmd(context::Context& ctx, CommandDeps deps);

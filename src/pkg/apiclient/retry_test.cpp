@@ -99,7 +99,9 @@ TEST(RetryRoundTrip, StalledPeerEndsOnceAtTheTimeLimit) {
     const std::string url = svc.BaseURL() + c.path;
     auto err = client.Do(http::Request{.url = url}, resp);
     ASSERT_TRUE(err) << c.path;
-    if (!c.message.empty()) EXPECT_EQ(err.message(), "Get \"" + url + "\": " + c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(err.message(), "Get \"" + url + "\": " + c.message);
+    }
     EXPECT_EQ(svc.Requests().size(), c.attempts) << c.path;
   }
 }

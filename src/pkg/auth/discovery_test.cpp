@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pkg/auth/auth_testing.hpp"
+#include "support/auth_fixture.hpp"
 #include "support/fake_transport.hpp"
 
 namespace skyherd::auth {

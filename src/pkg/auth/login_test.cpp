@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "pkg/auth/auth_testing.hpp"
+#include "support/auth_fixture.hpp"
 #include "pkg/oauth/oauth_testing.hpp"
 
 namespace skyherd::auth {

@@ -6,7 +6,11 @@
 #include <cctype>
 #include <iostream>
 
+#include "core/debug.hpp"
 #include "core/exit.hpp"
+#include "core/files.hpp"
+#include "core/legacy_store.hpp"
+#include "definitions/definitions.hpp"
 #include "pkg/apiclient/factory.hpp"
 #include "pkg/auth/login.hpp"
 #include "platform/fmt/fmt.hpp"
@@ -58,6 +62,9 @@ std::unique_ptr<Context> NewContext(std::initializer_list<OptionFunc> options) {
   ctx->prompts.console = term::Stdio();
   ctx->prompts.interactive = [c = ctx.get()] { return c->settings.InteractiveModeEnabled(); };
   ctx->discoveryClient = auth::DiscoveryClient;
+  ctx->downloadClient = http::DefaultClient;
+  ctx->upgrader = upgrade::DefaultUpgrade;
+  ctx->Log = core::LogLine;
   ctx->login = [c = ctx.get()](const credential::Credential& cred, credential::Credential& out) {
     return auth::ObtainCredential(cred, out, nullptr, c->discoveryClient());
   };
@@ -82,6 +89,19 @@ void Context::installControllers() {
       .names = [](std::vector<std::string>& out) { return credential::GetCredentialNames(out); },
       .exists = [](std::string_view name, bool& out) { return credential::IsExist(name, out); },
       .all = [](std::map<std::string, credential::Credential>& out) { return credential::getWithMigration(out); },
+      .set = [](const credential::Credential& cred) { return credential::Set(cred); },
+      .remove = [](std::string_view name) { return credential::Delete(name); },
+      .forgetLegacyContext = [](std::string_view name) -> errors::Error {
+        auto& legacy = core::DefaultLegacyStore();
+        if (legacy.GetContextCredential(definitions::ModuleName) != name) return {};
+        return legacy.DeleteContextCredential(definitions::ModuleName);
+      },
+      .checkFile = []() -> errors::Error {
+        const std::string creds = core::CredsConfigFile();
+        if (creds.empty()) return errors::New("application config file not set");
+        if (!core::CheckPerms(creds, 0600)) return fmt::Errorf("the perm of \"%v\" must be \"%v\"", creds, 384);
+        return {};
+      },
   };
   credentialCheck = [this](cli::Command& cmd, const cli::Args&) { return CheckCredential(cmd); };
   projectFetch = [this](cli::Command&, const cli::Args&) { return FetchProjects(); };

@@ -23,6 +23,7 @@
 #include "pkg/credential/credential.hpp"
 #include "pkg/prompt/flow.hpp"
 #include "pkg/scripts/scripts.hpp"
+#include "pkg/upgrade/upgrade.hpp"
 #include "platform/cli/command.hpp"
 #include "platform/errors/error.hpp"
 #include "platform/http/http.hpp"
@@ -54,11 +55,23 @@ struct ConfirmCtrl {
 // Builds the API client of a credential (the factory of the service-access layer).
 using ClientV3Factory = std::function<std::shared_ptr<apiv3::APIClient>(const credential::Credential&)>;
 
-// The credential store as the credential controller reads it; tests replace it.
+// The credential store as the credential controller and the credential commands reach it; tests
+// replace it.
 struct CredentialSource {
-  std::function<errors::Error(std::vector<std::string>&)> names;
-  std::function<errors::Error(std::string_view, bool&)> exists;
-  std::function<errors::Error(std::map<std::string, credential::Credential>&)> all;
+  // The stored names in ascending byte order.
+  std::function<errors::Error(std::vector<std::string>&)> names{};
+  // Whether a record of exactly that name is stored.
+  std::function<errors::Error(std::string_view, bool&)> exists{};
+  // Every stored record, keyed by its name.
+  std::function<errors::Error(std::map<std::string, credential::Credential>&)> all{};
+  // Stores the record under its name, replacing any record of that name.
+  std::function<errors::Error(const credential::Credential&)> set{};
+  // Removes the record of that name.
+  std::function<errors::Error(std::string_view)> remove{};
+  // Drops the legacy layout's context entry when it names that credential.
+  std::function<errors::Error(std::string_view)> forgetLegacyContext{};
+  // The check before every command: the store's file is set up and private to its owner.
+  std::function<errors::Error()> checkFile{};
 };
 
 // A project as the project controller knows it.
@@ -152,13 +165,17 @@ class Context {
   std::function<std::vector<std::string>()> credentialNames;
   std::function<std::vector<std::string>()> projectNames;
 
-  // What the controllers reach outside: the API client factory, the credential store and the
-  // environment.
+  // What the controllers and commands reach outside: the API client factory, the credential
+  // store, the environment, the clock and the debug log.
   ClientV3Factory clientV3;
   CredentialSource credentials;
   core::EnvLookup Getenv = core::ProcessEnv;
   // Blocks the calling thread for a wait between attempts; unset, the thread sleeps.
   std::function<void(std::chrono::nanoseconds)> Sleep;
+  // The wall clock.
+  std::function<std::chrono::system_clock::time_point()> Now = std::chrono::system_clock::now;
+  // One line of the debug log.
+  std::function<void(std::string_view)> Log;
 
   // The settings (output_mode, confirm_mode, ...) and the --interactive flag.
   config::Config settings{config::StoreAccessFor(core::SettingsStore())};
@@ -171,8 +188,11 @@ class Context {
   // Refreshes the stored credential of that name unless it holds an access key.
   std::function<errors::Error(const std::string& name)> refreshToken;
   // The cloud-script repository, asked for when a script is fetched (main wires the published
-  // one).
+  // one), and the plain HTTP client the scripts are fetched with, made on first use.
   std::function<scripts::ScriptRepository()> scripts;
+  std::function<std::shared_ptr<http::Client>()> downloadClient;
+  // The running release and the upgrade state kept in the settings file, made on first use.
+  std::function<upgrade::Upgrade&()> upgrader;
 
  private:
   friend std::unique_ptr<Context> NewContext(std::initializer_list<OptionFunc> options);

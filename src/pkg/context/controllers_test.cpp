@@ -128,7 +128,9 @@ TEST_F(ControllersTest, CredentialCheck) {
     auto ctx = make();
     cli::Command cmd("show", "");
     ctx->UseFlags(cmd, {ApplyFlag::Credential});
-    if (!c.flag.empty()) ASSERT_FALSE(cmd.Flags().Set("credential", c.flag));
+    if (!c.flag.empty()) {
+      ASSERT_FALSE(cmd.Flags().Set("credential", c.flag));
+    }
     auto e = ctx->CheckCredential(cmd);
     if (c.error.empty()) {
       EXPECT_FALSE(e) << c.name << ": " << e.message();

@@ -5,10 +5,10 @@
 
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/printable.hpp"
-#include "platform/fmt/utf8.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
 #include "platform/parallel/parallel.hpp"
+#include "platform/utf8/utf8.hpp"
 #include "platform/xml/writer.hpp"
 #include "platform/yaml/emitter.hpp"
 
@@ -58,7 +58,7 @@ void appendRepeated(std::string& out, std::string_view s, std::size_t n) {
 
 void appendPadded(std::string& out, std::string_view text, std::size_t width) {
   out += text;
-  out.append(width - std::min(width, fmt::runeCount(text)), ' ');
+  out.append(width - std::min(width, utf8::runeCount(text)), ' ');
 }
 
 // The size of the pieces that a streamed table is written in.
@@ -169,7 +169,7 @@ class Table {
       std::string scratch;
       Lines lines(text);
       for (std::size_t l = 0, n = lineCount(text); l < n; ++l)
-        widths[i] = std::max(widths[i], fmt::runeCount(shown(lines.next(), scratch)));
+        widths[i] = std::max(widths[i], utf8::runeCount(shown(lines.next(), scratch)));
     }
   }
 
@@ -228,7 +228,7 @@ void makeTable(const std::string& rawTitle, const Row& headers, const Rows& rows
     }
   };
   if (!title.empty()) {
-    table.fitTitle(fmt::runeCount(title));
+    table.fitTitle(utf8::runeCount(title));
     const std::size_t inner = table.innerWidth();
     const std::size_t width = std::max<std::size_t>(inner, 2);
     text += "┌";

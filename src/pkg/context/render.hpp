@@ -35,13 +35,13 @@ struct TableRows {
 
 // What a command hands to Print.
 struct View {
-  value::Value Data;                       // what the table shows: record(s) or text lists
-  std::optional<value::Value> JSON;        // when present, replaces Data in json, yaml and xml
-  std::string Title;                       // table title, "No %q to show." name, XML root
-  std::vector<std::string> HiddenColumns;  // table headers not to show
-  std::string OutputMode;                  // when not empty, overrides the context's mode
-  Answer Model{};                          // when set (and JSON is not), replaces Data as JSON does
-  std::optional<TableRows> Table{};        // when set, the table shown in place of Data's
+  value::Value Data{};                       // what the table shows: record(s) or text lists
+  std::optional<value::Value> JSON{};        // when present, replaces Data in json, yaml and xml
+  std::string Title{};                       // table title, "No %q to show." name, XML root
+  std::vector<std::string> HiddenColumns{};  // table headers not to show
+  std::string OutputMode{};                  // when not empty, overrides the context's mode
+  Answer Model{};                            // when set (and JSON is not), replaces Data as JSON does
+  std::optional<TableRows> Table{};          // when set, the table shown in place of Data's
 };
 
 // Renderers: each writes the whole text into `out` or returns an error.

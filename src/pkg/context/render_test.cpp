@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "platform/fmt/utf8.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace skyherd::context {
 namespace {
@@ -233,7 +233,7 @@ TEST(TableRender, StreamedInPiecesAsTheStringForm) {
   std::istringstream lines(whole);
   std::size_t first = 0, uneven = 0;
   for (std::string line; std::getline(lines, line);) {
-    const std::size_t width = fmt::runeCount(line);
+    const std::size_t width = utf8::runeCount(line);
     if (first == 0) first = width;
     if (width != first) ++uneven;
   }

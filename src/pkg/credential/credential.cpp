@@ -9,7 +9,7 @@
 #include "core/files.hpp"
 #include "definitions/definitions.hpp"
 #include "platform/fmt/fmt.hpp"
-#include "platform/fmt/utf8.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace skyherd::credential {
 namespace {
@@ -115,8 +115,8 @@ errors::Error ValidateName(std::string_view name) {
   // The file stores names as JSON text: other bytes would come back as another name.
   for (std::size_t i = 0; i < name.size();) {
     char32_t r;
-    const std::size_t len = fmt::decodeRune(name, i, r);
-    if (len == 1 && r == fmt::kReplacementChar)
+    const std::size_t len = utf8::decodeRune(name, i, r);
+    if (len == 1 && r == utf8::kReplacementChar)
       return fmt::Errorf("invalid credential name %q: a name must be valid UTF-8", name);
     i += len;
   }

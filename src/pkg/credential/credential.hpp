@@ -16,17 +16,17 @@ inline constexpr std::string_view AuthTypeAccessKey = "access_key";
 
 // All fields are text. Tokens and keys are secrets: never print or log them.
 struct Credential {
-  std::string Name;          // "name"
-  std::string Address;       // "address"
-  std::string Port;          // "port"
-  std::string TokenType;     // "token_type"
-  std::string SKHDToken;     // "access_token"
-  std::string Auth0Token;    // held in memory only, never written or read
-  std::string RefreshToken;  // "refresh_token"
-  std::string IdToken;       // "id_token"
-  std::string Organization;  // "organization"
-  std::string AccessKey;     // "access_key"
-  std::string AuthType;      // "auth_type": AuthTypeOAuth2, AuthTypeAccessKey or empty
+  std::string Name{};          // "name"
+  std::string Address{};       // "address"
+  std::string Port{};          // "port"
+  std::string TokenType{};     // "token_type"
+  std::string SKHDToken{};     // "access_token"
+  std::string Auth0Token{};    // held in memory only, never written or read
+  std::string RefreshToken{};  // "refresh_token"
+  std::string IdToken{};       // "id_token"
+  std::string Organization{};  // "organization"
+  std::string AccessKey{};     // "access_key"
+  std::string AuthType{};      // "auth_type": AuthTypeOAuth2, AuthTypeAccessKey or empty
 
   bool operator==(const Credential&) const = default;
 };

@@ -57,9 +57,9 @@ using FlowerFactory = std::function<std::unique_ptr<Flower>(const term::Console&
 // whether interactive mode is on, and how flows are made. The command context holds the one of
 // a run; tests give it a console over string streams.
 struct Prompts {
-  term::Console console;
-  std::function<bool()> interactive;  // empty: interactive mode is off
-  FlowerFactory flowers;              // empty: a Flow over the console
+  term::Console console{};
+  std::function<bool()> interactive{};  // empty: interactive mode is off
+  FlowerFactory flowers{};              // empty: a Flow over the console
 
   bool InteractiveModeEnabled() const { return interactive && interactive(); }
   std::unique_ptr<Flower> NewFlower() const;

@@ -25,8 +25,8 @@ std::string_view messageOf(std::string_view rule) {
 }
 
 struct Rule {
-  std::string_view name;
-  std::string_view param;
+  std::string_view name{};
+  std::string_view param{};
   bool hasParam = false;
 };
 

@@ -242,7 +242,9 @@ TEST(CSVTest, ReadAndWrite) {
     std::vector<std::string> fields;
     auto err = ReadCSV(c.in, fields);
     EXPECT_EQ(err.message(), c.err) << c.in;
-    if (!err) EXPECT_EQ(fields, c.fields) << c.in;
+    if (!err) {
+      EXPECT_EQ(fields, c.fields) << c.in;
+    }
   }
   EXPECT_EQ(WriteCSV({"a", "b c", "d,e", "f\"g", " h", ""}), "a,b c,\"d,e\",\"f\"\"g\",\" h\",");
 }

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "platform/fmt/number.hpp"
-#include "platform/fmt/utf8.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace skyherd::fmt {
 
@@ -52,7 +52,7 @@ void appendEscapedRune(std::string& out, char32_t r, char quote) {
     return;
   }
   if (isPrint(r)) {
-    appendRune(out, r);
+    utf8::appendRune(out, r);
     return;
   }
   switch (r) {
@@ -97,14 +97,14 @@ std::string quoteRune(char32_t r) {
 std::string_view truncateRunes(std::string_view s, int runes) {
   std::size_t i = 0;
   char32_t r;
-  for (int n = 0; n < runes && i < s.size(); ++n) i += decodeRune(s, i, r);
+  for (int n = 0; n < runes && i < s.size(); ++n) i += utf8::decodeRune(s, i, r);
   return s.substr(0, i);
 }
 
 // Pads text to the width of the directive: blanks on the left, or on the right with '-'; zeros
 // after the sign for numbers with '0'.
 void appendPadded(std::string& out, std::string_view text, const Directive& directive, bool numeric = false) {
-  const std::size_t n = runeCount(text);
+  const std::size_t n = utf8::runeCount(text);
   const std::size_t width = directive.width ? static_cast<std::size_t>(std::max(0, *directive.width)) : 0;
   if (width <= n) {
     out += text;
@@ -157,7 +157,8 @@ class Printer {
       if (directive.plus && i >= 0) s = "+" + s;
       appendPadded(out_, s, directive, true);
     } else if (verb == 'q') {
-      appendPadded(out_, quoteRune(i >= 0 && i <= 0x10FFFF ? static_cast<char32_t>(i) : kReplacementChar), directive);
+      appendPadded(out_, quoteRune(i >= 0 && i <= 0x10FFFF ? static_cast<char32_t>(i) : utf8::kReplacementChar),
+                   directive);
     } else {
       badVerb(verb, "int", std::to_string(i));
     }
@@ -406,7 +407,7 @@ class Formatter {
       return i;
     }
     char32_t r;
-    const std::size_t len = decodeRune(format_, i, r);
+    const std::size_t len = utf8::decodeRune(format_, i, r);
     const char v = r < 0x80 ? static_cast<char>(r) : '?';
     i += len;
     if (v == 'v' && directive.plus) {
@@ -501,8 +502,8 @@ std::string Quote(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     char32_t r;
-    const std::size_t len = decodeRune(s, i, r);
-    if (len == 1 && r == kReplacementChar)
+    const std::size_t len = utf8::decodeRune(s, i, r);
+    if (len == 1 && r == utf8::kReplacementChar)
       appendHexEscape(out, 'x', static_cast<unsigned char>(s[i]), 2);
     else
       appendEscapedRune(out, r, '"');

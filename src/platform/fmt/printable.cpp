@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/fmt/utf8.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace skyherd::fmt {
 namespace {
@@ -27,9 +27,9 @@ std::string Printable(std::string_view text, LineFeeds lineFeeds) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     char32_t r;
-    const std::size_t len = decodeRune(text, i, r);
+    const std::size_t len = utf8::decodeRune(text, i, r);
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (len == 1 && (r == kReplacementChar || byte < 0x20 || byte == 0x7f) && byte != '\t' &&
+    if (len == 1 && (r == utf8::kReplacementChar || byte < 0x20 || byte == 0x7f) && byte != '\t' &&
         !(byte == '\n' && keepLineFeeds))
       appendEscape(out, "\\x%02x", byte);
     else if ((r >= 0x80 && r <= 0x9f) || bidiControl(r) || lineSeparator(r))
@@ -45,7 +45,7 @@ std::string PrintableCut(std::string_view text, std::size_t limit, LineFeeds lin
   if (text.size() <= limit) return Printable(text, lineFeeds);
   std::size_t end = 0;
   for (char32_t r; end < limit;) {
-    const std::size_t len = decodeRune(text, end, r);
+    const std::size_t len = utf8::decodeRune(text, end, r);
     if (end + len > limit) break;
     end += len;
   }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/fmt/utf8.hpp"
 #include "platform/http/curl_api.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace skyherd::http {
 namespace {
@@ -97,8 +97,8 @@ std::string ToValidUTF8(std::string_view s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     char32_t rune;
-    size_t n = fmt::decodeRune(s, i, rune);
-    fmt::appendRune(out, rune);  // an invalid byte comes back as U+FFFD
+    size_t n = utf8::decodeRune(s, i, rune);
+    utf8::appendRune(out, rune);  // an invalid byte comes back as U+FFFD
     i += n;
   }
   return out;

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/fmt/fmt.hpp"
-#include "platform/fmt/utf8.hpp"
 #include "platform/json/reader.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace skyherd::json {
 
@@ -102,7 +102,7 @@ errors::Error parse(std::string_view text, value::Value& out) {
   }
   // Invalid UTF-8, deep nesting and malformed text take the reference path.
   // Invalid bytes inside strings read as the replacement character instead of failing the text.
-  const std::string valid = fmt::toValidUtf8(text);
+  const std::string valid = utf8::toValidUtf8(text);
   try {
     auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
       if (depth > kMaxDepth) throw TooDeep{};

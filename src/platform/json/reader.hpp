@@ -32,7 +32,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/fmt/utf8.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace skyherd::json {
 
@@ -120,7 +120,7 @@ inline bool hex4(const char*& p, const char* end, char32_t& out) {
 // Length of the well-formed UTF-8 sequence at p (whose first byte is from 0x80 on), 0 if not.
 inline std::size_t utf8Length(const char* p, const char* end) {
   char32_t r;
-  const std::size_t len = fmt::decodeRune(std::string_view(p, static_cast<std::size_t>(end - p)), 0, r);
+  const std::size_t len = utf8::decodeRune(std::string_view(p, static_cast<std::size_t>(end - p)), 0, r);
   return len == 1 ? 0 : len;
 }
 
@@ -203,7 +203,7 @@ inline bool readString(const char*& p, const char* end, std::string& scratch, st
           if (!hex4(p, end, low) || low < 0xDC00 || low > 0xDFFF) return false;
           r = 0x10000 + ((r - 0xD800) << 10) + (low - 0xDC00);
         }
-        fmt::appendRune(scratch, r);
+        utf8::appendRune(scratch, r);
         break;
       }
       default:

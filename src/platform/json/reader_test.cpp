@@ -65,8 +65,9 @@ TEST(ReadString, EscapesAndCharactersAcrossBlockBorders) {
       EXPECT_EQ(got, head + piece.want + "xyz") << text;
       EXPECT_EQ(p, text.data() + text.size() - 1) << text;
       // Without a backslash the value is the text itself, not a copy.
-      if (std::string_view(piece.text).find('\\') == std::string_view::npos)
+      if (std::string_view(piece.text).find('\\') == std::string_view::npos) {
         EXPECT_EQ(got.data(), text.data() + 1) << text;
+      }
     }
   }
 }

@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "platform/fmt/number.hpp"
-#include "platform/fmt/utf8.hpp"
 #include "platform/json/scan.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace skyherd::json {
 
@@ -378,7 +378,7 @@ void Writer::quoted(std::string_view s) {
     std::size_t len = 1;
     char32_t r = c;
     if (c >= 0x80) {
-      len = fmt::decodeRune(s, i, r);
+      len = utf8::decodeRune(s, i, r);
       if (len > 1 && r != 0x2028 && r != 0x2029) {
         i += len;  // valid UTF-8 stands as it is
         continue;

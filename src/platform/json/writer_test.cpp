@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/fmt/number.hpp"
-#include "platform/fmt/utf8.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/scan.hpp"
+#include "platform/utf8/utf8.hpp"
 #include "platform/value/branch_test.hpp"
 
 namespace skyherd::json {
@@ -173,7 +173,7 @@ std::string referenceString(std::string_view s, bool escapeHtml) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
       char32_t r;
-      const std::size_t len = fmt::decodeRune(s, i, r);
+      const std::size_t len = utf8::decodeRune(s, i, r);
       if (len == 1 || r == 0x2028 || r == 0x2029)
         unicode(out, r);
       else

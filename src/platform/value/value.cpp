@@ -1,6 +1,6 @@
 #include "platform/value/value.hpp"
 
-#include "platform/fmt/utf8.hpp"
+#include "platform/utf8/utf8.hpp"
 #include "platform/value/sink.hpp"
 
 #include <algorithm>
@@ -58,11 +58,11 @@ void writeObject(Sink& sink, std::vector<Entry>& entries, bool byteOrder) {
   std::vector<std::string> names;  // names made valid UTF-8; entries keep views of them
   if (sink.oneMemberPerName()) {
     const auto invalid =
-        std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return !fmt::isValidUtf8(e.name); });
+        std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return !utf8::isValidUtf8(e.name); });
     if (invalid > 0) {
       names.reserve(static_cast<std::size_t>(invalid));
       for (auto& e : entries)
-        if (!fmt::isValidUtf8(e.name)) e.name = names.emplace_back(fmt::toValidUtf8(e.name));
+        if (!utf8::isValidUtf8(e.name)) e.name = names.emplace_back(utf8::toValidUtf8(e.name));
       byteOrder = false;
     }
     // Equal names end up side by side, in text order: the last one's value stands for them.

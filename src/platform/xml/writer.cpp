@@ -4,7 +4,7 @@
 
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/number.hpp"
-#include "platform/fmt/utf8.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace skyherd::xml {
 
@@ -146,7 +146,7 @@ std::string escapeRecordText(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     char32_t r;
-    const std::size_t len = fmt::decodeRune(s, i, r);
+    const std::size_t len = utf8::decodeRune(s, i, r);
     switch (r) {
       case '"':
         out += "&#34;";
@@ -175,10 +175,10 @@ std::string escapeRecordText(std::string_view s) {
       default: {
         const bool allowed =
             (r >= 0x20 && r <= 0xD7FF) || (r >= 0xE000 && r <= 0xFFFD) || (r >= 0x10000 && r <= 0x10FFFF);
-        if (allowed && !(len == 1 && r == fmt::kReplacementChar))
+        if (allowed && !(len == 1 && r == utf8::kReplacementChar))
           out.append(s.substr(i, len));
         else
-          fmt::appendRune(out, fmt::kReplacementChar);
+          utf8::appendRune(out, utf8::kReplacementChar);
       }
     }
     i += len;

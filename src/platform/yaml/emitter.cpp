@@ -9,8 +9,8 @@
 #include <ostream>
 
 #include "platform/fmt/number.hpp"
-#include "platform/fmt/utf8.hpp"
 #include "platform/json/parse.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace skyherd::yaml {
 
@@ -35,7 +35,7 @@ std::u32string runes(std::string_view s) {
   std::u32string out;
   for (std::size_t i = 0; i < s.size();) {
     char32_t r;
-    i += fmt::decodeRune(s, i, r);
+    i += utf8::decodeRune(s, i, r);
     out += r;
   }
   return out;
@@ -355,7 +355,7 @@ void appendDoubleQuoted(std::string& out, std::string_view text) {
       continue;
     }
     char32_t r;
-    const std::size_t len = fmt::decodeRune(text, i, r);
+    const std::size_t len = utf8::decodeRune(text, i, r);
     if (isPrintable(r) && !isBreak(r) && r != '"' && r != '\\')
       out.append(text, i, len);
     else
@@ -410,7 +410,7 @@ bool appendScalar(std::string& out, std::string_view text, bool key, int indent)
     return false;
   }
   std::string valid;
-  if (!fmt::isValidUtf8(text)) text = valid = fmt::toValidUtf8(text);
+  if (!utf8::isValidUtf8(text)) text = valid = utf8::toValidUtf8(text);
   a = analyze(text);
   if (text.find('\n') != std::string_view::npos) {
     if (a.blockAllowed && !key) {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/fmt/number.hpp"
-#include "platform/fmt/utf8.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
+#include "platform/utf8/utf8.hpp"
 #include "platform/value/value.hpp"
 
 namespace skyherd::yaml::reference {
@@ -27,7 +27,7 @@ inline std::u32string runes(const std::string& s) {
   std::u32string out;
   for (std::size_t i = 0; i < s.size();) {
     char32_t r;
-    i += fmt::decodeRune(s, i, r);
+    i += utf8::decodeRune(s, i, r);
     out += r;
   }
   return out;
@@ -264,7 +264,7 @@ inline std::string doubleQuoted(const std::string& text) {
   std::string out = "\"";
   for (char32_t r : runes(text)) {
     if (isPrintable(r) && !isBreak(r) && r != '"' && r != '\\') {
-      fmt::appendRune(out, r);
+      utf8::appendRune(out, r);
       continue;
     }
     switch (r) {

@@ -61,7 +61,9 @@ TEST_F(ChecksTest, GetClusterFlags) {
     setInteractive(c.interactive);
     auto err = CheckGetClusterFlag(*ctx)(command(c.args), {});
     EXPECT_EQ(err.message(), c.error) << ::testing::PrintToString(c.args) << c.interactive;
-    if (err) EXPECT_TRUE(err.is<cmdutil::FlagError>());
+    if (err) {
+      EXPECT_TRUE(err.is<cmdutil::FlagError>());
+    }
   }
 }
 
@@ -91,7 +93,9 @@ TEST_F(ChecksTest, MaintenanceWindowFlags) {
   for (const auto& c : cases) {
     auto err = CheckMaintenanceWindowFlags(command(c.args), {});
     EXPECT_EQ(err.message(), c.fails ? rule : "") << ::testing::PrintToString(c.args);
-    if (err) EXPECT_TRUE(err.is<cmdutil::FlagError>());
+    if (err) {
+      EXPECT_TRUE(err.is<cmdutil::FlagError>());
+    }
   }
 }
 

@@ -150,7 +150,10 @@ void RestoreFlagSet::Pairs(const Flag& f, std::map<std::string, std::string>* ta
 
 std::string JoinExamples(std::span<const char* const> lines) {
   std::string out;
-  for (const char* line : lines) out += (out.empty() ? "" : "\n") + std::string(line);
+  for (const char* line : lines) {
+    if (!out.empty()) out += '\n';
+    out += line;
+  }
   return out;
 }
 

@@ -29,8 +29,8 @@ namespace skyherd::cmd::cluster::common {
 struct OverideParams {
   const std::string* RegionID = nullptr;
   const bool* PrivateNetworking = nullptr;
-  std::optional<std::string> PgBouncerSettingsOperation;  // "read-write" or "read-only"
-  std::optional<std::string> ClusterType;                 // instance-type listing filter
+  std::optional<std::string> PgBouncerSettingsOperation{};  // "read-write" or "read-only"
+  std::optional<std::string> ClusterType{};                 // instance-type listing filter
 };
 
 using promptFunc =

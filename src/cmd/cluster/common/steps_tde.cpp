@@ -1,7 +1,7 @@
 #include "apiv3/encryption_keys_api.hpp"
 #include "cmd/cluster/common/steps_detail.hpp"
-#include "core/debug.hpp"
 #include "messages/messages.hpp"
+#include "pkg/context/context.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::cluster::common {
@@ -44,7 +44,7 @@ errors::Error listKeys(ClusterServ& serv, std::vector<KeyInfo>& keys, bool& list
         if (k == "keyName") name = &v;
       }
     if (!entry.isMap() || (id && !id->isString()) || (name && !name->isString())) {
-      core::LogLine(fmt::Sprintf("Failed to copy object: %v", "the key entry is not a key record"));
+      serv.GetContextPtr()->Log(fmt::Sprintf("Failed to copy object: %v", "the key entry is not a key record"));
       continue;
     }
     KeyInfo key{id ? id->asString() : "", name ? name->asString() : ""};

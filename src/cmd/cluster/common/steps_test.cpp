@@ -579,7 +579,9 @@ TEST_F(StepsTest, RestoreYesNoStepsFollowTheirGatesAndFlags) {
     feed(c.answer + "\n");
     ASSERT_FALSE(run(c.step, c.labels)) << label;
     EXPECT_EQ(!out.str().empty(), c.asks) << label << "\n" << out.str();
-    if (c.asks) EXPECT_NE(out.str().find("  1) Yes\n  2) No\n"), std::string::npos) << label;
+    if (c.asks) {
+      EXPECT_NE(out.str().find("  1) Yes\n  2) No\n"), std::string::npos) << label;
+    }
     EXPECT_EQ(c.value(o()), c.want) << label;
   }
   state.Flags = &flags;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace skyherd::fmt {
+namespace skyherd::utf8 {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
@@ -24,4 +24,4 @@ bool isValidUtf8(std::string_view s);
 // s with each byte that is not part of well-formed UTF-8 replaced by kReplacementChar.
 std::string toValidUtf8(std::string_view s);
 
-}  // namespace skyherd::fmt
+}  // namespace skyherd::utf8

@@ -8,9 +8,9 @@
 #include "support/command_fixture.hpp"
 #include "support/json_text.hpp"
 
-namespace skyherd::cmd::cluster {
+namespace skyherd::testing {
 
-class ClusterCommandTest : public skyherd::testing::CommandTest {
+class ClusterCommandTest : public CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
@@ -52,4 +52,4 @@ class ClusterCommandTest : public skyherd::testing::CommandTest {
   static constexpr const char* P = "/projects/prj1";
 };
 
-}  // namespace skyherd::cmd::cluster
+}  // namespace skyherd::testing

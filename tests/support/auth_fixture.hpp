@@ -10,7 +10,7 @@
 #include "core/testing.hpp"
 #include "fake/fake_service.hpp"
 
-namespace skyherd::auth::testing {
+namespace skyherd::testing {
 
 // Answers the discovery with the fake service itself as the identity provider.
 inline void ServeDiscovery(fake::Service& svc, const std::string& audience = "https://api.test") {
@@ -46,4 +46,4 @@ class DebugSetting {
   core::testing::TempDir dir_;
 };
 
-}  // namespace skyherd::auth::testing
+}  // namespace skyherd::testing

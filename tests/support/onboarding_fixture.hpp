@@ -4,9 +4,9 @@
 #include "cmd/cloud_provider/onboarding.hpp"
 #include "support/command_fixture.hpp"
 
-namespace skyherd::cmd::cloud_provider::testing {
+namespace skyherd::testing {
 
-class OnboardingTest : public skyherd::testing::CommandTest {
+class OnboardingTest : public CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
@@ -22,10 +22,10 @@ class OnboardingTest : public skyherd::testing::CommandTest {
     root->SetOut(out);
     root->SetErr(err);
     auto group = std::make_unique<cli::Command>("cloud-provider", "Cloud provider commands");
-    group->AddCommand(PreflightCSP(*ctx));
-    group->AddCommand(SetupCSP(*ctx));
-    group->AddCommand(ConnectCSP(*ctx));
-    group->AddCommand(UpdateCSP(*ctx));
+    group->AddCommand(cmd::cloud_provider::PreflightCSP(*ctx));
+    group->AddCommand(cmd::cloud_provider::SetupCSP(*ctx));
+    group->AddCommand(cmd::cloud_provider::ConnectCSP(*ctx));
+    group->AddCommand(cmd::cloud_provider::UpdateCSP(*ctx));
     root->AddCommand(std::move(group));
   }
   errors::Error run(std::vector<std::string> args) {
@@ -34,4 +34,4 @@ class OnboardingTest : public skyherd::testing::CommandTest {
   }
 };
 
-}  // namespace skyherd::cmd::cloud_provider::testing
+}  // namespace skyherd::testing

@@ -1,6 +1,6 @@
-#include "platform/fmt/utf8.hpp"
+#include "platform/utf8/utf8.hpp"
 
-namespace skyherd::fmt {
+namespace skyherd::utf8 {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::string toValidUtf8(std::string_view s) {
   return out;
 }
 
-}  // namespace skyherd::fmt
+}  // namespace skyherd::utf8
