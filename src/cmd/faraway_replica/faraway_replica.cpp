@@ -10,12 +10,14 @@ std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx) {
   auto cmd = cmdutil::NewGroup(
       "faraway-replica", "Manages the replication of database clusters across different regions of cloud providers",
       "Faraway-replica commands");
-  cmd->AddCommand(CreateFarawayReplicaCmd(ctx));
-  cmd->AddCommand(ShowFarawayReplicaClustersCmd(ctx));
-  cmd->AddCommand(PromoteFarawayReplicaCmd(ctx));
-  cmd->AddCommand(cluster::RestoreClusterCmd(ctx, definitions::SubCommandFar));
-  cmd->AddCommand(cluster::UpdateClusterCmd(ctx, definitions::SubCommandFar));
-  cmd->AddCommand(cluster::ShowClusterCmd(ctx, std::string(definitions::SubCommandFar)));
+  cmd->AddCommandsOnDemand([&ctx](cli::Command& group) {
+    group.AddCommand(CreateFarawayReplicaCmd(ctx));
+    group.AddCommand(ShowFarawayReplicaClustersCmd(ctx));
+    group.AddCommand(PromoteFarawayReplicaCmd(ctx));
+    group.AddCommand(cluster::RestoreClusterCmd(ctx, definitions::SubCommandFar));
+    group.AddCommand(cluster::UpdateClusterCmd(ctx, definitions::SubCommandFar));
+    group.AddCommand(cluster::ShowClusterCmd(ctx, std::string(definitions::SubCommandFar)));
+  });
   return cmd;
 }
 
