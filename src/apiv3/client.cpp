@@ -1,8 +1,7 @@
 #include "apiv3/client.hpp"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "apiv3/billing_api.hpp"
@@ -60,11 +59,18 @@ std::string selectHeaderAccept(const std::vector<std::string_view>& accepts) {
   return out;
 }
 
+// Standard base64 with padding.
 std::string base64(std::string_view s) {
-  std::string out(4 * ((s.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(s.data()), static_cast<int>(s.size()));
-  out.resize(static_cast<size_t>(n));
+  static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve(4 * ((s.size() + 2) / 3));
+  for (size_t i = 0; i < s.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, s.size() - i);
+    uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(s[i])) << 16;
+    if (n > 1) v |= static_cast<uint32_t>(static_cast<unsigned char>(s[i + 1])) << 8;
+    if (n > 2) v |= static_cast<unsigned char>(s[i + 2]);
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? digits[(v >> (18 - 6 * k)) & 63] : '=';
+  }
   return out;
 }
 

@@ -1,8 +1,9 @@
 #include "core/ciphers.hpp"
 
-#include <openssl/evp.h>
 #include <array>
 #include <memory>
+
+#include "platform/crypto/crypto.hpp"
 
 namespace skyherd::core {
 namespace {
@@ -19,38 +20,41 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)
 const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 errors::Error deriveKey(std::string_view password, std::array<unsigned char, kKeyLen>& key) {
-  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), bytes(kSalt),
-                        static_cast<int>(kSalt.size()), kRounds, EVP_sha256(), kKeyLen, key.data()) != 1)
+  const auto& c = crypto::Crypto();
+  if (c.PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), bytes(kSalt), static_cast<int>(kSalt.size()),
+                    kRounds, c.sha256(), kKeyLen, key.data()) != 1)
     return errors::New("key derivation failed");
   return {};
 }
 
 // Seals (encrypt) or opens (decrypt) a value; an opened value must carry a matching tag.
 errors::Error runGcm(bool encrypt, std::string_view password, std::string_view in, std::string& out) {
+  if (auto err = crypto::LoadCrypto()) return err;
+  const auto& c = crypto::Crypto();
   std::array<unsigned char, kKeyLen> key;
   if (auto err = deriveKey(password, key)) return err;
   if (!encrypt && in.size() < kTagLen) return errors::New("message authentication failed");
   std::string_view body = encrypt ? in : in.substr(0, in.size() - kTagLen);
-  CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+  CipherCtx ctx(c.CIPHER_CTX_new(), c.CIPHER_CTX_free);
   auto failed = [] { return errors::New("cipher failure"); };
-  if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), kNonce.data(), encrypt ? 1 : 0) != 1)
+  if (!ctx || c.CipherInit_ex(ctx.get(), c.aes_256_gcm(), nullptr, key.data(), kNonce.data(), encrypt ? 1 : 0) != 1)
     return failed();
   std::string result(body.size(), '\0');
   int len = 0;
-  if (!body.empty() && EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(result.data()), &len, bytes(body),
+  if (!body.empty() && c.CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(result.data()), &len, bytes(body),
                                         static_cast<int>(body.size())) != 1)
     return failed();
   if (!encrypt) {
     std::string tag(in.substr(in.size() - kTagLen));
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagLen, tag.data()) != 1) return failed();
+    if (c.CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagLen, tag.data()) != 1) return failed();
   }
   int tail = 0;
   unsigned char scratch[32];
-  if (EVP_CipherFinal_ex(ctx.get(), scratch, &tail) != 1)
+  if (c.CipherFinal_ex(ctx.get(), scratch, &tail) != 1)
     return encrypt ? failed() : errors::New("message authentication failed");
   if (encrypt) {
     std::array<char, kTagLen> tag;
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagLen, tag.data()) != 1) return failed();
+    if (c.CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagLen, tag.data()) != 1) return failed();
     result.append(tag.data(), tag.size());
   }
   out = std::move(result);

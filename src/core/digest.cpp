@@ -1,13 +1,15 @@
 #include "core/digest.hpp"
 
-#include <openssl/evp.h>
+#include "platform/crypto/crypto.hpp"
 
 namespace skyherd::core {
 
 std::string Sha256Hex(std::string_view content) {
+  if (crypto::LoadCrypto()) return {};
+  const auto& c = crypto::Crypto();
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  EVP_Digest(content.data(), content.size(), md, &len, EVP_sha256(), nullptr);
+  if (c.Digest(content.data(), content.size(), md, &len, c.sha256(), nullptr) != 1) return {};
   static constexpr char hex[] = "0123456789abcdef";
   std::string out;
   for (unsigned int i = 0; i < len; ++i) {

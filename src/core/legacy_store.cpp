@@ -1,6 +1,6 @@
 #include "core/legacy_store.hpp"
 
-#include <openssl/crypto.h>
+#include <string.h>
 
 #include "core/ciphers.hpp"
 #include "core/console.hpp"
@@ -48,7 +48,7 @@ std::string_view kindName(const value::Value& v) {
 }
 
 void wipe(std::string& secret) {
-  if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
+  if (!secret.empty()) explicit_bzero(secret.data(), secret.size());
   secret.clear();
 }
 

@@ -9,14 +9,16 @@ std::unique_ptr<cli::Command> CloudProviderCmd(context::Context& ctx) {
   auto cmd =
       cmdutil::NewGroup("cloud-provider", "Manage cloud provider operations and offerings, for supported providers",
                         "Cloud provider commands");
-  cmd->AddCommand(ShowCloudProvidersCmd(ctx));
-  cmd->AddCommand(ShowInstanceTypesCmd(ctx));
-  cmd->AddCommand(ShowVolumeTypesCmd(ctx));
-  cmd->AddCommand(ShowVolumePropertiesCmd(ctx));
-  cmd->AddCommand(PreflightCSP(ctx));
-  cmd->AddCommand(SetupCSP(ctx));
-  cmd->AddCommand(ConnectCSP(ctx));
-  cmd->AddCommand(UpdateCSP(ctx));
+  cmd->AddCommandsOnDemand([&ctx](cli::Command& group) {
+    group.AddCommand(ShowCloudProvidersCmd(ctx));
+    group.AddCommand(ShowInstanceTypesCmd(ctx));
+    group.AddCommand(ShowVolumeTypesCmd(ctx));
+    group.AddCommand(ShowVolumePropertiesCmd(ctx));
+    group.AddCommand(PreflightCSP(ctx));
+    group.AddCommand(SetupCSP(ctx));
+    group.AddCommand(ConnectCSP(ctx));
+    group.AddCommand(UpdateCSP(ctx));
+  });
   return cmd;
 }
 

@@ -12,35 +12,39 @@ namespace skyherd::cmd::cluster {
 std::unique_ptr<cli::Command> ClusterCmd(context::Context& ctx) {
   auto cmd = cmdutil::NewGroup("cluster", "Commands to manage database cluster resources",
                                "Perform cluster related operations for a PG cluster of single/ha type architecture");
-  cmd->AddCommand(CreateClusterCmd(ctx));
-  cmd->AddCommand(DeleteClusterCmd(ctx, "cluster"));
-  cmd->AddCommand(UpdateClusterCmd(ctx, "cluster"));
-  cmd->AddCommand(RestoreClusterCmd(ctx, "cluster"));
-  cmd->AddCommand(ResumeClusterCmd(ctx, "cluster"));
-  cmd->AddCommand(PauseClusterCmd(ctx, "cluster"));
-  cmd->AddCommand(ShowClusterCmd(ctx, "cluster"));
-  cmd->AddCommand(ShowConnStrCmd(ctx, "cluster"));
-  cmd->AddCommand(ShowMonitoringURLCmd(ctx, "cluster"));
-  cmd->AddCommand(ShowArchitectures(ctx));
-  cmd->AddCommand(GetMaintenanceWindowCmd(ctx, "cluster"));
-  cmd->AddCommand(SetMaintenanceWindowCmd(ctx, "cluster"));
+  cmd->AddCommandsOnDemand([&ctx](cli::Command& group) {
+    group.AddCommand(CreateClusterCmd(ctx));
+    group.AddCommand(DeleteClusterCmd(ctx, "cluster"));
+    group.AddCommand(UpdateClusterCmd(ctx, "cluster"));
+    group.AddCommand(RestoreClusterCmd(ctx, "cluster"));
+    group.AddCommand(ResumeClusterCmd(ctx, "cluster"));
+    group.AddCommand(PauseClusterCmd(ctx, "cluster"));
+    group.AddCommand(ShowClusterCmd(ctx, "cluster"));
+    group.AddCommand(ShowConnStrCmd(ctx, "cluster"));
+    group.AddCommand(ShowMonitoringURLCmd(ctx, "cluster"));
+    group.AddCommand(ShowArchitectures(ctx));
+    group.AddCommand(GetMaintenanceWindowCmd(ctx, "cluster"));
+    group.AddCommand(SetMaintenanceWindowCmd(ctx, "cluster"));
+  });
   return cmd;
 }
 
 std::unique_ptr<cli::Command> AnalyticalClusterCmd(context::Context& ctx) {
   auto cmd = cmdutil::NewGroup("analytics", "Commands to manage analytics cluster resources",
                                "Perform analytics cluster related operations");
-  cmd->AddCommand(CreateAnalyticalClusterCmd(ctx));
-  cmd->AddCommand(RestoreAnalyticalClusterCmd(ctx));
-  cmd->AddCommand(DeleteClusterCmd(ctx, "analytics"));
-  cmd->AddCommand(UpdateAnalyticalClusterCmd(ctx));
-  cmd->AddCommand(PauseClusterCmd(ctx, "analytics"));
-  cmd->AddCommand(ResumeClusterCmd(ctx, "analytics"));
-  cmd->AddCommand(ShowClusterCmd(ctx, "analytics"));
-  cmd->AddCommand(ShowConnStrCmd(ctx, "analytics"));
-  cmd->AddCommand(ShowMonitoringURLCmd(ctx, "analytics"));
-  cmd->AddCommand(GetMaintenanceWindowCmd(ctx, "analytics"));
-  cmd->AddCommand(SetMaintenanceWindowCmd(ctx, "analytics"));
+  cmd->AddCommandsOnDemand([&ctx](cli::Command& group) {
+    group.AddCommand(CreateAnalyticalClusterCmd(ctx));
+    group.AddCommand(RestoreAnalyticalClusterCmd(ctx));
+    group.AddCommand(DeleteClusterCmd(ctx, "analytics"));
+    group.AddCommand(UpdateAnalyticalClusterCmd(ctx));
+    group.AddCommand(PauseClusterCmd(ctx, "analytics"));
+    group.AddCommand(ResumeClusterCmd(ctx, "analytics"));
+    group.AddCommand(ShowClusterCmd(ctx, "analytics"));
+    group.AddCommand(ShowConnStrCmd(ctx, "analytics"));
+    group.AddCommand(ShowMonitoringURLCmd(ctx, "analytics"));
+    group.AddCommand(GetMaintenanceWindowCmd(ctx, "analytics"));
+    group.AddCommand(SetMaintenanceWindowCmd(ctx, "analytics"));
+  });
   return cmd;
 }
 

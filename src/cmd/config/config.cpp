@@ -61,9 +61,11 @@ std::unique_ptr<cli::Command> ConfigCmd(context::Context& ctx) {
     group->Long = long_ + configOptionDetails(ctx.settings);
     asked.OutOrStdout() << asked.HelpString();
   });
-  cmd->AddCommand(SetCmd(ctx));
-  cmd->AddCommand(GetCmd(ctx));
-  cmd->AddCommand(ListCmd(ctx));
+  cmd->AddCommandsOnDemand([&ctx](cli::Command& group) {
+    group.AddCommand(SetCmd(ctx));
+    group.AddCommand(GetCmd(ctx));
+    group.AddCommand(ListCmd(ctx));
+  });
   return cmd;
 }
 

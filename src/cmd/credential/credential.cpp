@@ -13,11 +13,13 @@ std::unique_ptr<cli::Command> CredentialCmd(context::Context& ctx) {
                    "It is recommended to use the new Access API key as a login credential by setting \n"
                    "the environment variable '%v'.",
                    definitions::ModuleName, definitions::AccessKeyEnvVar));
-  cmd->AddCommand(CreateCredCmd(ctx));
-  cmd->AddCommand(DeleteCredCmd(ctx));
-  cmd->AddCommand(ResetCredCmd(ctx));
-  cmd->AddCommand(ShowCredCmd(ctx));
-  cmd->AddCommand(ImportAccessKeyCmd(ctx));
+  cmd->AddCommandsOnDemand([&ctx](cli::Command& group) {
+    group.AddCommand(CreateCredCmd(ctx));
+    group.AddCommand(DeleteCredCmd(ctx));
+    group.AddCommand(ResetCredCmd(ctx));
+    group.AddCommand(ShowCredCmd(ctx));
+    group.AddCommand(ImportAccessKeyCmd(ctx));
+  });
   return cmd;
 }
 

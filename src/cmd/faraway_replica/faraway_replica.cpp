@@ -8,9 +8,11 @@ std::unique_ptr<cli::Command> FarawayReplicaCmd(context::Context& ctx) {
   auto cmd = cmdutil::NewGroup(
       "faraway-replica", "Manages the replication of database clusters across different regions of cloud providers",
       "Faraway-replica commands");
-  cmd->AddCommand(CreateFarawayReplicaCmd(ctx));
-  cmd->AddCommand(ShowFarawayReplicaClustersCmd(ctx));
-  cmd->AddCommand(PromoteFarawayReplicaCmd(ctx));
+  cmd->AddCommandsOnDemand([&ctx](cli::Command& group) {
+    group.AddCommand(CreateFarawayReplicaCmd(ctx));
+    group.AddCommand(ShowFarawayReplicaClustersCmd(ctx));
+    group.AddCommand(PromoteFarawayReplicaCmd(ctx));
+  });
   return cmd;
 }
 

@@ -7,8 +7,10 @@ namespace skyherd::cmd::postgres {
 std::unique_ptr<cli::Command> PostgresCmd(context::Context& ctx) {
   auto cmd = cmdutil::NewGroup(
       "postgres", "Manages PostgreSQL specific settings and features for the database clusters", "Postgres commands");
-  cmd->AddCommand(ShowPostgresTypesCmd(ctx));
-  cmd->AddCommand(ShowPostgresVersionsCmd(ctx));
+  cmd->AddCommandsOnDemand([&ctx](cli::Command& group) {
+    group.AddCommand(ShowPostgresTypesCmd(ctx));
+    group.AddCommand(ShowPostgresVersionsCmd(ctx));
+  });
   return cmd;
 }
 

@@ -6,10 +6,12 @@ namespace skyherd::cmd::region {
 
 std::unique_ptr<cli::Command> ManageRegionsCmd(context::Context& ctx) {
   auto cmd = cmdutil::NewGroup("region", "Manage region", "Manage region");
-  cmd->AddCommand(ActivateCmd(ctx));
-  cmd->AddCommand(SuspendCmd(ctx));
-  cmd->AddCommand(DeleteCmd(ctx));
-  cmd->AddCommand(ShowRegionsCmd(ctx));
+  cmd->AddCommandsOnDemand([&ctx](cli::Command& group) {
+    group.AddCommand(ActivateCmd(ctx));
+    group.AddCommand(SuspendCmd(ctx));
+    group.AddCommand(DeleteCmd(ctx));
+    group.AddCommand(ShowRegionsCmd(ctx));
+  });
   return cmd;
 }
 

@@ -78,9 +78,11 @@ bool isNotReplicaPromotion(const value::Value& model) {
 // built for the replica group's word.
 std::unique_ptr<cli::Command> farawayReplicaGroup(context::Context& ctx) {
   auto group = faraway_replica::FarawayReplicaCmd(ctx);
-  group->AddCommand(cluster::RestoreClusterCmd(ctx, definitions::SubCommandFar));
-  group->AddCommand(cluster::UpdateClusterCmd(ctx, definitions::SubCommandFar));
-  group->AddCommand(cluster::ShowClusterCmd(ctx, std::string(definitions::SubCommandFar)));
+  group->AddCommandsOnDemand([&ctx](cli::Command& g) {
+    g.AddCommand(cluster::RestoreClusterCmd(ctx, definitions::SubCommandFar));
+    g.AddCommand(cluster::UpdateClusterCmd(ctx, definitions::SubCommandFar));
+    g.AddCommand(cluster::ShowClusterCmd(ctx, std::string(definitions::SubCommandFar)));
+  });
   return group;
 }
 
@@ -130,14 +132,13 @@ std::unique_ptr<cli::Command> CreateRootCmd(context::Context& ctx) {
   return root;
 }
 
+// The groups' sub-commands are made on demand, so the placeholder is the tree's default action
+// rather than an action given to each command found without one.
 void addPlaceholderCommand(cli::Command& root) {
-  auto noAction = [](cli::Command& c) { return !c.Runnable(); };
-  for (cli::Command* cmd : cmdutil::Search(root, noAction)) {
-    cmd->RunE = [](cli::Command& c, const cli::Args& args) -> errors::Error {
-      if (args.empty()) return c.Help();
-      return errors::Make<cmdutil::UnknownCommandError>(&c, args.front());
-    };
-  }
+  root.SetDefaultRunE([](cli::Command& c, const cli::Args& args) -> errors::Error {
+    if (args.empty()) return c.Help();
+    return errors::Make<cmdutil::UnknownCommandError>(&c, args.front());
+  });
 }
 
 std::unique_ptr<cli::Command> createRootCommand(context::Context& ctx) {

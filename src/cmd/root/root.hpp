@@ -10,8 +10,8 @@
 
 namespace skyherd::cmd::root {
 
-// The whole tree under the root, every command without an action of its own given one that
-// shows its help or reports an unknown sub-command.
+// The tree under the root (each group's sub-commands made when first asked for); a command
+// without an action of its own shows its help or reports an unknown sub-command.
 std::unique_ptr<cli::Command> createRootCommand(context::Context& ctx);
 std::unique_ptr<cli::Command> CreateRootCmd(context::Context& ctx);
 

@@ -8,10 +8,12 @@ namespace skyherd::cmd::tags {
 std::unique_ptr<cli::Command> TagsCmd(context::Context& ctx) {
   auto cmd = cmdutil::NewGroup("tag", "Manage tags associated with resources",
                                "Manage tags for grouping your clusters and other resources.");
-  cmd->AddCommand(TagCreateCmd(ctx));
-  cmd->AddCommand(TagUpdateCmd(ctx));
-  cmd->AddCommand(TagDeleteCmd(ctx));
-  cmd->AddCommand(TagsShowCmd(ctx));
+  cmd->AddCommandsOnDemand([&ctx](cli::Command& group) {
+    group.AddCommand(TagCreateCmd(ctx));
+    group.AddCommand(TagUpdateCmd(ctx));
+    group.AddCommand(TagDeleteCmd(ctx));
+    group.AddCommand(TagsShowCmd(ctx));
+  });
   return cmd;
 }
 

@@ -13,9 +13,36 @@ using fmt::Quote;
 
 Command* Command::AddCommand(std::unique_ptr<Command> child) {
   if (child.get() == this) throw std::logic_error("command can't be a child of itself");
+  Commands();  // the ones made on demand come first
   child->parent_ = this;
   children_.push_back(std::move(child));
   return children_.back().get();
+}
+
+void Command::AddCommandsOnDemand(std::function<void(Command&)> add) {
+  if (!addOnDemand_) {
+    addOnDemand_ = std::move(add);
+    return;
+  }
+  addOnDemand_ = [first = std::move(addOnDemand_), then = std::move(add)](Command& c) {
+    first(c);
+    then(c);
+  };
+}
+
+const std::vector<std::unique_ptr<Command>>& Command::Commands() const {
+  if (addOnDemand_) {
+    auto add = std::move(addOnDemand_);
+    addOnDemand_ = nullptr;
+    add(const_cast<Command&>(*this));  // commands are never const objects: only seen as such
+  }
+  return children_;
+}
+
+const RunFuncE* Command::defaultRunE() const {
+  for (const Command* c = this; c; c = c->parent_)
+    if (c->defaultRunE_) return &c->defaultRunE_;
+  return nullptr;
 }
 
 Command& Command::Root() { return parent_ ? parent_->Root() : *this; }
@@ -39,7 +66,7 @@ std::string Command::UseLine() {
 bool Command::IsAvailableCommand() const {
   if (Hidden || (parent_ && parent_->helpCommand_ == this)) return false;
   return Runnable() ||
-         std::any_of(children_.begin(), children_.end(), [](const auto& c) { return c->IsAvailableCommand(); });
+         std::any_of(Commands().begin(), Commands().end(), [](const auto& c) { return c->IsAvailableCommand(); });
 }
 
 std::ostream& Command::OutOrStdout() const { return out_ ? *out_ : parent_ ? parent_->OutOrStdout() : std::cout; }
@@ -237,7 +264,7 @@ std::vector<std::string> withoutFirst(std::vector<std::string> args, const std::
 }  // namespace
 
 Command* Command::findNext(std::string_view word) {
-  for (auto& c : children_)
+  for (auto& c : Commands())
     if (c->Name() == word || c->HasAlias(word)) {
       c->calledAs_ = std::string(word);
       return c.get();
@@ -314,7 +341,11 @@ errors::Error Command::runHooks(const cli::Args& args) {
   if (auto err = validateRequiredFlags()) return err;
   if (auto err = validateFlagGroups()) return err;
   if (RunE) return RunE(*this, args);
-  if (Run) Run(*this, args);
+  if (Run) {
+    Run(*this, args);
+    return {};
+  }
+  if (const RunFuncE* run = defaultRunE()) return (*run)(*this, args);
   return {};
 }
 
@@ -341,7 +372,7 @@ std::vector<std::string> Command::SuggestionsFor(std::string_view typed) {
   if (SuggestionsMinimumDistance <= 0) SuggestionsMinimumDistance = 2;
   std::vector<std::string> out;
   std::string lowerTyped = detail::Lower(typed);
-  for (const auto& c : children_) {
+  for (const auto& c : Commands()) {
     if (!c->IsAvailableCommand()) continue;
     std::string name = c->Name();
     if (Levenshtein(typed, name, true) <= SuggestionsMinimumDistance || detail::Lower(name).rfind(lowerTyped, 0) == 0)

@@ -59,11 +59,15 @@ class Command {
 
   // Tree.
   Command* AddCommand(std::unique_ptr<Command> child);
-  const std::vector<std::unique_ptr<Command>>& Commands() const { return children_; }
+  // Sub-commands made on demand: `add` adds them (with AddCommand) the first time anything asks
+  // for the sub-commands, so that a command line builds only the commands on its path. Several
+  // calls add in the order they were made.
+  void AddCommandsOnDemand(std::function<void(Command&)> add);
+  const std::vector<std::unique_ptr<Command>>& Commands() const;
   Command* Parent() const { return parent_; }
   Command& Root();
   bool HasParent() const { return parent_ != nullptr; }
-  bool HasSubCommands() const { return !children_.empty(); }
+  bool HasSubCommands() const { return !children_.empty() || addOnDemand_; }
   void AddGroup(Group group) { groups_.push_back(std::move(group)); }
   const std::vector<Group>& Groups() const { return groups_; }
   void SetHelpCommandGroupID(std::string id) { helpGroupID_ = std::move(id); }
@@ -74,7 +78,9 @@ class Command {
   std::string CommandPath() const;  // "skyherd cluster show"
   std::string UseLine();
   std::string CalledAs() const { return calledAs_; }  // the word that selected it (alias or name)
-  bool Runnable() const { return RunE || Run; }
+  bool Runnable() const { return RunE || Run || defaultRunE(); }
+  // The action of this command and of every command below it that has none of its own.
+  void SetDefaultRunE(RunFuncE fn) { defaultRunE_ = std::move(fn); }
   bool IsAvailableCommand() const;  // listed in help and suggestions
 
   // Flags. Flags() holds the command's own flags and, once run, the inherited persistent ones.
@@ -136,6 +142,7 @@ class Command {
   std::string CompletionAnswer(const std::vector<std::string>& args, bool withDescriptions);
 
  private:
+  const RunFuncE* defaultRunE() const;
   void mergePersistentFlags();
   bool isInherited(const Flag* flag) const;
   Command* findNext(std::string_view word);
@@ -156,7 +163,10 @@ class Command {
   };
 
   Command* parent_ = nullptr;
-  std::vector<std::unique_ptr<Command>> children_;
+  // Filled on first look by addOnDemand_ (Commands() stays const for its callers).
+  mutable std::vector<std::unique_ptr<Command>> children_;
+  mutable std::function<void(Command&)> addOnDemand_;
+  RunFuncE defaultRunE_;
   std::vector<Group> groups_;
   std::string helpGroupID_;
   Command* helpCommand_ = nullptr;

@@ -232,5 +232,40 @@ TEST(CommandTest, PositionalArgumentsAfterRun) {
   EXPECT_EQ(t.tags, (std::vector<std::string>{"a", "b", "c"}));
 }
 
+// A group whose sub-commands are made on demand: they are made once, only when a command line,
+// help or completion looks below the group, and the tree's default action serves every command
+// without one of its own.
+TEST(CommandTest, SubCommandsMadeOnDemand) {
+  Tree t;
+  int made = 0;
+  auto g = std::make_unique<Command>("region", "Manage regions");
+  g->GroupID = "management";
+  g->AddCommandsOnDemand([&](Command& group) {
+    ++made;
+    group.AddCommand(std::make_unique<Command>("list", "List regions"));
+  });
+  Command* region = t.root->AddCommand(std::move(g));
+  std::string ran;
+  t.root->SetDefaultRunE([&](Command& cmd, const Args&) {
+    ran += cmd.Name() + " ";
+    return errors::Error{};
+  });
+
+  EXPECT_TRUE(region->HasSubCommands());
+  EXPECT_TRUE(region->Runnable());
+  EXPECT_NE(t.root->HelpString().find("\n  region      Manage regions"), std::string::npos);
+  EXPECT_FALSE(t.run({"--version"}).err);
+  EXPECT_EQ(made, 0);
+
+  auto [cmd, err] = t.run({"region", "list"});
+  EXPECT_FALSE(err);
+  EXPECT_EQ(cmd->CommandPath(), "skyherd region list");
+  EXPECT_EQ(ran, "list ");
+  EXPECT_EQ(t.run({"region", "li"}).cmd, region);
+  EXPECT_EQ(made, 1);
+  ASSERT_EQ(region->Commands().size(), 1u);
+  EXPECT_EQ(ran, "list region ");
+}
+
 }  // namespace
 }  // namespace skyherd::cli

@@ -38,7 +38,7 @@ void addFlagNames(const FlagSet& flags, std::string_view prefix, std::vector<std
 Completions Command::argumentCompletions(const cli::Args& args, std::string_view toComplete) {
   Completions result{{}, ShellCompDirective::Default};
   if (args.empty())
-    for (const auto& c : children_)
+    for (const auto& c : Commands())
       if ((c->IsAvailableCommand() || c.get() == helpCommand_) && startsWith(c->Name(), toComplete)) {
         result.candidates.push_back(c->Name() + "\t" + c->Short);
         result.directive = ShellCompDirective::NoFileComp;
@@ -106,7 +106,7 @@ std::string Command::CompletionAnswer(const std::vector<std::string>& words, boo
 }
 
 void Command::initCompleteCmd() {
-  for (const auto& c : children_)
+  for (const auto& c : Commands())
     if (c->Name() == kCompleteCmd) return;
   auto complete = std::make_unique<Command>(std::string(kCompleteCmd) + " [command-line]",
                                             "Request shell completion choices for the specified command-line");

@@ -23,12 +23,12 @@ std::string padRight(const std::string& s, std::size_t width) {
 
 std::size_t Command::namePadding() const {
   std::size_t width = kMinNamePadding;
-  for (const auto& c : children_) width = std::max(width, c->Name().size());
+  for (const auto& c : Commands()) width = std::max(width, c->Name().size());
   return width;
 }
 
 bool Command::allChildrenHaveGroup() const {
-  return std::all_of(children_.begin(), children_.end(), [this](const auto& c) {
+  return std::all_of(Commands().begin(), Commands().end(), [this](const auto& c) {
     return !(c->IsAvailableCommand() || c.get() == helpCommand_) || !c->GroupID.empty();
   });
 }
@@ -36,7 +36,7 @@ bool Command::allChildrenHaveGroup() const {
 // One line per listed sub-command of the group (all sub-commands when `groupID` is null).
 std::string Command::commandList(std::string_view groupID) const {
   std::string out;
-  for (const auto& c : children_) {
+  for (const auto& c : Commands()) {
     if (!(c->IsAvailableCommand() || c.get() == helpCommand_) || c->GroupID != groupID) continue;
     out += "\n  " + padRight(c->Name(), namePadding()) + " " + c->Short;
   }
@@ -46,7 +46,7 @@ std::string Command::commandList(std::string_view groupID) const {
 std::string Command::UsageString() {
   mergePersistentFlags();
   bool hasSubCommands =
-      std::any_of(children_.begin(), children_.end(), [](const auto& c) { return c->IsAvailableCommand(); });
+      std::any_of(Commands().begin(), Commands().end(), [](const auto& c) { return c->IsAvailableCommand(); });
   std::string out = "Usage:";
   if (Runnable()) out += "\n  " + UseLine();
   if (hasSubCommands) out += "\n  " + CommandPath() + " [command]";
@@ -91,7 +91,7 @@ errors::Error Command::Help() {
 
 void Command::InitDefaultHelpCmd() {
   if (!HasSubCommands() || helpCommand_) return;
-  for (const auto& c : children_)
+  for (const auto& c : Commands())
     if (c->Name() == "help") return;
   auto help = std::make_unique<Command>("help [command]", "Help about any command");
   help->Long = "Help provides help for any command in the application.\nSimply type " + Name() +

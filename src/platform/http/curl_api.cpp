@@ -1,36 +1,29 @@
 #include "platform/http/curl_api.hpp"
 
-#include <dlfcn.h>
-
 #include <mutex>
 #include <string>
+
+#include "platform/dl/dl.hpp"
 
 namespace skyherd::http {
 namespace {
 
 CurlApi loaded{};
 
-template <class F>
-bool resolve(void* lib, const char* name, F& fn) {
-  fn = reinterpret_cast<F>(dlsym(lib, name));
-  return fn != nullptr;
-}
+using dl::Resolve;
 
 bool resolveAll(void* lib, CurlApi& api) {
-  return resolve(lib, "curl_global_init", api.global_init) && resolve(lib, "curl_easy_init", api.easy_init) &&
-         resolve(lib, "curl_easy_cleanup", api.easy_cleanup) && resolve(lib, "curl_easy_setopt", api.easy_setopt) &&
-         resolve(lib, "curl_easy_perform", api.easy_perform) && resolve(lib, "curl_easy_getinfo", api.easy_getinfo) &&
-         resolve(lib, "curl_easy_strerror", api.easy_strerror) && resolve(lib, "curl_slist_append", api.slist_append) &&
-         resolve(lib, "curl_slist_free_all", api.slist_free_all) && resolve(lib, "curl_url", api.url) &&
-         resolve(lib, "curl_url_cleanup", api.url_cleanup) && resolve(lib, "curl_url_set", api.url_set) &&
-         resolve(lib, "curl_url_get", api.url_get) && resolve(lib, "curl_url_strerror", api.url_strerror) &&
-         resolve(lib, "curl_free", api.free);
+  return Resolve(lib, "curl_global_init", api.global_init) && Resolve(lib, "curl_easy_init", api.easy_init) &&
+         Resolve(lib, "curl_easy_cleanup", api.easy_cleanup) && Resolve(lib, "curl_easy_setopt", api.easy_setopt) &&
+         Resolve(lib, "curl_easy_perform", api.easy_perform) && Resolve(lib, "curl_easy_getinfo", api.easy_getinfo) &&
+         Resolve(lib, "curl_easy_strerror", api.easy_strerror) && Resolve(lib, "curl_slist_append", api.slist_append) &&
+         Resolve(lib, "curl_slist_free_all", api.slist_free_all) && Resolve(lib, "curl_url", api.url) &&
+         Resolve(lib, "curl_url_cleanup", api.url_cleanup) && Resolve(lib, "curl_url_set", api.url_set) &&
+         Resolve(lib, "curl_url_get", api.url_get) && Resolve(lib, "curl_url_strerror", api.url_strerror) &&
+         Resolve(lib, "curl_free", api.free);
 }
 
-errors::Error loadError() {
-  const char* why = dlerror();
-  return errors::New(std::string("cannot load libcurl: ") + (why ? why : "unknown reason"));
-}
+errors::Error loadError() { return dl::LoadError("libcurl"); }
 
 }  // namespace
 
