@@ -8,6 +8,7 @@
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/flag.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::faraway_replica {
@@ -60,14 +61,12 @@ std::unique_ptr<cli::Command> ShowFarawayReplicaClustersCmd(context::Context& ct
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
   const auto& fc = common::FlagConsts;
-  auto text = [&](const auto& f, std::string* target, const char* usage) {
-    cmd->Flags().StringVar(target, std::string(f.Long), std::string(f.Short), "", usage);
-  };
-  text(fc.ID, &o->ClusterID,
-       "Unique identity of source postgres cluster which user wants to fetch connected faraway replicas.");
-  text(fc.Provider, &o->finder->search.Provider, "Cloud provider ID of source cluster.");
-  text(fc.Region, &o->finder->search.Region, "Region ID of source cluster.");
-  text(fc.Name, &o->finder->search.Name, "Name of source cluster.");
+  cmdutil::StringFlag(
+      *cmd, fc.ID, o->ClusterID,
+      "Unique identity of source postgres cluster which user wants to fetch connected faraway replicas.");
+  cmdutil::StringFlag(*cmd, fc.Provider, o->finder->search.Provider, "Cloud provider ID of source cluster.");
+  cmdutil::StringFlag(*cmd, fc.Region, o->finder->search.Region, "Region ID of source cluster.");
+  cmdutil::StringFlag(*cmd, fc.Name, o->finder->search.Name, "Name of source cluster.");
   const std::string id(fc.ID.Long);
   // --id excludes the search flags (a plain error); outside interactive mode the cluster must be
   // named by --id or by all three search flags.
