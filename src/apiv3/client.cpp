@@ -83,6 +83,16 @@ errors::Error addContextAuth(const RequestContext& ctx, http::Headers& h) {
   return {};
 }
 
+// Whether a decoded error model says anything: one whose JSON form is empty ({} or null: an
+// answer that does not have the model's shape) is no model.
+bool holdsSomething(const value::Value& model) {
+  if (model.isNull()) return false;
+  if (model.isMap()) return !model.asMap().empty();
+  if (!model.isRecord()) return true;
+  const auto& fields = model.asRecord().fields;
+  return std::any_of(fields.begin(), fields.end(), [](const value::Field& f) { return !f.omitted && !f.key.empty(); });
+}
+
 errors::Error errorFor(const Operation& op, const http::Response& resp) {
   auto e = std::make_shared<GenericSwaggerError>(resp.body, resp.Status());
   for (const auto& m : op.errorModels) {
@@ -95,7 +105,7 @@ errors::Error errorFor(const Operation& op, const http::Response& resp) {
     value::Value view;
     if (auto err = m.decode(resp.body, model, view))
       e->setText(err.message());
-    else
+    else if (holdsSomething(view))
       e->setModel(std::move(model), std::move(view));
     break;
   }
@@ -224,7 +234,8 @@ errors::Error APIClient::buildPath(const RequestContext& ctx, const Operation& o
     params.insert(params.begin(), PathParam{"projectId", std::move(id)});
   }
   for (const auto& p : params) {
-    if (p.value == "." || p.value == "..")
+    // An empty, "." or ".." segment would make the service read another path than the one meant.
+    if (p.value.empty() || p.value == "." || p.value == "..")
       return errors::New("path value \"" + p.value + "\" for {" + std::string(p.name) + "} is not allowed");
     replaceAll(url, "{" + std::string(p.name) + "}", http::EscapeSegment(p.value));
   }

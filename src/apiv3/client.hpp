@@ -88,10 +88,14 @@ errors::Error getProjectIdFrom(const RequestContext& ctx, std::string& id);
 // model did not decode) as its text, the raw body, and the decoded error model if any.
 class GenericSwaggerError : public errors::ErrorBase {
  public:
-  GenericSwaggerError(std::string body, std::string text) : body_(std::move(body)), error_(std::move(text)) {}
+  // `status`: the answer's status line, also the error's text until setText() replaces it.
+  GenericSwaggerError(std::string body, std::string status)
+      : body_(std::move(body)), status_(status), error_(std::move(status)) {}
 
   std::string message() const override { return error_; }
   const std::string& Body() const { return body_; }
+  // The answer's status line ("500 Internal Server Error").
+  const std::string& Status() const { return status_; }
   bool HasModel() const { return model_.has_value(); }
   // The decoded model as a dynamic value (a record of its type); null when there is none.
   const value::Value& Model() const { return modelValue_; }
@@ -109,6 +113,7 @@ class GenericSwaggerError : public errors::ErrorBase {
 
  private:
   std::string body_;
+  std::string status_;
   std::string error_;
   std::any model_;
   value::Value modelValue_;

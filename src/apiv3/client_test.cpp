@@ -151,11 +151,6 @@ TEST(BuildPath, EscapingAndProjectIdTable) {
        {},
        RequestContext().WithValue(CtxProjectID, true),
        "can't get project id"},
-      {"empty project id is an empty segment",
-       "/projects/{projectId}/x",
-       {},
-       RequestContext().WithValue(CtxProjectID, ""),
-       "https://svc.test/api/v3/projects//x"},
       {"project id as an argument",
        "/projects/{projectId}",
        {{"projectId", "p/2"}},
@@ -187,6 +182,16 @@ TEST(BuildPath, EscapingAndProjectIdTable) {
        {{"clusterId", ".."}},
        RequestContext(),
        "path value \"..\" for {clusterId} is not allowed"},
+      {"empty refused",
+       "/clusters/{clusterId}",
+       {{"clusterId", ""}},
+       RequestContext(),
+       "path value \"\" for {clusterId} is not allowed"},
+      {"empty project id from the context refused",
+       "/projects/{projectId}/clusters",
+       {},
+       RequestContext().WithValue(CtxProjectID, ""),
+       "path value \"\" for {projectId} is not allowed"},
       {"three dots are a name",
        "/clusters/{clusterId}",
        {{"clusterId", "..."}},
@@ -293,6 +298,7 @@ TEST_F(RoutineTest, NothingIsSentWhenTheRequestCannotBeBuilt) {
   const Case cases[] = {
       {"no project id", RequestContext(), "/projects/{projectId}/probes", {}, std::nullopt, "can't get project id"},
       {"dot segment", ctx, "/probes/{id}", {{"id", ".."}}, std::nullopt, "path value \"..\" for {id} is not allowed"},
+      {"empty segment", ctx, "/probes/{id}/x", {{"id", ""}}, std::nullopt, "path value \"\" for {id} is not allowed"},
       {"body that cannot be encoded", ctx, "/probes", {}, notFinite, "json: unsupported value"},
   };
   for (const auto& c : cases) {
@@ -328,7 +334,7 @@ TEST_F(RoutineTest, AnswersDecodedByStatusAndContentType) {
        "malformed answer (200 OK): exceeded max depth"},
       {"404 JSON model", fake::Json(404, R"({"message":"no such probe"})"), "", "404 Not Found", true,
        R"({"message":"no such probe"})"},
-      {"404 empty object still a model", fake::Json(404, "{}"), "", "404 Not Found", true, "{}"},
+      {"404 empty object, the model's member written empty", fake::Json(404, "{}"), "", "404 Not Found", true, "{}"},
       {"404 HTML", fake::Text(404, "text/html", html), "", "undefined response type", false, html},
       {"400 model that does not decode", fake::Json(400, R"({"message":1})"), "", "json: wrong type for message", false,
        R"({"message":1})"},
@@ -370,6 +376,31 @@ TEST_F(RoutineTest, ModelKeepsTheDecodedError) {
   ASSERT_TRUE(api);
   EXPECT_EQ(api->ModelAs<Fault>()->Message, "no such probe");
   EXPECT_EQ(api->Model().asRecord().type, "Fault");
+}
+
+// The service's error models: an answer that fills none of a model's members is no model, so the
+// error names the status instead of printing an empty object.
+TEST_F(RoutineTest, AnErrorModelThatHoldsNothingIsNoModel) {
+  struct Case {
+    std::string name;
+    fake::Handler answer;
+    bool wantModel;
+  };
+  const Case cases[] = {
+      {"another shape", fake::Json(500, R"({"message":"database exploded"})"), false},
+      {"empty object", fake::Json(500, "{}"), false},
+      {"the model's shape", fake::Json(500, R"({"error":{"message":"m","reference":"r","status":500}})"), true},
+  };
+  for (const auto& c : cases) {
+    svc.On("GET", "/api/v3/probe", c.answer);
+    auto r =
+        client->Call<Probe>(ctx, Operation{.method = "GET", .path = "/probe", .errorModels = StandardErrorModels()});
+    const auto* api = r.err.is<GenericSwaggerError>();
+    ASSERT_TRUE(api) << c.name;
+    EXPECT_EQ(api->HasModel(), c.wantModel) << c.name;
+    EXPECT_EQ(api->Status(), "500 Internal Server Error") << c.name;
+    EXPECT_EQ(r.err.message(), "500 Internal Server Error") << c.name;
+  }
 }
 
 TEST_F(RoutineTest, TextAnswersKeepTheirText) {

@@ -40,7 +40,7 @@ void LogLine(std::string_view message) {
   auto& l = logger();
   std::lock_guard lock(l.mu);
   std::string line = l.prefix + timestamp();
-  line.append(fmt::Printable(message));  // debug lines quote answers as received
+  line.append(fmt::Printable(message, fmt::LineFeeds::Keep));  // debug lines quote answers as received
   if (line.back() != '\n') line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -31,7 +31,7 @@ void ExitFailureFunc(int code, const errors::Error& err, const EndFunc& end) {
   if (err) {
     std::string text = err.message();
     status = ExitStatusFor(code, text);
-    text = fmt::Printable(text) + '\n';  // may quote a stored file or an answer
+    text = fmt::Printable(text, fmt::LineFeeds::Keep) + '\n';  // may quote a stored file or an answer
     std::fputs(text.c_str(), stderr);
   }
   if (BoolProp("interactive_shell_enabled", false)) {

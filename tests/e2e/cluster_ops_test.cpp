@@ -71,6 +71,18 @@ TEST_F(ClusterOpsE2E, DeleteAndPause) {
   EXPECT_NE(r.err.find("are mutually exclusive flag set"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
 
+  // a project listed without an id: nothing is sent under it
+  svc.On("GET", "/api/v3/projects",
+         fake::Json(200, R"({"data":[{"projectId":"","projectName":"A","clusterCount":0,"userCount":1}]})"));
+  const auto before = svc.Requests().size();
+  r = run({"cluster", "delete", "--id", "c1", "--yes"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "path value \"\" for {projectId} is not allowed\n");
+  ASSERT_EQ(svc.Requests().size(), before + 1);  // the project list only
+  EXPECT_EQ(svc.Requests().back().path, "/api/v3/projects");
+  svc.On("GET", "/api/v3/projects",
+         fake::Json(200, R"({"data":[{"projectId":"prj1","projectName":"A","clusterCount":2,"userCount":1}]})"));
+
   ASSERT_EQ(run({"config", "set", "confirm_mode", "on"}).status, 0);
   svc.On("POST", kClusters + "/c1/pause", fake::Json(202, R"({"data":{"clusterId":"c1"}})"));
   r = run({"cluster", "pause", "--id", "c1"}, "n\n");

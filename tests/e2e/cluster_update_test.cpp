@@ -30,13 +30,13 @@ class ClusterUpdateE2E : public AccessKeyE2E {
 
 TEST_F(ClusterUpdateE2E, ChangedSettingsGoOutInOnePatch) {
   auto r = run({"cluster", "update", "--id", "c1", "--new-name", "db2", "--ha-replicas", "1", "--volume-size", "8Gi",
-                "--maintenance-window=false", "--tags", "env=red", "-P", "A", "--yes"});
+                "--volume-iops", "3000000000", "--maintenance-window=false", "--tags", "env=red", "-P", "A", "--yes"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "Update Cluster operation has started\nCluster ID is \"c1\"\n");
   EXPECT_EQ(r.out, "");
   auto sent = requests("PATCH", kClusters + "/c1");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(json(sent[0].body), json(R"({"clusterName":"db2","storage":{"size":"8Gi"},
+  EXPECT_EQ(json(sent[0].body), json(R"({"clusterName":"db2","storage":{"size":"8Gi","iops":"3000000000"},
       "clusterArchitecture":{"clusterArchitectureId":"ha","nodes":2},"maintenanceWindow":{"isEnabled":false},
       "tags":[{"color":"red","tagName":"env"}]})"))
       << sent[0].body;

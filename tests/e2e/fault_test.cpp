@@ -37,12 +37,16 @@ TEST_F(FaultE2E, BrokenAnswersAreErrors) {
     std::string errHas;    // and holds
   } cases[] = {
       {"dropped after the request", fake::Drop(), "Get \"", kProjects},
-      {"500", fake::Json(500, R"({"message":"down"})"), "", ""},
+      // an error model that holds nothing is no model: the status names the failure
+      {"500 of another shape", fake::Json(500, R"({"message":"database exploded"})"),
+       "500 Internal Server Error: {\"message\":\"database exploded\"}\n", ""},
+      {"500 without a body", fake::Json(500, ""), "500 Internal Server Error\n", ""},
       {"garbled", fake::Garbled(), "malformed answer (200 OK): ", ""},
       {"truncated", fake::Json(200, R"({"data":[{"projectId":"prj1","projectN)"), "malformed answer (200 OK): ", ""},
       {"nested too deep", fake::Json(200, R"({"data":[{"projectId":"p","x":)" + deep + "}]}"),
        "malformed answer (200 OK): exceeded max depth", ""},
-      {"error page with escapes, cut", fake::Text(502, "text/html", hostilePage), "<html>\\x1b]0;owned\\x07\\x1b[2J",
+      {"error page with escapes, cut", fake::Text(502, "text/html", hostilePage),
+       "502 Bad Gateway: <html>\\x1b]0;owned\\x07\\x1b[2J",
        "... (" + std::to_string(hostilePage.size()) + " bytes in all)\n"},
   };
   const std::string before = stored();
@@ -56,6 +60,42 @@ TEST_F(FaultE2E, BrokenAnswersAreErrors) {
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << c.name;
     EXPECT_LT(r.err.size(), 4096u) << c.name;
     EXPECT_EQ(stored(), before) << c.name;
+  }
+}
+
+TEST_F(FaultE2E, ErrorModelsThatHoldSomethingPrintAsJSON) {
+  svc.On("GET", kProjects, fake::Json(500, R"({"error":{"message":"database exploded","reference":"r","status":500}})"));
+  auto r = run({"project", "show"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "{\"error\":{\"message\":\"database exploded\",\"reference\":\"r\",\"status\":500}}\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// The report of a new cluster quotes the id the service gave: nothing of it reaches the terminal
+// raw, the hint to follow the cluster included.
+TEST_F(FaultE2E, HostileIdOfANewCluster) {
+  svc.On("POST", "/api/v3/projects/prj1/clusters",
+         fake::Json(200, R"({"data":{"clusterId":"c\u202e\u2066\u200f\u2028\u0085\u009b2J"}})"));
+  const std::string file = home.path() + "/c.yaml";
+  const std::string common =
+      "provider: aws\nclusterName: db1\npassword: secret-password\npostgresType: postgres\npostgresVersion: 16\n"
+      "region: us-east-1\ninstanceType: aws:m5\nnetworking: public\n";
+  const struct {
+    const char* group;
+    std::string yaml;
+  } cases[] = {
+      {"cluster", "clusterArchitecture: single\nvolumeType: gp3\n" + common},
+      {"analytics", common},
+  };
+  for (const auto& c : cases) {
+    core::testing::writeFile(file, c.yaml);
+    auto r = run({c.group, "create", "-F", file, "-P", "A", "-y"});
+    ASSERT_EQ(r.status, 0) << c.group << ": " << r.err;
+    EXPECT_TRUE(r.err.ends_with(std::string("To check current state, run: skyherd ") + c.group +
+                                " show --id c\\u202e\\u2066\\u200f\\u2028\\u0085\\u009b2J\n"))
+        << r.err;
+    for (const char* raw : {"\u202e", "\u2066", "\u200f", "\u2028", "\u0085", "\u009b"})
+      EXPECT_EQ(r.err.find(raw), std::string::npos) << c.group << ": " << r.err;
   }
 }
 

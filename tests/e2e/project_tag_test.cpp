@@ -40,6 +40,25 @@ TEST_F(ProjectTagE2E, ProjectCreateBecomesTheDefaultAndDeleteOfAnotherKeepsIt) {
   EXPECT_EQ(r.err.rfind("[id], [name] are mutually exclusive\n", 0), 0u) << r.err;
 }
 
+// On a terminal, in an organisation without tags: the selection of existing tags is skipped and
+// the new-tag question is asked.
+TEST_F(ProjectTagE2E, InteractiveCreateWithoutExistingTagsAsksForNewOnes) {
+  svc.On("GET", "/api/v3/tags", fake::Json(200, R"({"data":[]})"));
+  svc.On("POST", "/api/v3/projects", fake::Json(200, R"({"data":{"projectId":"prj2"}})"));
+  auto r = RunSkyherd({"project", "create"}, {.env = {{"APPDATA", home.path()}, {"TERM", "dumb"}},
+                                              .unset = {"SKHD_ACCESS_KEY", "SKHD_ADDRESS", "SKHD_PORT"},
+                                              .input = "Asked\rnew=#123456\r\ry\r",
+                                              .terminal = true});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("Select existing tags"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Create new tags to assign"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("create project operation succeeded"), std::string::npos) << r.out;
+  EXPECT_EQ(requests("GET", "/api/v3/tags").size(), 1u);
+  auto created = requests("POST", "/api/v3/projects");
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].body, "{\"projectName\":\"Asked\",\"tags\":[{\"color\":\"#123456\",\"tagName\":\"new\"}]}\n");
+}
+
 TEST_F(ProjectTagE2E, ProjectShowInEveryMode) {
   auto r = run({"project", "show"});
   ASSERT_EQ(r.status, 0) << r.err;

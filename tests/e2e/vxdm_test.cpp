@@ -115,6 +115,8 @@ TEST_F(VxdmE2E, FileCommandsRefuseBeforeAnyChange) {
        "witness group 1: invalid start day for custom maintenance window: fryday\n"},
       {{"vxdm", "update", "-F", file("u.yaml", "clusterId: c-1\ndataGroups: [{groupId: W}]\n"), "-y"},
        "Data group of ID 'W' does not exist in cluster groups\n"},
+      {{"vxdm", "update", "-F", file("u2.yaml", "clusterId: c-1\ndataGroups: [{instanceType: big}]\n"), "-y"},
+       "Data group of ID '' does not exist in cluster groups\n"},
       {{"vxdm", "add-group", "-F", file("a.yaml", "clusterId: c-1\npassword: short\n"), "-y"},
        "validation error: field validation for 'password' is failed, should greater than or equal to 12\n\n"},
       {{"vxdm", "restore", "-F",
@@ -132,8 +134,12 @@ TEST_F(VxdmE2E, FileCommandsRefuseBeforeAnyChange) {
 }
 
 TEST_F(VxdmE2E, UpdateAddGroupAndDeleteGroupSendEveryGroup) {
+  // a witness entry without a group id is ignored like an unknown one
   auto r = run({"vxdm", "update", "-F",
-                file("u.yaml", "clusterId: c-1\ndataGroups: [{groupId: B, instanceType: big}]\n"), "-y"});
+                file("u.yaml",
+                     "clusterId: c-1\ndataGroups: [{groupId: B, instanceType: big}]\nwitnessGroups: [{groupId: '', "
+                     "customMaintenanceWindow: {maintenanceStartDay: monday, maintenanceStartTime: '01:00'}}]\n"),
+                "-y"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "Update Cluster operation has started\nCluster ID is \"c-1\"\n");
   r = run({"vxdm", "delete-group", "--id", "c-1", "--group-id", "A", "-y"});
@@ -214,6 +220,10 @@ TEST_F(VxdmE2E, ShowAndGroupViews) {
   auto listed = requests("GET", "/api/v3/projects/prj1/clusters");
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].query, "clusterArchitectureIds=vxdm");
+
+  r = run({"vxdm", "show", "--id", "", "-o", "table"});  // an empty id lists as well
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(requests("GET", "/api/v3/projects/prj1/clusters").size(), 2u);
 
   r = run({"vxdm", "show", "--id", "c-1", "-o", "table"});
   ASSERT_EQ(r.status, 0) << r.err;

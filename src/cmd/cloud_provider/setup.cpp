@@ -15,6 +15,7 @@
 #include "pkg/scripts/scripts.hpp"
 #include "pkg/validation/validation.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 #include "platform/http/http.hpp"
 
 namespace skyherd::cmd::cloud_provider {
@@ -221,7 +222,7 @@ errors::Error doRun(cli::Command& cmd, setupCSPOption& o) {
     return err;
   }
   cmd.ErrOrStderr() << fmt::Sprintf(messages::SETUP_CSP_OUTPUT_3, o.workDir, o.provider)
-                    << fmt::Sprintf(" --project '%s'", ShellQuoted(o.projectName)) << '\n';
+                    << fmt::Sprintf(" --project '%s'", fmt::Printable(ShellQuoted(o.projectName))) << '\n';
   return {};
 }
 

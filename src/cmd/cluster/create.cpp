@@ -11,6 +11,7 @@
 #include "messages/messages.hpp"
 #include "pkg/utils/backoff.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::cluster {
 namespace {
@@ -130,7 +131,7 @@ errors::Error getTDEInfo(context::Context& ctx, std::ostream& out, const std::st
       break;
     }
   }
-  std::string identity = common::Printable(cluster.PgIdentity.value_or("unknown"));
+  std::string identity = fmt::Printable(cluster.PgIdentity.value_or("unknown"));
   std::string provider = cluster.Provider ? cluster.Provider->CloudProviderId : "";
   std::string_view format = "unknown provider with pgIdentity %v";
   if (provider == "aws" || provider == "hsky:aws") format = messages::INFO_CREATE_CLUSTER_WITH_TDE_KEY_AWS;

@@ -125,6 +125,20 @@ TEST_F(LifecycleTest, RefusalsComeBeforeAnyChange) {
   }
 }
 
+// A project listed without an id cannot name a path: nothing is sent under it.
+TEST_F(LifecycleTest, AProjectWithoutAnIdSendsNothing) {
+  on("GET", "/projects",
+     R"({"data":[{"projectId":"","projectName":"P1","cloudProviders":[],"clusterCount":0,"userCount":1}]})");
+  for (const char* command : {"delete", "pause", "resume"}) {
+    build(ClusterCmd);
+    EXPECT_EQ(run({"cluster", command, "--id", "X", "--yes"}).message(),
+              "path value \"\" for {projectId} is not allowed")
+        << command;
+    EXPECT_EQ(sent().size(), 1u) << command;  // the project list only
+    EXPECT_EQ(err.str(), "") << command;
+  }
+}
+
 TEST_F(LifecycleTest, ByNameFindsTheGroupsKind) {
   const std::string listing = std::string(P) + "/clusters";
   on("GET", listing,

@@ -99,6 +99,8 @@ TEST_F(RestoreTest, ClusterBodyRepeatsTheSourceExceptWhatFlagsChange) {
       {{"--ha-replicas", "1"}, "{}"},  // not given architecture: the default replica count changes nothing
       {{"--volume-iops", "3000", "--volume-size", "20Gi"},
        R"({"storage":{"volumeTypeId":"gp3","volumePropertiesId":"gp3","size":"20Gi","iops":"3000"}})"},
+      {{"--volume-iops", "3000000000"},
+       R"({"storage":{"volumeTypeId":"gp3","volumePropertiesId":"gp3","size":"10Gi","iops":"3000000000"}})"},
       {{"--pgvector", "--postgis"},
        R"({"extensions":[{"enabled":true,"extensionId":"pgvector"},{"enabled":true,"extensionId":"postgis"}]})"},
       {{"--postgis=false"}, R"({"extensions":[]})"},

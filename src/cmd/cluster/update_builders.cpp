@@ -128,7 +128,7 @@ errors::Error updateClusterArchitecture(apiv3::PatchCluster& body, const UpdateF
   if (arch.empty()) return {};
   if (arch == "ha") {
     body.ClusterArchitecture = std::make_shared<apiv3::ClusterArchitecture2>(
-        apiv3::ClusterArchitecture2{.ClusterArchitectureId = "ha", .Nodes = in.HaReplicas + 1.0});
+        apiv3::ClusterArchitecture2{.ClusterArchitectureId = "ha", .Nodes = static_cast<double>(in.HaReplicas) + 1});
   } else if (arch == "single") {
     body.ClusterArchitecture = std::make_shared<apiv3::ClusterArchitecture2>(
         apiv3::ClusterArchitecture2{.ClusterArchitectureId = "single", .Nodes = 1});
@@ -145,7 +145,7 @@ errors::Error updateHaReplicas(apiv3::PatchCluster& body, const UpdateFlags& in,
   std::string arch = cluster.ClusterArchitecture ? cluster.ClusterArchitecture->ClusterArchitectureId : "";
   if (arch != "ha") return errors::New(std::string(messages::INVALID_REPLICA_ARCH));
   body.ClusterArchitecture = std::make_shared<apiv3::ClusterArchitecture2>(
-      apiv3::ClusterArchitecture2{.ClusterArchitectureId = "ha", .Nodes = in.HaReplicas + 1.0});
+      apiv3::ClusterArchitecture2{.ClusterArchitectureId = "ha", .Nodes = static_cast<double>(in.HaReplicas) + 1});
   return {};
 }
 
@@ -251,7 +251,7 @@ template <auto Field>
 void bindSwitch(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
   common::AddFlag{flags}.Switch(spec, &(o.Values.*Field));
 }
-template <auto Field, int Default>
+template <auto Field, std::int64_t Default>
 void bindNumber(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
   common::AddFlag{flags}.Number(spec, &(o.Values.*Field), Default);
 }

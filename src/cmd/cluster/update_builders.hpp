@@ -33,11 +33,11 @@ struct UpdateFlags {
   std::string Networking;
   std::string CidrBlocks;
   std::string ClusterArch;
-  int HaReplicas = 2;
+  std::int64_t HaReplicas = 2;
   std::map<std::string, std::string> PgConfig;
   std::string VolumeProperties;
   std::string VolumeSize;
-  int VolumeIops = 0;
+  std::int64_t VolumeIops = 0;
   std::string BackupRetentionPeriod;
   bool ReadOnlyWorkloads = false;
   bool IamAuthentication = false;

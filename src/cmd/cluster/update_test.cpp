@@ -90,6 +90,7 @@ TEST_F(UpdateCommands, EachFlagSendsOnlyWhatItChanges) {
        R"({"pgConfig":[{"name":"array_nulls","value":"false"},{"name":"work_mem","value":"64MB"}]})"},
       {{"cluster", "update", "--id", "c1", "--volume-size", "8Gi", "--volume-iops", "3000"},
        R"({"storage":{"size":"8Gi","iops":"3000"}})"},
+      {{"cluster", "update", "--id", "c1", "--volume-iops", "3000000000"}, R"({"storage":{"iops":"3000000000"}})"},
       {{"cluster", "update", "--id", "c3", "-V", "P2"}, R"({"storage":{"volumePropertiesId":"P2"}})"},
       {{"cluster", "update", "--id", "c1", "--backup-retention-period", "4W"}, R"({"backupRetentionPeriod":"4w"})"},
       {{"cluster", "update", "--id", "c1", "--read-only-workloads=false", "--iam-authentication",

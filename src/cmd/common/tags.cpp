@@ -25,6 +25,9 @@ errors::Error PromptSelectAssignTags(context::Context& ctx, std::vector<apiv3::T
   std::vector<std::string> names;
   for (const auto& tag : res.value.Data.value_or(std::vector<apiv3::Tag>{})) names.push_back(tag.TagName);
   std::sort(names.begin(), names.end());
+  // An organisation without tags has nothing to choose from: the selection is skipped, and the
+  // new-tag questions that follow it still run.
+  if (names.empty()) return {};
 
   auto widget = std::make_shared<prompt::MultiSelectPrompter>();
   widget->Items = std::move(names);

@@ -62,10 +62,21 @@ TEST_F(TagsTest, NonInteractiveStillFetchesTheTags) {
   EXPECT_NE(PromptSelectAssignTags(*ctx, tags).message().find("503"), std::string::npos);
 }
 
+TEST_F(TagsTest, NoExistingTagsSkipsTheSelectionOnly) {
+  for (const char* answer : {R"({"data": []})", R"({})"}) {
+    on("GET", "/tags", answer);
+    feed("new=#00FF00\n\n");
+    ASSERT_FALSE(PromptSelectAssignTags(*ctx, tags)) << answer;
+    ASSERT_FALSE(PromptCreateAssignTags(*ctx, tags)) << answer;
+    EXPECT_EQ(out.str().find("Select existing tags"), std::string::npos) << answer;
+    EXPECT_EQ(bodies(tags), (std::vector<std::string>{R"({"color":"#00FF00","tagName":"new"})"})) << answer;
+    tags.clear();
+    out.str("");
+  }
+  EXPECT_EQ(requestsTo("/tags"), 2u);
+}
+
 TEST_F(TagsTest, FailuresAddNothing) {
-  on("GET", "/tags", R"({"data": []})");
-  EXPECT_EQ(PromptSelectAssignTags(*ctx, tags).message(),
-            "there are no options available to select a \"Select existing tags to assign\"");
   feed("tag1\n");  // the input ends before the empty answer
   EXPECT_TRUE(PromptCreateAssignTags(*ctx, tags));
   EXPECT_TRUE(tags.empty());

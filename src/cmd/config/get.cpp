@@ -5,6 +5,7 @@
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/config/config.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::config {
 
@@ -22,7 +23,7 @@ std::unique_ptr<cli::Command> GetCmd(context::Context& ctx) {
     if (auto err = promptForKeyValue(ctx, key, nullptr)) return err;
     std::string value;
     if (auto err = ctx.settings.Get(key, value)) return err;
-    self.ErrOrStderr() << value << '\n';
+    self.ErrOrStderr() << fmt::Printable(value) << '\n';
     return {};
   };
   ctx.UseFlags(*cmd, {context::ApplyFlag::FlagInteractive});

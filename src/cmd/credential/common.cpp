@@ -8,6 +8,7 @@
 #include "pkg/config/config.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::credential {
 
@@ -67,9 +68,9 @@ errors::Error MakeContextCredential(context::Context& ctx, const std::string& na
 
 errors::Error AnnounceAndSwitch(context::Context& ctx, std::ostream& out, std::string_view success,
                                 const std::string& name) {
-  out << fmt::Sprintf(success, name) << '\n';
+  out << fmt::Sprintf(success, fmt::Printable(name)) << '\n';
   if (auto err = MakeContextCredential(ctx, name)) return err;
-  out << fmt::Sprintf(messages::SUCCESS_SWITCH_CONTEXT, name) << std::flush;
+  out << fmt::Sprintf(messages::SUCCESS_SWITCH_CONTEXT, fmt::Printable(name)) << std::flush;
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::credential {
 namespace {
@@ -43,7 +44,7 @@ errors::Error organizationId(const apiv3::Organizations& orgs, const std::string
         id = org.OrganizationId;
         return {};
       }
-      names.push_back(org.OrganizationName);
+      names.push_back(fmt::Printable(org.OrganizationName));
     }
   }
   return fmt::Errorf("the organization %q is not in list %v", name, names);

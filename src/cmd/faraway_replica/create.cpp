@@ -16,6 +16,7 @@
 #include "pkg/prompt/prompt.hpp"
 #include "pkg/prompt/validators.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::faraway_replica {
 namespace {
@@ -88,7 +89,7 @@ errors::Error optionsFromInteraction(createReplicaOption& o) {
   apiv3::ClusterDetail source;
   if (auto err = finder->fetcher.Fetch(source)) return err;
   if (!source.CanAddFarawayReplica.value_or(false))
-    return fmt::Errorf("the cluster %s doesn't support adding faraway replica", source.ClusterId);
+    return fmt::Errorf("the cluster %s doesn't support adding faraway replica", fmt::Printable(source.ClusterId));
   takeSource(o, source);
   o.Options->SourceClusterId = source.ClusterId;
 

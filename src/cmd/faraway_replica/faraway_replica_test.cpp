@@ -86,6 +86,8 @@ TEST_F(FarawayReplicaCommands, PromoteSendsTheReplicaSettingsWithTheGivenFlagsOv
       {{"-A", "single", "--tags", "a=red"}, R"({"tags":[{"color":"red","tagName":"a"}]})"},
       {{"-A", "single", "--volume-iops", "4000", "--volume-size", "8Gi"},
        R"({"storage":{"iops":"4000","size":"8Gi","throughput":"125","volumePropertiesId":"gp3","volumeTypeId":"gp3"}})"},
+      {{"-A", "single", "--volume-iops", "3000000000"},
+       R"({"storage":{"iops":"3000000000","size":"4 Gi","throughput":"125","volumePropertiesId":"gp3","volumeTypeId":"gp3"}})"},
       {{"-A", "single", "-N", "promoted", "--iam-authentication", "--backup-retention-period", "7D", "--pg-config",
         "work_mem=4MB,application_name=x", "--cidr-blocks", "1.2.3.4/32=office, 5.6.7.8/32", "--service-account-ids",
         "sa1", "--csp-subscription-ids", "111,222", "--superuser-access", "--read-only-workloads", "--instance-type",

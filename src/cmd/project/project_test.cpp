@@ -64,17 +64,30 @@ TEST_F(ProjectCommands, CreateArgumentsAndQuestions) {
   EXPECT_TRUE(changes().empty());
 
   interactiveMode(true);
-  build(ProjectCmd);
-  feed("\nAsked\n2\nnew=#123456\n\ny\n");  // empty name refused; tag "red"; one new tag; confirm
-  ASSERT_FALSE(run({"project", "create"}));
-  EXPECT_EQ(out.str().rfind("Project name: ", 0), 0u) << out.str();
-  EXPECT_NE(out.str().find("cannot be empty"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("Are you sure you want to create project Asked ? [y/N]: "), std::string::npos) << out.str();
-  EXPECT_EQ(theChange(),
-            (std::vector<std::string>{
-                "POST", "/projects",
-                R"({"projectName":"Asked","tags":[{"tagName":"red"},{"color":"#123456","tagName":"new"}]})"}));
-  EXPECT_EQ(props["context_project"], "Asked");
+  struct Case {
+    std::string tags, input, body;
+  } cases[] = {
+      // empty name refused; tag "red"; one new tag; confirm
+      {R"({"data":[{"tagId":"t1","tagName":"blue"},{"tagId":"t2","tagName":"red"}]})", "\nAsked\n2\nnew=#123456\n\ny\n",
+       R"({"projectName":"Asked","tags":[{"tagName":"red"},{"color":"#123456","tagName":"new"}]})"},
+      // no tags in the organisation: nothing to select, the new-tag question still comes
+      {R"({"data":[]})", "\nAsked\nnew=#123456\n\ny\n",
+       R"({"projectName":"Asked","tags":[{"color":"#123456","tagName":"new"}]})"},
+  };
+  for (const auto& c : cases) {
+    on("GET", "/tags", c.tags);
+    props["context_project"] = "Default";
+    build(ProjectCmd);
+    feed(c.input);
+    ASSERT_FALSE(run({"project", "create"})) << c.tags;
+    EXPECT_EQ(out.str().rfind("Project name: ", 0), 0u) << out.str();
+    EXPECT_NE(out.str().find("cannot be empty"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Create new tags to assign"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Are you sure you want to create project Asked ? [y/N]: "), std::string::npos)
+        << out.str();
+    EXPECT_EQ(theChange(), (std::vector<std::string>{"POST", "/projects", c.body}));
+    EXPECT_EQ(props["context_project"], "Asked");
+  }
 }
 
 TEST_F(ProjectCommands, DeclinedOrFailedChangesLeaveTheDefault) {

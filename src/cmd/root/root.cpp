@@ -164,21 +164,26 @@ void printError(cli::Command* cmd, const errors::Error& err) {
   std::ostream& out = cmd->OutOrStdout();
   std::ostream& errOut = cmd->ErrOrStderr();
   if (err.is<cmdutil::UnknownCommandError>()) {
-    errOut << fmt::Printable(err.message()) << '\n';
+    errOut << fmt::Printable(err.message(), fmt::LineFeeds::Keep) << '\n';
   } else if (err.is<cmdutil::FlagError>()) {
-    errOut << fmt::Printable(err.message()) << '\n' << cmd->UsageString() << '\n';
+    errOut << fmt::Printable(err.message(), fmt::LineFeeds::Keep) << '\n' << cmd->UsageString() << '\n';
   } else if (const auto* api = err.is<apiv3::GenericSwaggerError>()) {
     if (api->HasModel() && isNotReplicaPromotion(api->Model())) {
       errOut << "failed to promote the given cluster, it is not a faraway replica";
     } else if (api->HasModel()) {
       std::string line;
       if (json::encode(api->Model(), {.indent = "", .escapeHtml = true}, line)) line = api->Body();
-      out << fmt::PrintableCut(line, kShownBodyLimit) << '\n';
+      out << fmt::PrintableCut(line, kShownBodyLimit, fmt::LineFeeds::Keep) << '\n';
     } else {
-      errOut << fmt::PrintableCut(api->Body(), kShownBodyLimit) << '\n';
+      // Without a model (or with one that held nothing) the status names the failure, and the
+      // body, when there is one, follows it.
+      errOut << fmt::Printable(api->Status());
+      if (api->Body().find_first_not_of(" \t\r\n") != std::string::npos)
+        errOut << ": " << fmt::PrintableCut(api->Body(), kShownBodyLimit, fmt::LineFeeds::Keep);
+      errOut << '\n';
     }
   } else {
-    errOut << fmt::Printable(err.message()) << '\n';
+    errOut << fmt::Printable(err.message(), fmt::LineFeeds::Keep) << '\n';
   }
   errOut.flush();
   out.flush();

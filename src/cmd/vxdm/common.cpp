@@ -13,6 +13,7 @@
 #include "pkg/cmdutil/confirm.hpp"
 #include "pkg/file/record.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::vxdm {
 
@@ -70,19 +71,6 @@ errors::Error CheckID(std::string_view name, std::string_view id) {
   return fmt::Errorf("invalid value %q for %s: an id cannot be empty, \".\" or \"..\"", id, name);
 }
 
-std::string Shown(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 cli::RunFuncE MandatoryFlags(std::vector<std::string> mandatory, std::vector<std::string> ids) {
   auto required = cmdutil::PrecheckMandatoryFlags(std::move(mandatory));
   return [required, ids = std::move(ids)](cli::Command& cmd, const cli::Args& args) -> errors::Error {
@@ -134,7 +122,8 @@ errors::Error RangesOf(const value::Value& allowIpRangeMap, std::vector<apiv3::A
 }
 
 errors::Error StartDay(std::string_view group, std::string_view name, double& day) {
-  if (auto err = cc::ParseStartDay(Shown(name), std::nullopt, day)) return fmt::Errorf("%s: %w", Shown(group), err);
+  if (auto err = cc::ParseStartDay(fmt::Printable(name), std::nullopt, day))
+    return fmt::Errorf("%s: %w", fmt::Printable(group), err);
   return {};
 }
 
@@ -328,7 +317,8 @@ errors::Error BuildNewWitnessGroup(context::Context& ctx, apiv3::APIClient& clie
   for (const auto& r : regions.value.Data.value_or(std::vector<apiv3::CloudProviderRegion>{}))
     supported = supported || r.RegionId == g.Region;
   if (!supported)
-    return fmt::Errorf("the region %s is not in the supported list of %s provider", Shown(g.Region), Shown(provider));
+    return fmt::Errorf("the region %s is not in the supported list of %s provider", fmt::Printable(g.Region),
+                       fmt::Printable(provider));
 
   apiv3::UtilsCalculateWitnessGroupParamsData sized;
   if (auto err = SizeWitnessGroup(ctx, client, provider, g.Region, sized)) return err;

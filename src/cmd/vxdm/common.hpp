@@ -94,10 +94,6 @@ errors::Error CheckConfigExtension(const std::string& path);
 // flag (with its dashes) or the file key that gave it.
 errors::Error CheckID(std::string_view name, std::string_view id);
 
-// A text from a file or the service as an error message may show it: control characters are
-// written as \xNN escapes.
-std::string Shown(std::string_view text);
-
 // Pre-run check: every flag of `mandatory` must be on the command line (also in interactive
 // mode); then the flags of `ids` that were given must hold usable ids.
 cli::RunFuncE MandatoryFlags(std::vector<std::string> mandatory, std::vector<std::string> ids);

@@ -7,6 +7,7 @@
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/confirm.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::vxdm {
 namespace {
@@ -33,7 +34,7 @@ struct DeleteVXDMGroup {
 
   errors::Error validate() {
     if (SourceDataGroupsMap.contains(DeleteGroupId)) return {};
-    return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, Shown(DeleteGroupId));
+    return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, fmt::Printable(DeleteGroupId));
   }
 
   void BuildPayload() {

@@ -11,6 +11,7 @@
 #include "pkg/file/record.hpp"
 #include "pkg/prompt/validators.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::vxdm {
 namespace {
@@ -113,7 +114,7 @@ struct RestoreVXDM {
     if (!g) return errors::New("dataGroups lists no data group to restore");
     auto source = SourceDataGroupsMap.find(g->SourceGroupId);
     if (source == SourceDataGroupsMap.end())
-      return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, Shown(g->SourceGroupId));
+      return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, fmt::Printable(g->SourceGroupId));
     const apiv3::DataGroup& s = source->second;
     if (s.PrivateNetworking && Given(g->AllowIpRangeMap))
       return errors::New(std::string(messages::INVALID_CONFIG_FOR_CIDR));

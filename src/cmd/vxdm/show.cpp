@@ -141,7 +141,6 @@ std::unique_ptr<cli::Command> ShowCmd(context::Context& ctx) {
   cmd->Flags().SortFlags = false;
   cluster::common::AddFlag{cmd->Flags()}.Switch(cluster::common::kSwitchFlags.Deleted, &o->Deleted);
   cmdutil::StringFlag(*cmd, FlagConsts.ID, o->ID, "Cluster ID");
-  cmd->PreRunE = MandatoryFlags({}, {std::string(FlagConsts.ID.Long)});
   ctx.UseFlags(*cmd,
                {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});
   cmd->RunE = [o, &ctx](cli::Command&, const cli::Args&) { return runShow(ctx, *o); };

@@ -9,6 +9,7 @@
 #include "pkg/cmdutil/confirm.hpp"
 #include "pkg/file/record.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::vxdm {
 namespace {
@@ -111,12 +112,9 @@ struct UpdateVXDM {
   errors::Error complete() {
     Client = Ctx.ClientV3();
     if (auto err = ReadConfigFile(ConfigFile, Options)) return err;
+    // Group ids go into the body, where an unknown one (the empty id too) is refused by validate
+    // (data groups) or ignored (witness groups); only the cluster id names a path.
     if (auto err = CheckID("clusterId", Options.ClusterId)) return err;
-    for (std::size_t i = 0; i < Options.DataGroups.size(); ++i)
-      if (auto err = CheckID("groupId of " + EntryName("data group", i + 1), Options.DataGroups[i].GroupId)) return err;
-    for (std::size_t i = 0; i < Options.WitnessGroups.size(); ++i)
-      if (auto err = CheckID("groupId of " + EntryName("witness group", i + 1), Options.WitnessGroups[i].GroupId))
-        return err;
     ClusterGroups groups;
     if (auto err = FillSourceCluster(Ctx, *Client, Options.ClusterId, false, SourceCluster, groups)) return err;
     SourceDataGroupsMap = ByID(groups.Data);
@@ -127,7 +125,7 @@ struct UpdateVXDM {
   errors::Error validateDataGroup(const ChangedDataGroup& g) {
     auto current = SourceDataGroupsMap.find(g.GroupId);
     if (current == SourceDataGroupsMap.end())
-      return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, Shown(g.GroupId));
+      return fmt::Errorf(messages::VXDM_UPDATE_GROUP_DOES_NOT_EXIST, fmt::Printable(g.GroupId));
     if (g.Networking) {
       auto networking = cc::Lower(*g.Networking);
       if (networking != "public" && networking != "private")

@@ -358,8 +358,6 @@ TEST_F(VxdmCommands, FileCommandsRefuseBadFilesBeforeAnyChange) {
        "validation error: field validation for 'clusterId' is failed, this field is required\n"},
       {"add-group cluster id", "add-group", "clusterId: '..'\npassword: twelve-chars!\n", "c.yaml",
        "invalid value \"..\" for clusterId: an id cannot be empty, \".\" or \"..\""},
-      {"update group id", "update", "clusterId: c-1\ndataGroups:\n  - {instanceType: x}\n", "c.yaml",
-       "invalid value \"\" for groupId of data group 1: an id cannot be empty, \".\" or \"..\""},
       {"restore password", "restore", "clusterId: c-1\ndataGroups: [{sourceGroupId: A}]\n", "c.yaml",
        "validation error: field validation for 'password' is failed, should greater than or equal to 12\n"},
       {"restore source group id", "restore",
@@ -547,6 +545,11 @@ TEST_F(VxdmCommands, UpdateSendsOnlyWhatTheFileChanges) {
        {{"clusterType", "cluster"},
         {"groups",
          {a, b, with(w, {{"maintenanceWindow", {{"isEnabled", true}, {"startDay", 0}, {"startTime", "01:00"}}}})}}}},
+      {"witness entry without a group id ignored",
+       "clusterId: c-1\nwitnessGroups:\n  - {groupId: '', customMaintenanceWindow: {maintenanceStartTime: '01:00', "
+       "maintenanceStartDay: sunday}}\n  - {customMaintenanceWindow: {maintenanceStartTime: '01:00', "
+       "maintenanceStartDay: sunday}}\n",
+       {{"clusterType", "cluster"}, {"groups", {a, b, w}}}},
   };
   for (const auto& c : cases) {
     ASSERT_FALSE(runFile("update", c.yaml)) << c.name;
@@ -560,6 +563,7 @@ TEST_F(VxdmCommands, UpdateRefusalsComeAfterTheClusterReadAndBeforeTheChange) {
     std::string yaml, message;
   } cases[] = {
       {"clusterId: c-1\ndataGroups: [{groupId: W}]\n", "Data group of ID 'W' does not exist in cluster groups"},
+      {"clusterId: c-1\ndataGroups: [{instanceType: x}]\n", "Data group of ID '' does not exist in cluster groups"},
       {"clusterId: c-1\ndataGroups: [{groupId: A, networking: Private, allowIpRangeMap: []}]\n",
        "Invalid config, IP Allowlists is only applicable to public networking"},
       {"clusterId: c-1\ndataGroups: [{groupId: B, volumePropertyIOPS: '5'}]\n",
@@ -762,7 +766,6 @@ TEST_F(VxdmCommands, FlagCommandsRefuseMissingAndUnusableIdsBeforeAnyRequest) {
       {{"show-group-connection", "-i", "c-1"}, "required flag(s) \"group-id\" needs to be specified"},
       {{"show-group-monitoring-urls", "-i", "c-1", "-g", "."},
        "invalid value \".\" for --group-id: an id cannot be empty, \".\" or \"..\""},
-      {{"show", "--id", ".."}, "invalid value \"..\" for --id: an id cannot be empty, \".\" or \"..\""},
   };
   for (const auto& c : cases) {
     build(VXDMCmd);
@@ -809,6 +812,11 @@ TEST_F(VxdmCommands, ShowListsWithTheArchitectureFilterInEveryMode) {
   EXPECT_EQ(printed[0]["groups"].size(), 5u);  // the clusters as the service sent them
   EXPECT_EQ(printed[0]["clusterId"], "c-1");
 
+  build(VXDMCmd);  // an empty id lists as well
+  ASSERT_FALSE(run({"vxdm", "show", "--id", "", "-o", "json"}));
+  EXPECT_EQ(calls(), std::vector<std::string>{"GET /projects/prj1/clusters"});
+  EXPECT_EQ(json::parse(out.str())[0]["clusterId"], "c-1");
+
   build(VXDMCmd);
   ASSERT_FALSE(run({"vxdm", "show", "--deleted"}));
   EXPECT_NE(out.str().find("No \"VXDM Clusters (aliases: C=Cluster, G=Group)\" to show."), std::string::npos)
@@ -818,6 +826,9 @@ TEST_F(VxdmCommands, ShowListsWithTheArchitectureFilterInEveryMode) {
   on("GET", "/projects/prj1/clusters/gone", R"({"error":"none"})", 404);
   build(VXDMCmd);
   EXPECT_TRUE(run({"vxdm", "show", "--id", "gone"}));
+  build(VXDMCmd);  // no check of its own: the client refuses what cannot name a path
+  EXPECT_EQ(run({"vxdm", "show", "--id", ".."}).message(), "path value \"..\" for {clusterId} is not allowed");
+  EXPECT_TRUE(calls().empty());
 }
 
 // ---- group connection and monitoring

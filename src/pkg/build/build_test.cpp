@@ -5,10 +5,12 @@
 namespace skyherd::build {
 namespace {
 
-TEST(Build, InformationComesFromTheBuild) {
-  EXPECT_EQ(Version(), "v3.10.0");
-  EXPECT_EQ(Date(), "2024-11-28");
-  EXPECT_NE(BuildEnv().find("GNU"), std::string_view::npos) << BuildEnv();
+// The library reports what the build passed in (the same definitions reach this test), not the
+// fallbacks of a build that passed nothing.
+TEST(Build, InformationIsWhatTheBuildPassesIn) {
+  EXPECT_EQ(Version(), SKYHERD_VERSION);
+  EXPECT_EQ(Date(), SKYHERD_DATE);
+  EXPECT_EQ(BuildEnv(), SKYHERD_BUILD_ENV);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "pkg/apiclient/factory.hpp"
 #include "pkg/auth/login.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::context {
 namespace {
@@ -124,7 +125,8 @@ bool Context::Confirm(std::string_view message) {
 }
 
 bool Context::AskConfirm(std::string_view message) {
-  *streams.out << fmt::Sprintf("%s? [y/N]: ", message) << std::flush;
+  // The question may name things of the service (a project, a cluster).
+  *streams.out << fmt::Sprintf("%s? [y/N]: ", fmt::Printable(message, fmt::LineFeeds::Keep)) << std::flush;
   std::string line;
   std::getline(*streams.in, line);  // a failed read leaves what was read
   return trimLower(line) == "y";

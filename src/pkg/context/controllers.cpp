@@ -6,6 +6,7 @@
 #include "pkg/config/config.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::context {
 namespace {
@@ -37,7 +38,7 @@ errors::Error Context::CheckCredential(cli::Command& cmd) {
   }
   bool exists = false;
   if (auto err = credentials.exists(name, exists)) return err;
-  if (!exists) return fmt::Errorf("the credential %s not found", name);
+  if (!exists) return fmt::Errorf("the credential %s not found", fmt::Printable(name));
   std::map<std::string, credential::Credential> all;
   if (auto err = credentials.all(all)) return err;
   current_ = all[name];
@@ -98,7 +99,7 @@ errors::Error Context::Check(cli::Command&, const cli::Args&) {
   }
   if (FindProjectByName(projectName_)) return {};
   std::vector<std::string> quoted;
-  for (const auto& name : ProjectNames()) quoted.push_back(fmt::Sprintf("\"%s\"", name));
+  for (const auto& name : ProjectNames()) quoted.push_back(fmt::Sprintf("\"%s\"", fmt::Printable(name)));
   return fmt::Errorf("%q not in project list %v", projectName_, quoted);
 }
 

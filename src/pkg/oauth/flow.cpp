@@ -11,6 +11,7 @@
 
 #include "pkg/utils/process.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::oauth {
 namespace {
@@ -130,7 +131,8 @@ errors::Error Flow::DeviceFlow(Token& out) {
 
   if (!DisplayCode) {
     DisplayCode = [out = &stdout_](const std::string&, const std::string& url) {
-      *out << fmt::Sprintf("Visit this URL to login: %s\n", url) << "or press [Enter] to continue in the web browser \n"
+      *out << fmt::Sprintf("Visit this URL to login: %s\n", fmt::Printable(url))
+           << "or press [Enter] to continue in the web browser \n"
            << std::flush;
       return errors::Error();
     };

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 #include "platform/http/url.hpp"
 #include "platform/json/parse.hpp"
 
@@ -112,8 +113,8 @@ errors::Error HTTPFormPoster::PostForm(const std::string& url, const FormValues&
 }
 
 std::string Error::message() const {
-  if (!message_.empty()) return fmt::Sprintf("%s (%s)", message_, Code);
-  if (!Code.empty()) return Code;
+  if (!message_.empty()) return fmt::Sprintf("%s (%s)", fmt::Printable(message_), fmt::Printable(Code));
+  if (!Code.empty()) return fmt::Printable(Code);
   return fmt::Sprintf("HTTP %d", ResponseCode);
 }
 

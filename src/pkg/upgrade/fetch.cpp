@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 #include "platform/http/http.hpp"
 #include "platform/http/url.hpp"
 #include "platform/progress/progress.hpp"
@@ -27,7 +28,8 @@ errors::Error checkOnFeedHost(std::string_view url, std::string_view what) {
   if (auto err = http::ParseURL(ReleaseAddress(), feed)) return err;
   if (auto err = http::ParseURL(url, target)) return err;
   if (target.host != feed.host)
-    return fmt::Errorf("refusing %s from %s: it is not on the release feed's host %s", what, url, feed.host);
+    return fmt::Errorf("refusing %s from %s: it is not on the release feed's host %s", what, fmt::Printable(url),
+                       feed.host);
   return {};
 }
 

@@ -37,7 +37,8 @@ Flag& FlagSet::BoolVar(bool* target, std::string name, std::string shorthand, bo
                 std::move(usage));
 }
 
-Flag& FlagSet::IntVar(int* target, std::string name, std::string shorthand, int def, std::string usage) {
+Flag& FlagSet::IntVar(std::int64_t* target, std::string name, std::string shorthand, std::int64_t def,
+                      std::string usage) {
   return define(std::make_shared<detail::IntValue>(target, def), std::move(name), std::move(shorthand),
                 std::move(usage));
 }
@@ -107,7 +108,7 @@ std::optional<bool> FlagSet::GetBool(std::string_view name) const {
   return std::nullopt;
 }
 
-std::optional<int> FlagSet::GetInt(std::string_view name) const {
+std::optional<std::int64_t> FlagSet::GetInt(std::string_view name) const {
   if (auto* v = valueOf<detail::IntValue>(name)) return v->get();
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Flags of one command: definitions, parsing of a command line and the usage text.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,7 +68,8 @@ class FlagSet {
   // Defining a name or shorthand twice is a programming error (std::logic_error).
   Flag& StringVar(std::string* target, std::string name, std::string shorthand, std::string def, std::string usage);
   Flag& BoolVar(bool* target, std::string name, std::string shorthand, bool def, std::string usage);
-  Flag& IntVar(int* target, std::string name, std::string shorthand, int def, std::string usage);
+  // The "int" kind: a signed 64-bit integer.
+  Flag& IntVar(std::int64_t* target, std::string name, std::string shorthand, std::int64_t def, std::string usage);
   Flag& StringSliceVar(std::vector<std::string>* target, std::string name, std::string shorthand,
                        std::vector<std::string> def, std::string usage);
   Flag& StringToStringVar(std::map<std::string, std::string>* target, std::string name, std::string shorthand,
@@ -84,7 +86,7 @@ class FlagSet {
 
   std::optional<std::string> GetString(std::string_view name) const;
   std::optional<bool> GetBool(std::string_view name) const;
-  std::optional<int> GetInt(std::string_view name) const;
+  std::optional<std::int64_t> GetInt(std::string_view name) const;
   std::optional<std::vector<std::string>> GetStringSlice(std::string_view name) const;
   std::optional<std::map<std::string, std::string>> GetStringToString(std::string_view name) const;
 

@@ -9,7 +9,7 @@ namespace {
 struct Fixture {
   std::string output = "table", name;
   bool yes = false, debug = false;
-  int count = 0;
+  std::int64_t count = 0;
   std::vector<std::string> tags;
   std::map<std::string, std::string> labels;
   FlagSet flags;
@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{{"-", "x"}, "o=table n= y=0 d=0 c=0 t= l= args=[-][x]"},
                       ParseCase{{"--count=0x1f"}, "o=table n= y=0 d=0 c=31 t= l= args="},
                       ParseCase{{"--count", "-12"}, "o=table n= y=0 d=0 c=-12 t= l= args="},
+                      // 64 bits, both ends of the range
+                      ParseCase{{"--count", "3000000000"}, "o=table n= y=0 d=0 c=3000000000 t= l= args="},
+                      ParseCase{{"--count", "-9223372036854775808"},
+                                "o=table n= y=0 d=0 c=-9223372036854775808 t= l= args="},
                       ParseCase{{"-t", "a,b", "--tag=c"}, "o=table n= y=0 d=0 c=0 t=[a][b][c] l= args="},
                       ParseCase{{"--tag", "\"a,b\",c"}, "o=table n= y=0 d=0 c=0 t=[a,b][c] l= args="},
                       ParseCase{{"--tag", "\"say \"\"hi\"\"\""}, "o=table n= y=0 d=0 c=0 t=[say \"hi\"] l= args="},
@@ -94,9 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{{"--count", "ten"},
                                 "invalid argument \"ten\" for \"--count\" flag: strconv.ParseInt: parsing "
                                 "\"ten\": invalid syntax"},
-                      ParseCase{{"--count", "99999999999"},
-                                "invalid argument \"99999999999\" for \"--count\" flag: strconv.ParseInt: "
-                                "parsing \"99999999999\": value out of range"},
+                      ParseCase{{"--count", "9223372036854775808"},
+                                "invalid argument \"9223372036854775808\" for \"--count\" flag: "
+                                "strconv.ParseInt: parsing \"9223372036854775808\": value out of range"},
+                      ParseCase{{"--count", "-9223372036854775809"},
+                                "invalid argument \"-9223372036854775809\" for \"--count\" flag: "
+                                "strconv.ParseInt: parsing \"-9223372036854775809\": value out of range"},
                       ParseCase{{"--tag="}, kDefaults},
                       ParseCase{{"--tag", "x", "--tag", ""}, "o=table n= y=0 d=0 c=0 t=[x] l= args="},
                       ParseCase{{"--tag", "a\"b"},

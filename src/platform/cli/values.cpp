@@ -67,10 +67,13 @@ errors::Error IntValue::Set(const std::string& text) {
   if (digits.empty() || end != digits.data() + digits.size() ||
       (ec != std::errc() && ec != std::errc::result_out_of_range))
     return syntaxError("ParseInt", text, "invalid syntax");
-  std::uint64_t limit = negative ? std::uint64_t(INT_MAX) + 1 : INT_MAX;
-  if (ec == std::errc::result_out_of_range || magnitude > limit)
+  constexpr auto kMax = static_cast<std::uint64_t>(INT64_MAX);
+  if (ec == std::errc::result_out_of_range || magnitude > kMax + (negative ? 1 : 0))
     return syntaxError("ParseInt", text, "value out of range");
-  *target_ = negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude)) : static_cast<int>(magnitude);
+  // The most negative value has no positive counterpart: it is built without negating it.
+  *target_ = !negative          ? static_cast<std::int64_t>(magnitude)
+             : magnitude > kMax ? INT64_MIN
+                                : -static_cast<std::int64_t>(magnitude);
   return {};
 }
 

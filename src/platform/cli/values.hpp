@@ -1,5 +1,6 @@
 #pragma once
 // The built-in flag kinds and a small text helper shared by the framework's sources.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,7 +39,8 @@ class BoolValue : public Bound<bool> {
   std::string String() const override { return get() ? "true" : "false"; }
 };
 
-class IntValue : public Bound<int> {
+// A signed 64-bit integer, in decimal or with a 0x, 0o or 0b prefix.
+class IntValue : public Bound<std::int64_t> {
  public:
   using Bound::Bound;
   errors::Error Set(const std::string& text) override;

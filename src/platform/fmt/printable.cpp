@@ -11,6 +11,8 @@ bool bidiControl(char32_t r) {
   return r == 0x061C || r == 0x200E || r == 0x200F || (r >= 0x202A && r <= 0x202E) || (r >= 0x2066 && r <= 0x2069);
 }
 
+bool lineSeparator(char32_t r) { return r == 0x2028 || r == 0x2029; }
+
 void appendEscape(std::string& out, const char* format, unsigned value) {
   char buf[16];
   std::snprintf(buf, sizeof buf, format, value);
@@ -19,16 +21,18 @@ void appendEscape(std::string& out, const char* format, unsigned value) {
 
 }  // namespace
 
-std::string Printable(std::string_view text) {
+std::string Printable(std::string_view text, LineFeeds lineFeeds) {
+  const bool keepLineFeeds = lineFeeds == LineFeeds::Keep;
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     char32_t r;
     const std::size_t len = decodeRune(text, i, r);
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (len == 1 && (r == kReplacementChar || byte < 0x20 || byte == 0x7f) && byte != '\t' && byte != '\n')
+    if (len == 1 && (r == kReplacementChar || byte < 0x20 || byte == 0x7f) && byte != '\t' &&
+        !(byte == '\n' && keepLineFeeds))
       appendEscape(out, "\\x%02x", byte);
-    else if ((r >= 0x80 && r <= 0x9f) || bidiControl(r))
+    else if ((r >= 0x80 && r <= 0x9f) || bidiControl(r) || lineSeparator(r))
       appendEscape(out, "\\u%04x", static_cast<unsigned>(r));
     else
       out.append(text.substr(i, len));
@@ -37,15 +41,15 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-std::string PrintableCut(std::string_view text, std::size_t limit) {
-  if (text.size() <= limit) return Printable(text);
+std::string PrintableCut(std::string_view text, std::size_t limit, LineFeeds lineFeeds) {
+  if (text.size() <= limit) return Printable(text, lineFeeds);
   std::size_t end = 0;
   for (char32_t r; end < limit;) {
     const std::size_t len = decodeRune(text, end, r);
     if (end + len > limit) break;
     end += len;
   }
-  return Printable(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes in all)";
+  return Printable(text.substr(0, end), lineFeeds) + "... (" + std::to_string(text.size()) + " bytes in all)";
 }
 
 }  // namespace skyherd::fmt

@@ -6,13 +6,22 @@
 
 namespace skyherd::fmt {
 
-// The text with every character that could steer a terminal shown as a visible escape: C0
-// controls other than tab and line feed, DEL and bytes that are not UTF-8 as "\x1b", C1
-// controls and bidirectional formatting characters as "\u202e". Everything else is kept.
-std::string Printable(std::string_view text);
+// What Printable() does with a line feed: a text quoted inside a line (an id, a name, a value
+// read from a file) has it escaped like any other control, so that it cannot start a line of
+// its own; a whole text whose line breaks are its own layout (an error message, an answer body)
+// keeps it.
+enum class LineFeeds { Escape, Keep };
+
+// The one sanitiser of text from outside (the service, stored files) on its way to a terminal,
+// used by table cells, messages and prompts alike: every character that could steer a terminal
+// or reorder what it shows becomes a visible escape. C0 controls other than tab (and line feed
+// when kept), DEL and bytes that are not UTF-8 as "\x1b"; C1 controls, bidirectional formatting
+// characters and the line and paragraph separators U+2028 and U+2029 as "\u202e". Everything
+// else is kept.
+std::string Printable(std::string_view text, LineFeeds lineFeeds = LineFeeds::Escape);
 
 // Printable() of at most `limit` bytes of the text (cut at a character boundary); a longer text
 // ends in "... (<size> bytes in all)".
-std::string PrintableCut(std::string_view text, std::size_t limit);
+std::string PrintableCut(std::string_view text, std::size_t limit, LineFeeds lineFeeds = LineFeeds::Escape);
 
 }  // namespace skyherd::fmt

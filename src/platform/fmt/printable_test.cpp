@@ -9,7 +9,8 @@ TEST(Printable, ControlsBecomeVisibleEscapes) {
   const struct {
     std::string in, want;
   } cases[] = {
-      {"plain text, tab\tand\nline", "plain text, tab\tand\nline"},
+      {"plain text, tab\tand\nline", "plain text, tab\tand\\x0aline"},
+      {"separators \xe2\x80\xa8line \xe2\x80\xa9paragraph", "separators \\u2028line \\u2029paragraph"},
       {"red \x1b[31mX\x1b[0m", "red \\x1b[31mX\\x1b[0m"},
       {"title \x1b]0;owned\x07", "title \\x1b]0;owned\\x07"},
       {"cr\rback\bdel\x7f nul", std::string("cr\\x0dback\\x08del\\x7f nul")},
@@ -27,6 +28,14 @@ TEST(Printable, ControlsBecomeVisibleEscapes) {
       {"kept: é ü 日本 ✓ \xef\xbf\xbd", "kept: é ü 日本 ✓ \xef\xbf\xbd"},
   };
   for (const auto& c : cases) EXPECT_EQ(Printable(c.in), c.want) << c.in;
+}
+
+// A whole message keeps its own line breaks; everything else is escaped as in a quoted value.
+TEST(Printable, LineFeedsKeptOnlyWhenAsked) {
+  const std::string text = "first\nsecond\r\n\xe2\x80\xa8\x1b";
+  EXPECT_EQ(Printable(text, LineFeeds::Keep), "first\nsecond\\x0d\n\\u2028\\x1b");
+  EXPECT_EQ(Printable(text), "first\\x0asecond\\x0d\\x0a\\u2028\\x1b");
+  EXPECT_EQ(PrintableCut(text, 7, LineFeeds::Keep), "first\ns... (18 bytes in all)");
 }
 
 TEST(Printable, LongTextIsCutAtACharacterAndNamesItsSize) {

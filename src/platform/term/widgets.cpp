@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 
+#include "platform/fmt/printable.hpp"
 #include "platform/term/keys.hpp"
 
 namespace skyherd::term {
@@ -250,9 +251,13 @@ class ChoiceView {
   size_t top_ = 0;     // first visible index into shown_
 };
 
+// An option as the terminal shows it: options name things of the service (projects, clusters,
+// tags), so they are made printable; the answer is still the option as given.
+std::string shownOption(const Choice& input, size_t p) { return fmt::Printable(input.options[p]); }
+
 std::string joinOptions(const Choice& input, const std::vector<size_t>& positions) {
   std::string s;
-  for (size_t p : positions) s += (s.empty() ? "" : ", ") + input.options[p];
+  for (size_t p : positions) s += (s.empty() ? "" : ", ") + shownOption(input, p);
   return s;
 }
 
@@ -263,14 +268,14 @@ errors::Error selectOneKeys(const Console& c, const Choice& input, size_t& chose
   ChoiceView view(input);
   Screen screen(*c.out);
   for (;;) {
-    screen.draw(view.lines(header, [&](size_t p) { return input.options[p]; }));
+    screen.draw(view.lines(header, [&](size_t p) { return shownOption(input, p); }));
     Key k = ReadKey(*c.in);
     if (aborts(k.kind)) {
       screen.finish(header);
       return abortError(k.kind);
     }
     if (k.kind == KeyKind::Enter && view.current(chosen)) {
-      screen.finish(header + input.options[chosen]);
+      screen.finish(header + shownOption(input, chosen));
       return {};
     }
     view.handle(k);
@@ -284,7 +289,7 @@ errors::Error selectManyKeys(const Console& c, const Choice& input, std::vector<
   ChoiceView view(input);
   Screen screen(*c.out);
   std::set<size_t> marked;
-  auto decorate = [&](size_t p) { return (marked.count(p) ? "[x] " : "[ ] ") + input.options[p]; };
+  auto decorate = [&](size_t p) { return (marked.count(p) ? "[x] " : "[ ] ") + shownOption(input, p); };
   for (;;) {
     screen.draw(view.lines(header, decorate));
     Key k = ReadKey(*c.in);
@@ -315,7 +320,7 @@ errors::Error selectManyKeys(const Console& c, const Choice& input, std::vector<
 
 void listOptions(const Console& c, const Choice& input) {
   *c.out << input.label << "\n";
-  for (size_t i = 0; i < input.options.size(); ++i) *c.out << "  " << i + 1 << ") " << input.options[i] << "\n";
+  for (size_t i = 0; i < input.options.size(); ++i) *c.out << "  " << i + 1 << ") " << shownOption(input, i) << "\n";
 }
 
 // The option named by its text or its 1-based number.

@@ -14,7 +14,7 @@ void AddFlag::Text(const FlagSpec& f, std::string* target) {
 cli::Flag& AddFlag::Switch(const FlagSpec& f, bool* target) {
   return flags.BoolVar(target, longName(f), shortName(f), false, std::string(f.usage));
 }
-void AddFlag::Number(const FlagSpec& f, int* target, int def) {
+void AddFlag::Number(const FlagSpec& f, std::int64_t* target, std::int64_t def) {
   flags.IntVar(target, longName(f), shortName(f), def, std::string(f.usage));
 }
 void AddFlag::List(const FlagSpec& f, std::vector<std::string>* target) {

@@ -6,6 +6,7 @@
 //
 //   AddFlag add{cmd->Flags()};
 //   add.Text(kRestoreFlags.NewRegion, &f.Region);
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -195,7 +196,7 @@ struct AddFlag {
 
   void Text(const FlagSpec& f, std::string* target);
   cli::Flag& Switch(const FlagSpec& f, bool* target);
-  void Number(const FlagSpec& f, int* target, int def);
+  void Number(const FlagSpec& f, std::int64_t* target, std::int64_t def);
   void List(const FlagSpec& f, std::vector<std::string>* target);
   void Pairs(const FlagSpec& f, std::map<std::string, std::string>* target);
 };

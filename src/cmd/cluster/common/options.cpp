@@ -7,6 +7,7 @@
 #include "pkg/cmdutil/providers.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/number.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::cluster::common {
 namespace {
@@ -98,7 +99,7 @@ errors::Error AllowIpRangeMap::UnmarshalJSON(std::string_view json) {
       if (!v.is_string()) {
         if (v.is_null()) continue;
         if (lower == "cidr" || lower == "description")
-          return errors::New("cannot read IP ranges: \"" + key + "\" must be a text");
+          return errors::New("cannot read IP ranges: \"" + fmt::Printable(key) + "\" must be a text");
         continue;
       }
       if (lower == "cidr")
@@ -294,7 +295,7 @@ double parseNodes(std::string_view sourceArch, const cli::FlagSet& flags, double
   if (!flags.Changed(FlagConsts.HAReplicas.Long) && sourceArch == "ha") return sourceNodes;
   auto replicas = flags.GetInt(FlagConsts.HAReplicas.Long);
   if (!replicas) return 1;
-  return *replicas + 1;
+  return static_cast<double>(*replicas) + 1;
 }
 
 std::string getClusterAllowedIPList(ClusterServ& serv) {

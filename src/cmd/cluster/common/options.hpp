@@ -169,10 +169,10 @@ struct FlagsStore {
   std::string VolumeTypeId;
   std::string VolumePropertiesId;
   std::string VolumePropertySize;
-  int VolumePropertyIOPS = 0;
+  std::int64_t VolumePropertyIOPS = 0;
   std::string Networking;
   std::string CIDRBlocks;
-  int HaReplicas = 0;
+  std::int64_t HaReplicas = 0;
   std::vector<std::string> Tags;
 };
 

@@ -26,8 +26,4 @@ struct EditTexts {
 errors::Error ConfirmAndPatch(context::Context& ctx, std::ostream& out, const EditTexts& texts,
                               const apiv3::PatchCluster& body, const std::string& clusterId);
 
-// A text from the service made safe to print: control characters are written as \xNN escapes so
-// that none reaches the terminal raw.
-std::string Printable(std::string_view text);
-
 }  // namespace skyherd::cmd::cluster::common
