@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -37,6 +38,16 @@ int writeAll(int fd, std::string_view data) {
 
 errors::Error notRegular(std::string_view op, const std::string& path) {
   return errors::New(std::string(op) + " " + path + ": not a regular file");
+}
+
+// "read <path>: larger than the limit of 4 MiB" (the limit in MiB, KiB or bytes, whichever is whole).
+errors::Error tooLarge(const std::string& path, std::size_t maxBytes) {
+  std::string limit = std::to_string(maxBytes) + " bytes";
+  if (maxBytes != 0 && maxBytes % (1024 * 1024) == 0)
+    limit = std::to_string(maxBytes / (1024 * 1024)) + " MiB";
+  else if (maxBytes != 0 && maxBytes % 1024 == 0)
+    limit = std::to_string(maxBytes / 1024) + " KiB";
+  return errors::New("read " + path + ": larger than the limit of " + limit);
 }
 
 // A file next to `path` holding the data with exactly the mode; its name is returned in tmp.
@@ -131,6 +142,48 @@ errors::Error GetFileContents(const std::string& path, std::string& out) {
   }
   ::close(fd);
   return {};
+}
+
+errors::Error ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {
+  // What the path is, looked at before opening it (a FIFO would block the open) and again on the
+  // opened descriptor (the path may have been replaced meanwhile).
+  auto refused = [&](const struct stat& st) -> errors::Error {
+    if (S_ISDIR(st.st_mode)) return errors::New("read " + path + ": is a directory");
+    if (!S_ISREG(st.st_mode)) return notRegular("read", path);
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge(path, maxBytes);
+    return {};
+  };
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return fmt::Errorf("File %q does not exist", path);
+    return SysError("stat", path, errno);
+  }
+  if (auto err = refused(st)) return err;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return SysError("open", path, errno);
+  errors::Error err = ::fstat(fd, &st) != 0 ? SysError("stat", path, errno) : refused(st);
+  std::string text;
+  if (!err) {
+    text.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[8192];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        err = SysError("read", path, errno);
+        break;
+      }
+      if (n == 0) break;
+      if (static_cast<std::size_t>(n) > maxBytes - text.size()) {  // grew while being read
+        err = tooLarge(path, maxBytes);
+        break;
+      }
+      text.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (!err) out = std::move(text);
+  return err;
 }
 
 bool CheckPerms(const std::string& path, mode_t mode) {

@@ -2,6 +2,8 @@
 // File utilities of the application directory: existence tests, directory creation,
 // whole-file reads, permission checks and atomic writes.
 #include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,11 @@ bool DirExists(const std::string& path);
 errors::Error EnsureDir(const std::string& dir, mode_t mode);
 // The whole file; fails with "File %q does not exist" when FileExists is false.
 errors::Error GetFileContents(const std::string& path, std::string& out);
+// The whole file when it is a regular file of at most maxBytes, without blocking on a FIFO and
+// without reading a larger one: a missing path gives "File %q does not exist", a folder
+// "read <path>: is a directory", a FIFO, device or socket "read <path>: not a regular file" and
+// a larger file "read <path>: larger than the limit of <size>".
+errors::Error ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out);
 // True when the path exists and its permission bits are exactly the mode.
 bool CheckPerms(const std::string& path, mode_t mode);
 

@@ -66,6 +66,41 @@ TEST(Files, GetFileContents) {
   }
 }
 
+TEST(Files, ReadRegularFileTakesOnlySmallRegularFiles) {
+  TempDir dir;
+  writeFile(dir / "small", "abc");
+  writeFile(dir / "limit", std::string(1024, 'x'));
+  ASSERT_EQ(::truncate((dir / "limit").c_str(), 1024), 0);
+  writeFile(dir / "large", "");
+  ASSERT_EQ(::truncate((dir / "large").c_str(), 1025), 0);  // refused before a byte is read
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);     // nobody writes: an open would block
+  std::filesystem::create_symlink(dir / "small", dir / "link");
+  const struct {
+    std::string path;
+    std::string error;
+    std::string text;
+  } cases[] = {
+      {dir / "small", "", "abc"},
+      {dir / "link", "", "abc"},
+      {dir / "limit", "", std::string(1024, 'x')},
+      {dir / "large", "read " + (dir / "large") + ": larger than the limit of 1 KiB", ""},
+      {dir / "missing", "File \"" + (dir / "missing") + "\" does not exist", ""},
+      {dir / "small/x", "File \"" + (dir / "small/x") + "\" does not exist", ""},
+      {dir.path(), "read " + dir.path() + ": is a directory", ""},
+      {dir / "fifo", "read " + (dir / "fifo") + ": not a regular file", ""},
+      {"/dev/zero", "read /dev/zero: not a regular file", ""},
+  };
+  for (const auto& c : cases) {
+    std::string out = "untouched";
+    EXPECT_EQ(ReadRegularFile(c.path, 1024, out).message(), c.error) << c.path;
+    EXPECT_EQ(out, c.error.empty() ? c.text : "untouched") << c.path;
+  }
+  std::string out;
+  EXPECT_EQ(ReadRegularFile(dir / "large", 3 << 20, out).message(), "");
+  EXPECT_EQ(ReadRegularFile(dir / "large", 1000, out).message(),
+            "read " + (dir / "large") + ": larger than the limit of 1000 bytes");
+}
+
 TEST(Files, AtomicWritesGoThroughLinksAndRefuseWhatIsNoFile) {
   TempDir dir;
   EnsureDir(dir / "dots", 0700);

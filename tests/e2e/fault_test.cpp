@@ -1,8 +1,10 @@
-// The program against a service and stored files that misbehave: broken, hostile and oversized
-// answers, redirects to another origin, hostile texts in every output mode and parallel runs
-// that change the stored files. Each case checks the exit status, the message and that the
-// stored files were neither lost nor changed.
+// The program against a service and files that misbehave: broken, hostile and oversized answers,
+// redirects to another origin, hostile texts in every output mode, parallel runs that change the
+// stored files, and configuration files that are no small regular file or say something twice. Each case checks the
+// exit status, the message and that the stored files were neither lost nor changed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <future>
 #include <string>
@@ -100,7 +102,8 @@ TEST_F(FaultE2E, HostileIdOfANewCluster) {
 }
 
 TEST_F(FaultE2E, ServiceThatIsNotThere) {
-  ASSERT_EQ(run({"credential", "import-access-key", "-n", "dead", "-k", "key", "-a", "127.0.0.1", "-o", "1"}).status, 0);
+  ASSERT_EQ(run({"credential", "import-access-key", "-n", "dead", "-k", "key", "-a", "127.0.0.1", "-o", "1"}).status,
+            0);
   const std::string before = stored();
   auto r = run({"project", "show", "--credential", "dead"});  // dropped before the request
   EXPECT_EQ(r.status, 1);
@@ -195,6 +198,74 @@ TEST_F(FaultE2E, HostileStoredFiles) {
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.name << ": " << r.err.substr(0, 300);
     EXPECT_EQ(core::testing::readFile(appFile("nrvl.json")), c.settings) << c.name;
+  }
+}
+
+// Configuration files are small regular files that say what they mean; values of any length are
+// checked in bounded time and stack. Each refusal comes before anything is sent.
+TEST_F(FaultE2E, OddConfigurationFilesAndLongValues) {
+  const std::string kPrj = kProjects + "/prj1";
+  svc.On("GET", kPrj + "/clusters/c1",
+         fake::Json(200, R"({"data":{"clusterId":"c1","clusterName":"src","clusterType":"cluster",
+             "provider":{"cloudProviderId":"aws"},"region":{"regionId":"us-east-1"},
+             "storage":{"volumeTypeId":"gp3","volumePropertiesId":"gp3","size":"4Gi","iops":"3000"},
+             "clusterArchitecture":{"clusterArchitectureId":"single","nodes":1}}})"));
+  auto file = [&](const std::string& name, const std::string& text) {
+    const std::string path = home.path() + "/" + name;
+    core::testing::writeFile(path, text);
+    return path;
+  };
+  const std::string fifo = home.path() + "/fifo.yaml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // nobody writes it: opening it plainly would hang
+  const std::string large = file("large.yaml", "");
+  ASSERT_EQ(::truncate(large.c_str(), 5 << 20), 0);
+  const std::string create =
+      "clusterName: db1\npassword: secret-password\npostgresType: postgres\npostgresVersion: 16\nprovider: aws\n";
+  const std::string groups = "dataGroups: [{region: r, networking: public, backupRetentionPeriod: 7d}]\n";
+  const std::string convert = "error converting YAML to JSON: ";
+  std::string size = "1";
+  while (size.size() < 40000) size += "Gi";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;  // the message's first line
+  } cases[] = {
+      {{"cluster", "create", "-F", fifo}, "read " + fifo + ": not a regular file"},
+      {{"vxdm", "create", "-F", "/dev/zero"}, "read /dev/zero: not a regular file"},
+      {{"analytics", "create", "-F", home.path()}, "read " + home.path() + ": is a directory"},
+      {{"faraway-replica", "create", "-F", large}, "read " + large + ": larger than the limit of 4 MiB"},
+      {{"cluster", "create", "-F", file("utf8.yaml", "clusterName: caf\xe9\n")},
+       convert + "the value of \"clusterName\" at line 1 is not valid UTF-8"},
+      {{"vxdm", "update", "-F", file("utf8-id.yaml", "clusterId: c\xe9\n")},
+       convert + "the value of \"clusterId\" at line 1 is not valid UTF-8"},
+      {{"vxdm", "restore", "-F", file("twice.yaml", "clusterId: c1\npassword: twelve-chars!\nclusterId: c2\n")},
+       convert + "the key \"clusterId\" at line 3 is written twice"},
+      {{"vxdm", "add-group", "-F", file("twice-case.yaml", "clusterId: c1\nCLUSTERID: c2\n")},
+       convert + "the key \"CLUSTERID\" at line 2 is written twice"},
+      {{"vxdm", "create", "-F", file("nodes.yaml", create + "dataNodes: 9223372036854775808\n" + groups)},
+       convert +
+           "the number 9223372036854775808 of \"dataNodes\" at line 6 cannot be sent exactly (it would be sent as "
+           "9223372036854776000)"},
+      {{"cluster", "restore", "--id", "c1", "--password", "sunflowers@907", "--volume-type", "gp3", "--volume-size",
+        size + "x"},
+       "Invalid volume size format '" + size +
+           "x'. volume size is an int in Gibibytes or Tebibytes, you may append "
+           "unit suffix Ti,Gi(the default unit). e.g. '4Gi'"},
+  };
+  ASSERT_EQ(run({"config", "set", "interactive_mode", "off"}).status, 0);
+  const std::string before = stored();
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-P", "A", "--yes"});
+    auto r = run(args);
+    const std::string what = c.args[0] + " " + c.args[1];
+    EXPECT_EQ(r.status, 1) << what << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err) << what;
+    EXPECT_EQ(r.out, "") << what;
+    EXPECT_EQ(stored(), before) << what;
+  }
+  for (const auto& req : svc.Requests()) {
+    EXPECT_EQ(req.method, "GET") << req.path;  // nothing created, changed or restored
+    EXPECT_TRUE(req.path == kProjects || req.path == kPrj + "/clusters/c1") << req.path;
   }
 }
 

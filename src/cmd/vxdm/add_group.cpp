@@ -7,32 +7,10 @@
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/confirm.hpp"
-#include "pkg/file/record.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::vxdm {
 namespace {
-
-// The add-group file.
-struct optionsAddVXDM {
-  std::string ClusterId;                       // clusterId
-  std::string Password;                        // password
-  std::vector<NewDataGroup> DataGroups;        // dataGroups
-  std::vector<NewWitnessGroup> WitnessGroups;  // witnessGroups
-};
-
-constexpr apiv3::FieldInfo kAddFields[] = {
-    file::Field<&optionsAddVXDM::ClusterId>("clusterId", "ClusterId"),
-    file::Field<&optionsAddVXDM::Password>("password", "Password"),
-    file::Field<&optionsAddVXDM::DataGroups>("dataGroups", "DataGroups"),
-    file::Field<&optionsAddVXDM::WitnessGroups>("witnessGroups", "WitnessGroups"),
-};
-const apiv3::RecordInfo& RecordOf(const optionsAddVXDM*) {
-  static constexpr apiv3::RecordInfo info{"optionsAddVXDM", kAddFields, std::size(kAddFields)};
-  return info;
-}
-constexpr validation::FieldRules kAddRules[] = {{"clusterId", "required"}, {"password", "gte=12"}};
-std::span<const validation::FieldRules> RulesOf(const optionsAddVXDM*) { return kAddRules; }
 
 struct AddGroup {
   context::Context& Ctx;

@@ -10,56 +10,12 @@
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
-#include "pkg/cmdutil/confirm.hpp"
-#include "pkg/file/record.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::vxdm {
 
 namespace cc = cluster::common;
-
-constexpr apiv3::FieldInfo kFileMaintenanceWindowFields[] = {
-    file::Field<&FileMaintenanceWindow::IsEnabled>("isEnabled", "IsEnabled"),
-    file::Field<&FileMaintenanceWindow::StartTime>("maintenanceStartTime", "StartTime"),
-    file::Field<&FileMaintenanceWindow::StartDay>("maintenanceStartDay", "StartDay"),
-};
-const apiv3::RecordInfo& RecordOf(const FileMaintenanceWindow*) {
-  static constexpr apiv3::RecordInfo info{"CustomMaintenanceWindow", kFileMaintenanceWindowFields,
-                                          std::size(kFileMaintenanceWindowFields)};
-  return info;
-}
-
-constexpr apiv3::FieldInfo kNewDataGroupFields[] = {
-    file::Field<&NewDataGroup::Region>("region", "Region"),
-    file::Field<&NewDataGroup::InstanceType>("instanceType", "InstanceType"),
-    file::Field<&NewDataGroup::VolumeType>("volumeType", "VolumeType"),
-    file::Field<&NewDataGroup::VolumeProperties>("volumeProperties", "VolumeProperties"),
-    file::Field<&NewDataGroup::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
-    file::Field<&NewDataGroup::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
-    file::Field<&NewDataGroup::Networking>("networking", "Networking"),
-    file::Field<&NewDataGroup::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
-    file::Field<&NewDataGroup::PgConfigMap>("pgConfigMap", "PgConfigMap"),
-    file::Field<&NewDataGroup::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
-    file::Field<&NewDataGroup::IamAuthentication>("iamAuthentication", "IamAuthentication"),
-    file::Field<&NewDataGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-    file::Field<&NewDataGroup::ServiceAccountIds>("serviceAccountIds", "ServiceAccountIds"),
-    file::Field<&NewDataGroup::CspSubscriptionIds>("cspSubscriptionIds", "CspSubscriptionIds"),
-};
-const apiv3::RecordInfo& RecordOf(const NewDataGroup*) {
-  static constexpr apiv3::RecordInfo info{"DataGroup", kNewDataGroupFields, std::size(kNewDataGroupFields)};
-  return info;
-}
-
-constexpr apiv3::FieldInfo kNewWitnessGroupFields[] = {
-    file::Field<&NewWitnessGroup::Provider>("provider", "Provider"),
-    file::Field<&NewWitnessGroup::Region>("region", "Region"),
-    file::Field<&NewWitnessGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-};
-const apiv3::RecordInfo& RecordOf(const NewWitnessGroup*) {
-  static constexpr apiv3::RecordInfo info{"WitnessGroup", kNewWitnessGroupFields, std::size(kNewWitnessGroupFields)};
-  return info;
-}
 
 errors::Error CheckConfigExtension(const std::string& path) {
   if (validation::ValidateYAMLExt(path)) return {};

@@ -1,7 +1,7 @@
 #pragma once
 // What the distributed-cluster commands share: the flag names, the pre-run check of their
-// mandatory flags, the reading and checking of their YAML configuration files, the file forms of
-// groups, settings, address ranges and maintenance windows, the loading of an existing cluster's
+// mandatory flags, the reading and checking of their YAML configuration files (whose records are
+// in file_forms.hpp), the forms of settings, address ranges and maintenance windows, the loading of an existing cluster's
 // groups, the builders of new data and witness groups (create and add-group), the confirmation
 // and the result lines.
 #include <functional>
@@ -17,6 +17,7 @@
 #include "apiv3/models.hpp"
 #include "cmd/cluster/common/config_file.hpp"
 #include "cmd/cluster/common/options.hpp"
+#include "cmd/vxdm/file_forms.hpp"
 #include "pkg/cmdutil/flag.hpp"
 #include "pkg/context/context.hpp"
 #include "pkg/file/yaml.hpp"
@@ -40,45 +41,6 @@ struct flagConsts {
   cmdutil::Flag Logs = cluster::common::FlagConsts.Logs;
 };
 inline constexpr flagConsts FlagConsts{};
-
-// ---- Configuration-file forms shared by the four file commands
-
-// A weekly maintenance window as a file gives it; every key may be left out. Unlike the window of
-// the single-cluster files, a window whose isEnabled is left out is enabled.
-struct FileMaintenanceWindow {
-  std::optional<bool> IsEnabled;         // isEnabled
-  std::optional<std::string> StartTime;  // maintenanceStartTime
-  std::optional<std::string> StartDay;   // maintenanceStartDay
-};
-
-// A new data group of a create or add-group file.
-struct NewDataGroup {
-  std::string Region;                                              // region
-  std::string InstanceType;                                        // instanceType
-  std::string VolumeType;                                          // volumeType
-  std::string VolumeProperties;                                    // volumeProperties
-  std::optional<std::string> VolumePropertySize;                   // volumePropertySize
-  std::optional<std::string> VolumePropertyIOPS;                   // volumePropertyIOPS
-  std::string Networking;                                          // networking
-  value::Value AllowIpRangeMap;                                    // allowIpRangeMap (null: not given)
-  value::Value PgConfigMap;                                        // pgConfigMap (null: not given)
-  std::string BackupRetentionPeriod;                               // backupRetentionPeriod
-  bool IamAuthentication = false;                                  // iamAuthentication
-  std::shared_ptr<FileMaintenanceWindow> CustomMaintenanceWindow;  // customMaintenanceWindow
-  std::optional<std::vector<std::string>> ServiceAccountIds;       // serviceAccountIds
-  std::optional<std::vector<std::string>> CspSubscriptionIds;      // cspSubscriptionIds
-};
-
-// A new witness group of a create or add-group file.
-struct NewWitnessGroup {
-  std::optional<std::string> Provider;                             // provider
-  std::string Region;                                              // region
-  std::shared_ptr<FileMaintenanceWindow> CustomMaintenanceWindow;  // customMaintenanceWindow
-};
-
-const apiv3::RecordInfo& RecordOf(const FileMaintenanceWindow*);
-const apiv3::RecordInfo& RecordOf(const NewDataGroup*);
-const apiv3::RecordInfo& RecordOf(const NewWitnessGroup*);
 
 // Reads the YAML file into the record and checks the record's declared rules.
 template <class T>

@@ -5,45 +5,9 @@
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/confirm.hpp"
-#include "pkg/file/record.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::vxdm {
-
-// The create file.
-struct optionsCreateVXDM {
-  std::string ClusterName;                              // clusterName
-  std::string Password;                                 // password
-  std::string PostgresType;                             // postgresType
-  std::string PostgresVersion;                          // postgresVersion
-  std::string Provider;                                 // provider
-  double DataNodes = 0;                                 // dataNodes
-  std::optional<std::vector<NewDataGroup>> DataGroups;  // dataGroups
-  std::vector<NewWitnessGroup> WitnessGroups;           // witnessGroups
-  std::optional<cluster::common::Tags> Tags;            // tags
-};
-
-constexpr apiv3::FieldInfo kCreateFields[] = {
-    file::Field<&optionsCreateVXDM::ClusterName>("clusterName", "ClusterName"),
-    file::Field<&optionsCreateVXDM::Password>("password", "Password"),
-    file::Field<&optionsCreateVXDM::PostgresType>("postgresType", "PostgresType"),
-    file::Field<&optionsCreateVXDM::PostgresVersion>("postgresVersion", "PostgresVersion"),
-    file::Field<&optionsCreateVXDM::Provider>("provider", "Provider"),
-    file::Field<&optionsCreateVXDM::DataNodes>("dataNodes", "DataNodes"),
-    file::Field<&optionsCreateVXDM::DataGroups>("dataGroups", "DataGroups"),
-    file::Field<&optionsCreateVXDM::WitnessGroups>("witnessGroups", "WitnessGroups"),
-    file::Field<&optionsCreateVXDM::Tags>("tags", "Tags"),
-};
-const apiv3::RecordInfo& RecordOf(const optionsCreateVXDM*) {
-  static constexpr apiv3::RecordInfo info{"optionsCreateVXDM", kCreateFields, std::size(kCreateFields)};
-  return info;
-}
-constexpr validation::FieldRules kCreateRules[] = {
-    {"clusterName", "required"},     {"password", "gte=12"},   {"postgresType", "required"},
-    {"postgresVersion", "required"}, {"provider", "required"}, {"dataGroups", "required"},
-};
-std::span<const validation::FieldRules> RulesOf(const optionsCreateVXDM*) { return kCreateRules; }
-
 namespace {
 
 struct CreateVXDMOption {

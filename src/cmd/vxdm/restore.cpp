@@ -8,7 +8,6 @@
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/confirm.hpp"
-#include "pkg/file/record.hpp"
 #include "pkg/prompt/validators.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/printable.hpp"
@@ -17,69 +16,6 @@ namespace skyherd::cmd::vxdm {
 namespace {
 
 namespace cc = cluster::common;
-
-// The data group to restore; every key but sourceGroupId defaults to the source group's value.
-struct RestoredDataGroup {
-  std::string SourceGroupId;                                       // sourceGroupId
-  std::optional<std::string> Region;                               // region
-  std::optional<std::string> InstanceType;                         // instanceType
-  std::optional<std::string> VolumeType;                           // volumeType
-  std::optional<std::string> VolumeProperties;                     // volumeProperties
-  std::optional<std::string> VolumePropertySize;                   // volumePropertySize
-  std::optional<std::string> VolumePropertyIOPS;                   // volumePropertyIOPS
-  value::Value AllowIpRangeMap;                                    // allowIpRangeMap
-  value::Value PgConfigMap;                                        // pgConfigMap
-  std::optional<std::string> BackupRetentionPeriod;                // backupRetentionPeriod
-  std::optional<bool> IamAuthentication;                           // iamAuthentication
-  std::optional<std::string> SelectedRestorePointInTime;           // selectedRestorePointInTime
-  std::shared_ptr<FileMaintenanceWindow> CustomMaintenanceWindow;  // customMaintenanceWindow
-};
-
-// The restore file.
-struct optionsRestoreVXDM {
-  std::string ClusterId;                                     // clusterId
-  std::optional<std::string> ClusterName;                    // clusterName
-  std::string Password;                                      // password
-  std::optional<double> DataNodes;                           // dataNodes
-  std::optional<std::vector<RestoredDataGroup>> DataGroups;  // dataGroups
-  std::optional<cluster::common::Tags> Tags;                 // tags
-};
-
-constexpr apiv3::FieldInfo kRestoredDataGroupFields[] = {
-    file::Field<&RestoredDataGroup::SourceGroupId>("sourceGroupId", "SourceGroupId"),
-    file::Field<&RestoredDataGroup::Region>("region", "Region"),
-    file::Field<&RestoredDataGroup::InstanceType>("instanceType", "InstanceType"),
-    file::Field<&RestoredDataGroup::VolumeType>("volumeType", "VolumeType"),
-    file::Field<&RestoredDataGroup::VolumeProperties>("volumeProperties", "VolumeProperties"),
-    file::Field<&RestoredDataGroup::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
-    file::Field<&RestoredDataGroup::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
-    file::Field<&RestoredDataGroup::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
-    file::Field<&RestoredDataGroup::PgConfigMap>("pgConfigMap", "PgConfigMap"),
-    file::Field<&RestoredDataGroup::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
-    file::Field<&RestoredDataGroup::IamAuthentication>("iamAuthentication", "IamAuthentication"),
-    file::Field<&RestoredDataGroup::SelectedRestorePointInTime>("selectedRestorePointInTime",
-                                                                "SelectedRestorePointInTime"),
-    file::Field<&RestoredDataGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-};
-const apiv3::RecordInfo& RecordOf(const RestoredDataGroup*) {
-  static constexpr apiv3::RecordInfo info{"DataGroup", kRestoredDataGroupFields, std::size(kRestoredDataGroupFields)};
-  return info;
-}
-constexpr apiv3::FieldInfo kRestoreFields[] = {
-    file::Field<&optionsRestoreVXDM::ClusterId>("clusterId", "ClusterId"),
-    file::Field<&optionsRestoreVXDM::ClusterName>("clusterName", "ClusterName"),
-    file::Field<&optionsRestoreVXDM::Password>("password", "Password"),
-    file::Field<&optionsRestoreVXDM::DataNodes>("dataNodes", "DataNodes"),
-    file::Field<&optionsRestoreVXDM::DataGroups>("dataGroups", "DataGroups"),
-    file::Field<&optionsRestoreVXDM::Tags>("tags", "Tags"),
-};
-const apiv3::RecordInfo& RecordOf(const optionsRestoreVXDM*) {
-  static constexpr apiv3::RecordInfo info{"optionsRestoreVXDM", kRestoreFields, std::size(kRestoreFields)};
-  return info;
-}
-constexpr validation::FieldRules kRestoreRules[] = {
-    {"clusterId", "required"}, {"password", "gte=12,required"}, {"dataGroups", "required"}};
-std::span<const validation::FieldRules> RulesOf(const optionsRestoreVXDM*) { return kRestoreRules; }
 
 struct RestoreVXDM {
   context::Context& Ctx;

@@ -7,7 +7,6 @@
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/confirm.hpp"
-#include "pkg/file/record.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/printable.hpp"
 
@@ -15,86 +14,6 @@ namespace skyherd::cmd::vxdm {
 namespace {
 
 namespace cc = cluster::common;
-
-// A data group to change; every key but groupId may be left out.
-struct ChangedDataGroup {
-  std::string GroupId;                                             // groupId
-  std::optional<std::string> InstanceType;                         // instanceType
-  std::optional<std::string> VolumeType;                           // volumeType
-  std::optional<std::string> VolumeProperties;                     // volumeProperties
-  std::optional<std::string> VolumePropertySize;                   // volumePropertySize
-  std::optional<std::string> VolumePropertyIOPS;                   // volumePropertyIOPS
-  std::optional<std::string> Networking;                           // networking
-  value::Value AllowIpRangeMap;                                    // allowIpRangeMap
-  value::Value PgConfigMap;                                        // pgConfigMap
-  std::optional<std::string> BackupRetentionPeriod;                // backupRetentionPeriod
-  std::optional<bool> IamAuthentication;                           // iamAuthentication
-  std::shared_ptr<FileMaintenanceWindow> CustomMaintenanceWindow;  // customMaintenanceWindow
-  std::optional<std::vector<std::string>> ServiceAccountIds;       // serviceAccountIds
-  std::optional<std::vector<std::string>> CspSubscriptionIds;      // cspSubscriptionIds
-};
-
-// A witness group to change: only its window.
-struct ChangedWitnessGroup {
-  std::string GroupId;                                             // groupId
-  std::shared_ptr<FileMaintenanceWindow> CustomMaintenanceWindow;  // customMaintenanceWindow
-};
-
-// The update file.
-struct optionsUpdateVXDM {
-  std::string ClusterId;                           // clusterId
-  std::optional<std::string> ClusterName;          // clusterName
-  std::optional<std::string> Password;             // password
-  std::optional<double> DataNodes;                 // dataNodes
-  std::vector<ChangedDataGroup> DataGroups;        // dataGroups
-  std::vector<ChangedWitnessGroup> WitnessGroups;  // witnessGroups
-  std::optional<cluster::common::Tags> Tags;       // tags
-};
-
-constexpr apiv3::FieldInfo kChangedDataGroupFields[] = {
-    file::Field<&ChangedDataGroup::GroupId>("groupId", "GroupId"),
-    file::Field<&ChangedDataGroup::InstanceType>("instanceType", "InstanceType"),
-    file::Field<&ChangedDataGroup::VolumeType>("volumeType", "VolumeType"),
-    file::Field<&ChangedDataGroup::VolumeProperties>("volumeProperties", "VolumeProperties"),
-    file::Field<&ChangedDataGroup::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
-    file::Field<&ChangedDataGroup::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
-    file::Field<&ChangedDataGroup::Networking>("networking", "Networking"),
-    file::Field<&ChangedDataGroup::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
-    file::Field<&ChangedDataGroup::PgConfigMap>("pgConfigMap", "PgConfigMap"),
-    file::Field<&ChangedDataGroup::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
-    file::Field<&ChangedDataGroup::IamAuthentication>("iamAuthentication", "IamAuthentication"),
-    file::Field<&ChangedDataGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-    file::Field<&ChangedDataGroup::ServiceAccountIds>("serviceAccountIds", "ServiceAccountIds"),
-    file::Field<&ChangedDataGroup::CspSubscriptionIds>("cspSubscriptionIds", "CspSubscriptionIds"),
-};
-const apiv3::RecordInfo& RecordOf(const ChangedDataGroup*) {
-  static constexpr apiv3::RecordInfo info{"DataGroup", kChangedDataGroupFields, std::size(kChangedDataGroupFields)};
-  return info;
-}
-constexpr apiv3::FieldInfo kChangedWitnessGroupFields[] = {
-    file::Field<&ChangedWitnessGroup::GroupId>("groupId", "GroupId"),
-    file::Field<&ChangedWitnessGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-};
-const apiv3::RecordInfo& RecordOf(const ChangedWitnessGroup*) {
-  static constexpr apiv3::RecordInfo info{"WitnessGroup", kChangedWitnessGroupFields,
-                                          std::size(kChangedWitnessGroupFields)};
-  return info;
-}
-constexpr apiv3::FieldInfo kUpdateFields[] = {
-    file::Field<&optionsUpdateVXDM::ClusterId>("clusterId", "ClusterId"),
-    file::Field<&optionsUpdateVXDM::ClusterName>("clusterName", "ClusterName"),
-    file::Field<&optionsUpdateVXDM::Password>("password", "Password"),
-    file::Field<&optionsUpdateVXDM::DataNodes>("dataNodes", "DataNodes"),
-    file::Field<&optionsUpdateVXDM::DataGroups>("dataGroups", "DataGroups"),
-    file::Field<&optionsUpdateVXDM::WitnessGroups>("witnessGroups", "WitnessGroups"),
-    file::Field<&optionsUpdateVXDM::Tags>("tags", "Tags"),
-};
-const apiv3::RecordInfo& RecordOf(const optionsUpdateVXDM*) {
-  static constexpr apiv3::RecordInfo info{"optionsUpdateVXDM", kUpdateFields, std::size(kUpdateFields)};
-  return info;
-}
-constexpr validation::FieldRules kUpdateRules[] = {{"clusterId", "required"}};
-std::span<const validation::FieldRules> RulesOf(const optionsUpdateVXDM*) { return kUpdateRules; }
 
 std::string dataGroupName(const std::string& id) { return fmt::Sprintf("data group %q", id); }
 

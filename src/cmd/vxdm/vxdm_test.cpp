@@ -312,9 +312,8 @@ TEST_F(VxdmCommands, FileCommandsRefuseBadFilesBeforeAnyChange) {
   const std::string create =
       "clusterName: c\npassword: twelve-chars!\npostgresType: ozyr\npostgresVersion: '16'\n"
       "provider: azure\n";
-  const std::string group =
-      "  - {region: westus2, instanceType: i, volumeType: gp3, networking: public, "
-      "backupRetentionPeriod: 7d";
+  // A data group without its volume type and networking, which each case gives.
+  const std::string group = "  - {region: westus2, instanceType: i, backupRetentionPeriod: 7d";
   struct Case {
     std::string name, command, yaml, fileName, message;
   } cases[] = {
@@ -328,21 +327,23 @@ TEST_F(VxdmCommands, FileCommandsRefuseBadFilesBeforeAnyChange) {
        "validation error: field validation for 'dataGroups' is failed, this field is required\n"},
       {"extension after the read", "create", create + "dataGroups: []\n", "c.yml",
        "unsupported config file extension. Only YAML file extension supported"},
-      {"networking", "create", create + "dataGroups:\n" + group + ", networking: Intranet}\n", "c.yaml",
-       "Invalid value for network setting \"Intranet\", please choose from \"private\" or \"public\""},
+      {"networking", "create", create + "dataGroups:\n" + group + ", volumeType: gp3, networking: Intranet}\n",
+       "c.yaml", "Invalid value for network setting \"Intranet\", please choose from \"private\" or \"public\""},
       {"private with allow list", "create",
-       create + "dataGroups:\n" + group + ", networking: PRIVATE, allowIpRangeMap: []}\n", "c.yaml",
+       create + "dataGroups:\n" + group + ", volumeType: gp3, networking: PRIVATE, allowIpRangeMap: []}\n", "c.yaml",
        "Invalid config, IP Allowlists is only applicable to public networking"},
       {"retention period required", "create",
        create + "dataGroups:\n  - {region: w, instanceType: i, volumeType: gp3, networking: public}\n", "c.yaml",
        "Invalid backup retention period \"\", the retention period must be between 1-180 days or 1-25 weeks or 1-6 "
        "months. Using strings like '7d' or '2w' or '3m' to specify days, weeks and months respectively."},
       {"volume", "create",
-       create + "dataGroups:\n" + group + ", volumeType: azurepremiumstorage, volumePropertyIOPS: 5}\n", "c.yaml",
-       "Invalid config, the volume type 'azurepremiumstorage' does not support custom volume properties"},
+       create + "dataGroups:\n" + group +
+           ", networking: public, volumeType: azurepremiumstorage, volumePropertyIOPS: 5}\n",
+       "c.yaml", "Invalid config, the volume type 'azurepremiumstorage' does not support custom volume properties"},
       {"unknown day", "create",
-       create + "dataGroups:\n" + group + ", customMaintenanceWindow: {maintenanceStartDay: fryday}}\n", "c.yaml",
-       "data group 1: invalid start day for custom maintenance window: fryday"},
+       create + "dataGroups:\n" + group +
+           ", volumeType: gp3, networking: public, customMaintenanceWindow: {maintenanceStartDay: fryday}}\n",
+       "c.yaml", "data group 1: invalid start day for custom maintenance window: fryday"},
       {"short day of a witness group", "create",
        create + "dataGroups: []\nwitnessGroups:\n  - {region: uksouth, customMaintenanceWindow: {maintenanceStartDay: "
                 "Mon}}\n",

@@ -1,6 +1,7 @@
 #include "pkg/file/yaml.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -233,12 +234,69 @@ TEST(YAMLFile, PartialDecodeAndUntouchedOnParseError) {
   EXPECT_EQ(f.ClusterName, "after");
 }
 
-TEST(YAMLFile, MissingFileAndFolder) {
+TEST(YAMLFile, OnlySmallRegularFilesAreRead) {
   TempDir dir;
+  writeFile(dir / "large.yaml", "");
+  ASSERT_EQ(::truncate((dir / "large.yaml").c_str(), kMaxFileBytes + 1), 0);
   ClusterFile f;
   EXPECT_EQ(UnmarshalYAMLFromFile(dir / "none.yaml", f).message(),
             "File \"" + (dir / "none.yaml") + "\" does not exist");
-  EXPECT_EQ(UnmarshalYAMLFromFile(dir.path(), f).message(), "File \"" + dir.path() + "\" does not exist");
+  EXPECT_EQ(UnmarshalYAMLFromFile(dir.path(), f).message(), "read " + dir.path() + ": is a directory");
+  EXPECT_EQ(UnmarshalYAMLFromFile("/dev/zero", f).message(), "read /dev/zero: not a regular file");
+  EXPECT_EQ(UnmarshalYAMLFromFile(dir / "large.yaml", f).message(),
+            "read " + (dir / "large.yaml") + ": larger than the limit of 4 MiB");
+}
+
+// What the record takes is what the file says: text that is not UTF-8, a key given twice and a
+// number its double would not carry as written are refused, naming the key; keys the record does
+// not have are ignored with all they hold.
+TEST(YAMLFile, AFileSaysWhatItMeansOrIsRefused) {
+  const std::string convert = "error converting YAML to JSON: ";
+  const std::string digits(40000, '7');
+  struct Case {
+    std::string yaml;
+    std::string error;  // empty: read
+  } cases[] = {
+      {"clusterName: caf\xe9", convert + "the value of \"clusterName\" at line 1 is not valid UTF-8"},
+      {"clusterName: \"caf\xe9\"", convert + "the value of \"clusterName\" at line 1 is not valid UTF-8"},
+      {"clusterName: \"\\udcff\"", convert + "yaml-cpp: error at line 1, column 21: invalid unicode: 56575"},
+      {"ranges: [a, \"\xed\xa0\x80\"]", convert + "the value of \"ranges\" at line 1 is not valid UTF-8"},
+      {"labels:\n  caf\xe9: x", convert + "the key \"caf\\xe9\" at line 2 is not valid UTF-8"},
+      {"extra: {b: [x, \"\xff\"]}", convert + "the value of \"b\" at line 1 is not valid UTF-8"},
+      {"clusterName: caf\xc3\xa9", ""},
+      {"unknown: caf\xe9\nunknown: [\xff]", ""},
+      {"clusterName: a\nreplicas: 1\nclusterName: b", convert + "the key \"clusterName\" at line 3 is written twice"},
+      {"clusterName: a\nClusterName: b", convert + "the key \"ClusterName\" at line 2 is written twice"},
+      {"{\"clusterName\": \"a\", \"clusterName\": \"b\"}",
+       convert + "the key \"clusterName\" at line 1 is written twice"},
+      {"storage:\n  size: 1\n  size: 2", convert + "the key \"size\" at line 3 is written twice"},
+      {"labels: {a: x, a: y}", convert + "the key \"a\" at line 1 is written twice"},
+      {"extra: {a: 1, A: 1}", ""},
+      {"replicas: 9223372036854775808",
+       convert + "the number 9223372036854775808 of \"replicas\" at line 1 cannot be sent exactly (it would be sent as "
+                 "9223372036854776000)"},
+      {"replicas: 9007199254740993",
+       convert + "the number 9007199254740993 of \"replicas\" at line 1 cannot be sent exactly (it would be sent as "
+                 "9007199254740992)"},
+      {"replicas: 0x8000000000000001",
+       convert + "the number 0x8000000000000001 of \"replicas\" at line 1 cannot be sent exactly (it would be sent as "
+                 "9223372036854776000)"},
+      {"replicas: 0x1" + std::string(16, '0'),
+       convert + "the number 0x10000000000000000 of \"replicas\" at line 1 is out of range"},
+      {"replicas: 1e400", convert + "the number 1e400 of \"replicas\" at line 1 is out of range"},
+      {"replicas: 0.1000000000000000000001",
+       convert + "the number 0.1000000000000000000001 of \"replicas\" at line 1 cannot be sent exactly (it would be "
+                 "sent as 0.1)"},
+      {"extra: [" + digits + "]",
+       convert + "the number " + digits.substr(0, 40) + "... of \"extra\" at line 1 is out of range"},
+      {"clusterName: " + digits + "\nreplicas: 9007199254740992\nstorage: {size: 0o17}", ""},
+      {"replicas: 2.50e-1\nextra: [0.1, -0, 1e21, 1E-7, 100000000000000000000]", ""},
+      {"unknown: 9223372036854775808", ""},
+  };
+  for (const auto& c : cases) {
+    ClusterFile f;
+    EXPECT_EQ(readText(c.yaml, f).message(), c.error) << c.yaml.substr(0, 80);
+  }
 }
 
 TEST(YAMLFile, EmptyFileLeavesTheRecord) {

@@ -1,7 +1,9 @@
 #include "pkg/prompt/validators.hpp"
 
-#include <regex>
+#include <algorithm>
+#include <optional>
 
+#include "core/scan.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::prompt {
@@ -31,30 +33,84 @@ int daysIn(int year, int month) {
   return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
 }
 
-bool isRestoreTime(const std::string& s) {
-  static const std::regex re(
-      R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{1,2}):([0-9]{2}):([0-9]{2})(\.[0-9]+)?[+-]([0-9]{2})([0-9]{2})$)");
-  std::smatch m;
-  if (!std::regex_match(s, m, re)) return false;
-  auto num = [&](int i) { return std::stoi(m[i].str()); };
-  int year = num(1), month = num(2), day = num(3);
-  return month >= 1 && month <= 12 && day >= 1 && day <= daysIn(year, month) && num(4) <= 23 && num(5) <= 59 &&
-         num(6) <= 59 && num(8) <= 23 && num(9) <= 59;
+// Reads `width` digits (at most 9) as a number.
+int digitsAt(std::string_view s, std::size_t at, std::size_t width) {
+  int n = 0;
+  for (std::size_t i = at; i < at + width; ++i) n = n * 10 + (s[i] - '0');
+  return n;
+}
+
+// ^(\d{4})-(\d{2})-(\d{2})T(\d{1,2}):(\d{2}):(\d{2})(\.\d+)?[+-](\d{2})(\d{2})$ with a date that exists
+// and a time and offset within their ranges.
+bool isRestoreTime(std::string_view s) {
+  using core::IsDigit;
+  core::Scanner in(s);
+  if (!in.takeCount(IsDigit, 4, 4) || !in.take('-') || !in.takeCount(IsDigit, 2, 2) || !in.take('-') ||
+      !in.takeCount(IsDigit, 2, 2) || !in.take('T'))
+    return false;
+  const std::size_t hourAt = in.at();
+  const std::size_t hourWidth = in.takeWhile(IsDigit, 2);
+  if (hourWidth == 0 || !in.take(':') || !in.takeCount(IsDigit, 2, 2) || !in.take(':') || !in.takeCount(IsDigit, 2, 2))
+    return false;
+  const std::size_t secondAt = in.at() - 2;
+  if (in.take('.') && in.takeWhile(IsDigit) == 0) return false;
+  const std::size_t zoneAt = in.at() + 1;
+  if (!in.takeOneOf("+-") || !in.takeCount(IsDigit, 4, 4) || !in.done()) return false;
+  const int year = digitsAt(s, 0, 4), month = digitsAt(s, 5, 2), day = digitsAt(s, 8, 2);
+  return month >= 1 && month <= 12 && day >= 1 && day <= daysIn(year, month) && digitsAt(s, hourAt, hourWidth) <= 23 &&
+         digitsAt(s, secondAt - 3, 2) <= 59 && digitsAt(s, secondAt, 2) <= 59 && digitsAt(s, zoneAt, 2) <= 23 &&
+         digitsAt(s, zoneAt + 2, 2) <= 59;
+}
+
+// ^([01]\d|2[0-3]):[0-5]\d$
+bool isTimeOfDay(std::string_view s) {
+  using core::IsDigit;
+  return s.size() == 5 && IsDigit(s[0]) && IsDigit(s[1]) && s[2] == ':' && s[3] >= '0' && s[3] <= '5' &&
+         IsDigit(s[4]) && (s[0] < '2' || (s[0] == '2' && s[1] <= '3'));
+}
+
+bool isAwsAccount(std::string_view id) { return id.size() == 12 && std::all_of(id.begin(), id.end(), core::IsDigit); }
+
+// [a-z][-a-z0-9]{4,28}[a-z0-9]
+bool isGcpProject(std::string_view id) {
+  auto inner = [](char c) { return c == '-' || core::IsLowerLetter(c) || core::IsDigit(c); };
+  return id.size() >= 6 && id.size() <= 30 && core::IsLowerLetter(id.front()) && id.back() != '-' &&
+         std::all_of(id.begin(), id.end(), inner);
+}
+
+// [0-9A-Fa-f]{8}-([0-9A-Fa-f]{4}-){3}[0-9A-Fa-f]{12}
+bool isAzureSubscription(std::string_view id) {
+  if (id.size() != 36) return false;
+  for (std::size_t i = 0; i < id.size(); ++i)
+    if (i == 8 || i == 13 || i == 18 || i == 23 ? id[i] != '-' : !core::IsHexDigit(id[i])) return false;
+  return true;
+}
+
+using IdForm = bool (*)(std::string_view);
+
+// ^P(,\s*P)*$ for the id form P: ids separated by commas, each after the first with optional
+// white space before it.
+bool isIdList(std::string_view s, IdForm id) {
+  for (bool first = true;; first = false) {
+    const std::size_t comma = s.find(',');
+    std::string_view item = s.substr(0, comma);
+    if (!first) item.remove_prefix(std::min(item.size(), item.find_first_not_of(" \t\n\r\f")));
+    if (!id(item)) return false;
+    if (comma == std::string_view::npos) return true;
+    s.remove_prefix(comma + 1);
+  }
 }
 
 struct ProviderIds {
-  std::string pattern;
+  IdForm form = nullptr;
   std::string message;
 };
 
 ProviderIds providerIds(std::string provider) {
   if (provider.rfind("hsky:", 0) == 0) provider.erase(0, 5);
-  if (provider == "aws") return {R"([0-9]{12})", "input should be AWS account(s) separated by comma"};
-  if (provider == "gcp")
-    return {R"([a-z][-a-z0-9]{4,28}[a-z0-9]{1})", "input should be GCP project ID(s) separated by comma"};
-  if (provider == "azure")
-    return {R"([0-9A-Fa-f]{8}-([0-9A-Fa-f]{4}-){3}[0-9A-Fa-f]{12})",
-            "input should be Azure subscription(s) separated by comma"};
+  if (provider == "aws") return {isAwsAccount, "input should be AWS account(s) separated by comma"};
+  if (provider == "gcp") return {isGcpProject, "input should be GCP project ID(s) separated by comma"};
+  if (provider == "azure") return {isAzureSubscription, "input should be Azure subscription(s) separated by comma"};
   return {};
 }
 
@@ -74,8 +130,7 @@ errors::Error ValidateRestoreTime(const std::string& input) {
 }
 
 errors::Error Validate24HourTimeFormat(const std::string& input) {
-  static const std::regex re(R"(^([01][0-9]|2[0-3]):[0-5][0-9]$)");
-  if (std::regex_match(input, re)) return {};
+  if (isTimeOfDay(input)) return {};
   return fmt::Errorf("cannot parse %q, expected format is: 'HH:MM' e.g. 22:00", input);
 }
 
@@ -92,13 +147,11 @@ errors::Error ValidateTagColorPair(const std::string& input) {
 
 Validator ValidateCSPSubscriptionIDs(const std::string& provider, const std::string& networking) {
   ProviderIds ids = providerIds(provider);
-  // Other providers accept any text, so no pattern is needed for them.
-  std::optional<std::regex> re;
-  if (!ids.pattern.empty()) re.emplace("^" + ids.pattern + R"((,\s*)" + ids.pattern + ")*$");
-  return [re = std::move(re), message = ids.message, networking](const std::string& input) -> errors::Error {
+  // Other providers accept any text, so no form is needed for them.
+  return [form = ids.form, message = ids.message, networking](const std::string& input) -> errors::Error {
     if (input.empty())
       return networking == "Private" ? fmt::Errorf("required for %q networking type", networking) : errors::Error{};
-    if (re && !std::regex_match(input, *re)) return fmt::Errorf("error: %v", message);
+    if (form && !isIdList(input, form)) return fmt::Errorf("error: %v", message);
     return {};
   };
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fmt/fmt.hpp"
+
 namespace skyherd::prompt {
 namespace {
 
@@ -88,6 +90,45 @@ TEST(Validators, CloudAccountIds) {
          {"0123abcd-0123-4567-89ab", "error: input should be Azure subscription(s) separated by comma"}});
   check(ValidateCSPSubscriptionIDs("hsky:other", "Private"),
         {{"anything, at all", ""}, {"", "required for \"Private\" networking type"}});
+}
+
+TEST(Validators, IdFormsAtTheirEdges) {
+  const std::string gcp = "error: input should be GCP project ID(s) separated by comma";
+  const std::string azure = "error: input should be Azure subscription(s) separated by comma";
+  check(ValidateCSPSubscriptionIDs("gcp", "Public"), {{"abcdef", ""},
+                                                      {"a" + std::string(28, '-') + "z", ""},
+                                                      {"a" + std::string(29, '-') + "z", gcp},
+                                                      {"abcde", gcp},
+                                                      {"abcde-", gcp},
+                                                      {"Abcdef", gcp},
+                                                      {" abcdef", gcp},
+                                                      {"abcdef,\t\n abcdef", ""},
+                                                      {"abcdef,\vabcdef", gcp},
+                                                      {"abcdef ,abcdef", gcp},
+                                                      {"abc def", gcp}});
+  check(ValidateCSPSubscriptionIDs("azure", "Public"), {{"0123abcd-0123-4567-89ab-0123456789ab", ""},
+                                                        {"0123abcd-0123-4567-89ab-0123456789abc", azure},
+                                                        {"0123abcd-0123-4567-89ab0-123456789ab", azure},
+                                                        {"0123abcg-0123-4567-89ab-0123456789ab", azure}});
+}
+
+// Values far longer than any real one are matched in bounded stack and time.
+TEST(Validators, LongValues) {
+  const std::size_t n = 40000;
+  std::string accounts = "123456789012";
+  while (accounts.size() < n) accounts += ", 123456789012";
+  const std::string aws = "error: input should be AWS account(s) separated by comma";
+  check(ValidateCSPSubscriptionIDs("aws", "Public"),
+        {{accounts, ""}, {accounts + ",", aws}, {std::string(n, ','), aws}, {std::string(n, '1'), aws}});
+  const std::string fraction = "2024-05-01T10:00:00." + std::string(n, '5') + "+0200";
+  const std::string noZone = "2024-05-01T10:00:00." + std::string(n, '5');
+  check(ValidateRestoreTime,
+        {{fraction, ""},
+         {noZone, "cannot parse " + fmt::Quote(noZone) + ", expected format is: 'yyyy-mm-ddTHH:MM:SS-0Z00'"}});
+  const std::string longTime(n, '1');
+  check(Validate24HourTimeFormat,
+        {{longTime, "cannot parse \"" + longTime + "\", expected format is: 'HH:MM' e.g. 22:00"}});
+  check(ValidateTagColorPair, {{std::string(n, 'a') + "=" + std::string(n, 'b'), ""}});
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 
+#include "core/scan.hpp"
 #include "messages/messages.hpp"
 #include "pkg/prompt/validators.hpp"
 #include "pkg/validation/validation.hpp"
@@ -71,17 +71,56 @@ errors::Error validateAllowedIP(bool privateNetworking, ClusterServ& serv, const
   return {};
 }
 
+// ^(\d*\.)?\d+\s*(Ti|Gi)*$
+bool isVolumeSize(std::string_view text) {
+  core::Scanner in(text);
+  std::size_t digits = in.takeWhile(core::IsDigit);
+  if (in.take('.')) digits = in.takeWhile(core::IsDigit);
+  if (digits == 0) return false;
+  in.takeWhile(core::IsBlank);
+  while (in.take("Ti") || in.take("Gi")) {
+  }
+  return in.done();
+}
+
+// ^((180|1[0-7]\d|[1-9]\d|[1-9])[dD]|(2[0-5]|1\d|[1-9])[wW]|[1-6][mM])$: a number without a leading
+// zero and its unit.
+bool isRetentionPeriod(std::string_view text) {
+  if (text.size() < 2 || text.size() > 4 || text[0] == '0') return false;
+  std::string_view number = text.substr(0, text.size() - 1);
+  if (!std::all_of(number.begin(), number.end(), core::IsDigit)) return false;
+  const int n = std::stoi(std::string(number));
+  switch (text.back()) {
+    case 'd':
+    case 'D':
+      return n <= 180;
+    case 'w':
+    case 'W':
+      return n <= 25;
+    case 'm':
+    case 'M':
+      return n <= 6;
+    default:
+      return false;
+  }
+}
+
+// Somewhere in the item: \w+=.+ (a word character, "=", then a character other than a newline).
+bool hasSetting(std::string_view item) {
+  for (auto eq = item.find('='); eq != std::string_view::npos; eq = item.find('=', eq + 1))
+    if (eq > 0 && core::IsWordChar(item[eq - 1]) && eq + 1 < item.size() && item[eq + 1] != '\n') return true;
+  return false;
+}
+
 }  // namespace
 
 errors::Error ValidateVolumeSize(const std::string& text) {
-  static const std::regex kSize(R"(^(\d*\.)?\d+\s*(Ti|Gi)*$)");
-  if (std::regex_match(text, kSize)) return {};
+  if (isVolumeSize(text)) return {};
   return fmt::Errorf(messages::INVALID_VOLUME_SIZE_FORMAT, text);
 }
 
 errors::Error ValidateBackupRetentionPeriod(const std::string& text) {
-  static const std::regex kPeriod(R"(^((180|1[0-7]\d|[1-9]\d|[1-9])[dD]|(2[0-5]|1\d|[1-9])[wW]|[1-6][mM])$)");
-  if (std::regex_match(text, kPeriod)) return {};
+  if (isRetentionPeriod(text)) return {};
   return fmt::Errorf(messages::INVALID_BACKUP_RETENTION_VALUE, text);
 }
 
@@ -100,14 +139,13 @@ errors::Error ValidateVolume(const std::string& volumeType, const std::optional<
 
 errors::Error ValidatePgConfig(const std::string& text) {
   if (text.empty()) return {};
-  static const std::regex kItem(R"(\w+=.+)");
   auto fail = [] { return errors::New(std::string(messages::INVALID_PG_CONFIG)); };
   if (std::count(text.begin(), text.end(), '=') != std::count(text.begin(), text.end(), '&') + 1) return fail();
   size_t start = 0;
   for (;;) {
     auto pos = text.find('&', start);
     std::string item = text.substr(start, pos == std::string::npos ? std::string::npos : pos - start);
-    if (!std::regex_search(item, kItem)) return fail();
+    if (!hasSetting(item)) return fail();
     if (pos == std::string::npos) return {};
     start = pos + 1;
   }

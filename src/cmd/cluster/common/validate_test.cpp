@@ -33,6 +33,47 @@ TEST(ValidateVolumeSize, Forms) {
                                  {"", sizeErr("")}});
 }
 
+// Values far longer than any real one are matched in bounded stack and time.
+TEST(TextValidators, LongValues) {
+  const std::size_t n = 40000;
+  std::string gis;
+  for (std::size_t i = 0; i < n / 2; ++i) gis += "Gi";
+  const std::string pgBad =
+      "Invalid format \"key,value\" input received, expected: "
+      "\"pgConfigProperty1=propertyValue1&pgConfigProperty2=propertyValue2\"";
+  struct Case {
+    errors::Error (*check)(const std::string&);
+    std::string input;
+    bool passes;
+  } cases[] = {
+      {ValidateVolumeSize, "1" + gis, true},
+      {ValidateVolumeSize, "1" + gis + "G", false},
+      {ValidateVolumeSize, std::string(n, '7') + "." + std::string(n, '5') + std::string(n, ' ') + "Ti", true},
+      {ValidateVolumeSize, std::string(n, '.'), false},
+      {ValidateVolumeSize, "4\vGi", false},  // white space is blank, tab, line end and form feed
+      {ValidateVolumeSize, "4\t\n\r\f Gi", true},
+      {ValidateBackupRetentionPeriod, std::string(n, '1') + "d", false},
+      {ValidatePgConfig, std::string(n, 'a') + "=" + std::string(n, 'b'), true},
+      {ValidatePgConfig, "a=" + std::string(n, '&') + std::string(n, '='), false},
+      {ValidatePgConfig, std::string(n, '=') + "&" + std::string(n - 2, '&'), false},
+      {ValidatePgConfig, "a=1&" + std::string(n, ' ') + "b=2", true},
+      {ValidatePgConfig, "a=\n", false},  // "=" then a character other than a line end
+      {ValidatePgConfig, "a=\r", true},
+      {ValidatePgConfig, "-x=1", true},  // the name need only end in a word character
+      {ValidateCIDR, std::string(n, '1') + "/8", false},
+  };
+  for (const auto& c : cases) {
+    auto err = c.check(c.input);
+    EXPECT_EQ(!err, c.passes) << c.input.substr(0, 40) << " (" << c.input.size() << " bytes)";
+    if (c.check == ValidateVolumeSize && err) {
+      EXPECT_EQ(err.message(), sizeErr(c.input));
+    }
+    if (c.check == ValidatePgConfig && err) {
+      EXPECT_EQ(err.message(), pgBad);
+    }
+  }
+}
+
 std::string periodErr(const std::string& s) {
   return "Invalid backup retention period \"" + s +
          "\", the retention period must be between 1-180 days or 1-25 weeks or 1-6 months. Using strings like "
