@@ -14,7 +14,7 @@
 #include "pkg/file/yaml.hpp"
 #include "pkg/prompt/validators.hpp"
 #include "pkg/validation/validation.hpp"
-#include "platform/fmt/utf8.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ template <class T>
 void encodesAgain(const T& record, std::string_view text) {
   std::string json;
   if (apiv3::encodeWith(apiv3::CodecFor<T>::value, &record, {"", false}, json)) return;  // a number out of range
-  if (!fmt::isValidUtf8(json)) std::abort();
+  if (!utf8::isValidUtf8(json)) std::abort();
   if (json.find("\\ufffd") != std::string::npos && text.find("\xef\xbf\xbd") == std::string_view::npos &&
       text.find("\\u") == std::string_view::npos && text.find("\\x") == std::string_view::npos &&
       text.find("\\U") == std::string_view::npos)

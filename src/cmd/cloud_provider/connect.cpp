@@ -9,6 +9,7 @@
 #include "core/files.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "pkg/file/record.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "pkg/validation/validation.hpp"
@@ -138,7 +139,7 @@ errors::Error run(connectCSPOption& o) {
   apiv3::CloudProvidersApiCreateCloudProviderOpts opts;
   opts.Body.emplace();
   if (auto err = PassportBody(o.provider, text, *opts.Body)) return err;
-  if (!o.ctx.Confirm("Confirm to connect to " + o.provider)) return {};
+  if (!cmdutil::Confirmed(o.ctx, *o.ctx.Out, "Confirm to connect to " + o.provider, "")) return {};
 
   auto reqCtx = WithProjectID(o.projects, o.ctx.Ctx(), o.projectName);
   reqCtx.deadline = http::Clock::now() + kRegisterDeadline;

@@ -4,6 +4,7 @@
 
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/checks.hpp"
+#include "cmd/cluster/common/finder.hpp"
 #include "cmd/cluster/update_builders.hpp"
 #include "definitions/definitions.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
@@ -28,35 +29,26 @@ constexpr std::array<std::string_view, 5> kExamples{
     "--maintenance-window-start-time 03:00",
 };
 
-// The flags, in help order.
-constexpr std::array<std::string_view, 15> kFlags{"id",
-                                                  "provider",
-                                                  "region",
-                                                  "name",
-                                                  "new-name",
-                                                  "password",
-                                                  "instance-type",
-                                                  "networking",
-                                                  "cidr-blocks",
-                                                  "csp-subscription-ids",
-                                                  "backup-retention-period",
-                                                  "maintenance-window",
-                                                  "maintenance-window-start-day",
-                                                  "maintenance-window-start-time",
-                                                  "tags"};
+using enum UpdateFlag;
 
-// The flags that change something; at least one must be given.
-const std::array<std::string, 11> kChanges{"new-name",
-                                           "password",
-                                           "instance-type",
-                                           "networking",
-                                           "cidr-blocks",
-                                           "backup-retention-period",
-                                           "csp-subscription-ids",
-                                           "maintenance-window",
-                                           "maintenance-window-start-day",
-                                           "maintenance-window-start-time",
-                                           "tags"};
+// The flags, in help order.
+constexpr UpdateFlag kFlags[] = {
+    ID,
+    Provider,
+    Region,
+    Name,
+    NewName,
+    Password,
+    InstanceType,
+    Networking,
+    CidrBlocks,
+    CspSubscriptionIDs,
+    BackupRetentionPeriod,
+    CustomMaintenanceWindow,
+    CustomMaintenanceWindowStartDay,
+    CustomMaintenanceWindowStartTime,
+    Tags,
+};
 
 }  // namespace
 
@@ -64,13 +56,12 @@ std::unique_ptr<cli::Command> UpdateAnalyticalClusterCmd(context::Context& ctx) 
   return NewUpdateCmd(ctx, {.Short = "Update a analytics cluster",
                             .Alias = "uac",
                             .Long = "Update the setting of a Skyherd analytics cluster. Not all the properties \n"
-                                    "are updatable, check the flags to see the updatable properties.\n"
-                                    "This subcommand doesn't support interactive mode.",
-                            .Example = UpdateExamples(definitions::SubCommandAnalyticalCluster, kExamples),
+                                    "are updatable, check the flags to see the updatable properties.",
+                            .Example = common::ExampleLines(definitions::SubCommandAnalyticalCluster,
+                                                            {kExamples.begin(), kExamples.end()}),
                             .Flags = kFlags,
                             .PreRun =
                                 {
-                                    cmdutil::PrecheckLeastOneFlag({kChanges.begin(), kChanges.end()}),
                                     common::CheckGetClusterFlag(ctx),
                                     common::CheckMaintenanceWindowFlags,
                                 },

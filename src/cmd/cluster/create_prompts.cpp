@@ -10,6 +10,7 @@
 #include "cmd/common/tags.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "pkg/cmdutil/providers.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/json/writer.hpp"
@@ -192,9 +193,8 @@ std::unique_ptr<cli::Command> newCreateCommand(context::Context& ctx, createOpti
 }
 
 bool confirmCreate(context::Context& ctx, std::ostream& err, const std::string& clusterName) {
-  if (ctx.Confirm(fmt::Sprintf("%s%q", messages::CONFIRM_CREATE_CLUSTER, clusterName))) return true;
-  err << messages::ABORT_CREATE_CLUSER << '\n';
-  return false;
+  return cmdutil::Confirmed(ctx, err, fmt::Sprintf("%s%q", messages::CONFIRM_CREATE_CLUSTER, clusterName),
+                            messages::ABORT_CREATE_CLUSER);
 }
 
 void printCreated(context::Context& ctx, std::ostream& err, std::string_view groupWord, const std::string& id,

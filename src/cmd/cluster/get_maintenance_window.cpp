@@ -4,8 +4,8 @@
 
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/checks.hpp"
+#include "cmd/cluster/common/finder.hpp"
 #include "cmd/cluster/common/options.hpp"
-#include "cmd/cluster/finder.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/listing.hpp"
@@ -27,7 +27,7 @@ value::Value maintenanceWindowView(const std::shared_ptr<apiv3::MaintenanceWindo
                         Column("StartTime", "Start Time", time)}};
 }
 
-errors::Error runGet(Finder& finder, context::Context& ctx, std::ostream& out) {
+errors::Error runGet(common::Finder& finder, context::Context& ctx, std::ostream& out) {
   out << messages::GETTING_CMW_INFORMATION << "\n";
   apiv3::ClusterDetail cluster;
   if (auto err = finder.fetcher.Fetch(cluster)) return err;
@@ -42,7 +42,7 @@ errors::Error runGet(Finder& finder, context::Context& ctx, std::ostream& out) {
 }  // namespace
 
 std::unique_ptr<cli::Command> GetMaintenanceWindowCmd(context::Context& ctx, const std::string& group) {
-  auto finder = NewFinder(ctx, group);
+  auto finder = common::NewFinder(ctx, common::prompt_get_cluster::ClusterTypesOf(group));
   auto cmd = std::make_unique<cli::Command>("get-maintenance-window", "Get custom maintenance window information");
   cmd->Long =
       "Fetch custom maintenance information for specified cluster.\n"
@@ -53,7 +53,7 @@ std::unique_ptr<cli::Command> GetMaintenanceWindowCmd(context::Context& ctx, con
       definitions::ModuleName, group, group, group);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  BindSourceClusterFlags(*cmd, *finder);
+  common::BindSourceClusterFlags(*cmd, *finder);
   cmd->PreRunE = common::CheckGetClusterFlag(ctx);
   ctx.UseFlags(*cmd,
                {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagProject});

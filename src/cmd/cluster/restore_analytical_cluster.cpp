@@ -2,6 +2,7 @@
 // inheriting its settings except those given by flags or answers.
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/checks.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/cluster/common/restore.hpp"
 #include "cmd/cluster/common/steps.hpp"
 #include "definitions/definitions.hpp"
@@ -21,6 +22,7 @@ std::vector<std::string> analyticalTypes() {
 }
 
 struct restoreOption {
+  explicit restoreOption(context::Context& ctx) : source(ctx, analyticalTypes()) {}
   cc::RestoreFlags flags;
   cc::RestoreSource source;
 };
@@ -72,7 +74,7 @@ errors::Error buildBody(const cc::ClusterOptions& o, apiv3::RestoreAnalyticalClu
 
 errors::Error runRestore(restoreOption& opt, context::Context& ctx, cli::Command& cmd) {
   cc::ClusterDetails state;
-  if (auto err = opt.source.Fetch(ctx, cmd, analyticalTypes(), state)) return err;
+  if (auto err = opt.source.Fetch(ctx, cmd, state)) return err;
   auto& o = state.GetClusterOptions();
   cc::SeedAnalyticsFromSource(*state.SourceCluster, o);
   if (auto err = cc::ApplyRestoreFlags(state, cmd, defaultsOf(opt.flags, o))) return err;
@@ -80,7 +82,7 @@ errors::Error runRestore(restoreOption& opt, context::Context& ctx, cli::Command
     if (auto err = promptRestore(ctx, state)) return err;
   apiv3::RestoreAnalyticalCluster body;
   if (auto err = buildBody(o, body)) return err;
-  return cc::ConfirmAndRestore(ctx, cmd.ErrOrStderr(), opt.source.Search.FromDeleted, state.SourceCluster->ClusterId,
+  return cc::ConfirmAndRestore(ctx, cmd.ErrOrStderr(), opt.source.FromDeleted(), state.SourceCluster->ClusterId,
                                apiv3::ToValue(body), definitions::SubCommandAnalyticalCluster);
 }
 
@@ -101,32 +103,28 @@ const char* const kExamples[] = {
 }  // namespace
 
 std::unique_ptr<cli::Command> RestoreAnalyticalClusterCmd(context::Context& ctx) {
-  auto opt = std::make_shared<restoreOption>();
-  opt->source.Search.PromptClusterTypes = analyticalTypes();
+  auto opt = std::make_shared<restoreOption>(ctx);
   auto& f = opt->flags;
   auto cmd = std::make_unique<cli::Command>("restore", "Restore a analytics cluster");
   cmd->Aliases = {"rac"};
-  cmd->Long =
-      "Restore a Skyherd analytics cluster to a new cluster on same cloud provider. You can either \n"
-      "restore an active cluster or restore a deleted cluster within its retention period. By default \n"
-      "the new cluster will inherit all settings of source cluster, you can change the cluster setting\n"
-      "and database configurations by specifying new values in the restore command.";
+  cmd->Long = cc::RestoreLong("a Skyherd analytics cluster");
   cmd->Example = fmt::Sprintf(cc::JoinExamples(kExamples), definitions::ModuleName);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  cc::RestoreFlagSet add{cmd->Flags()};
+  cc::AddFlag add{cmd->Flags()};
+  const auto& t = cc::kAnalyticsRestoreFlags;
   opt->source.AddFlags(*cmd, f.PITRTime, f.Password, f.Name);
-  add.Text(fc.NewRegion, &f.Region);
-  add.Text(fc.InstanceType, &f.InstanceTypeId);
-  add.Text(fc.CidrBlocks, &f.CIDRBlocks);
-  add.Text(fc.BackupRetentionPeriod, &f.BackupRetentionPeriod);
-  add.List(fc.ServiceAccountIDs, &f.ServiceAccountIds);
-  add.List(fc.CspSubscriptionIDs, &f.CspSubscriptionIDs);
-  add.Switch(fc.IamAuth, &f.IamAuthentication);
-  add.Switch(fc.CustomMaintenanceWindow, &f.CustomMaintenanceWindow);
-  add.Text(fc.CustomMaintenanceWindowStartDay, &f.CustomMaintenanceWindowStartDay);
-  add.Text(fc.CustomMaintenanceWindowStartTime, &f.CustomMaintenanceWindowStartTime);
-  add.List(fc.Tags, &f.Tags, "Assign tags to the analytical cluster in the format name=color (color is optional)");
+  add.Text(t.NewRegion, &f.Region);
+  add.Text(t.InstanceType, &f.InstanceTypeId);
+  add.Text(t.CidrBlocks, &f.CIDRBlocks);
+  add.Text(t.BackupRetentionPeriod, &f.BackupRetentionPeriod);
+  add.List(t.ServiceAccountIDs, &f.ServiceAccountIds);
+  add.List(t.CspSubscriptionIDs, &f.CspSubscriptionIDs);
+  add.Switch(t.IamAuth, &f.IamAuthentication);
+  add.Switch(t.CustomMaintenanceWindow, &f.CustomMaintenanceWindow);
+  add.Text(t.CustomMaintenanceWindowStartDay, &f.CustomMaintenanceWindowStartDay);
+  add.Text(t.CustomMaintenanceWindowStartTime, &f.CustomMaintenanceWindowStartTime);
+  add.List(t.Tags, &f.Tags);
   cmd->PreRunE = cmdutil::CombineRunFuncE(
       {cmdutil::PrecheckRequiredFlag(ctx, {std::string(fc.Password.Long)}), cc::CheckGetClusterFlag(ctx)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt,

@@ -5,6 +5,7 @@
 
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/checks.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/cluster/common/restore.hpp"
 #include "cmd/cluster/common/steps.hpp"
 #include "definitions/definitions.hpp"
@@ -20,6 +21,8 @@ namespace cc = common;
 constexpr const auto& fc = cc::FlagConsts;
 
 struct restoreOption {
+  explicit restoreOption(context::Context& ctx)
+      : source(ctx, cc::prompt_get_cluster::ClusterTypesOf(definitions::SubCommandCluster)) {}
   cc::RestoreFlags flags;
   cc::RestoreSource source;
 };
@@ -114,9 +117,7 @@ errors::Error buildBody(cli::Command& cmd, cc::ClusterOptions& o, bool sendKey, 
 
 errors::Error runRestore(restoreOption& opt, context::Context& ctx, cli::Command& cmd) {
   cc::ClusterDetails state;
-  if (auto err =
-          opt.source.Fetch(ctx, cmd, cc::prompt_get_cluster::ClusterTypesOf(definitions::SubCommandCluster), state))
-    return err;
+  if (auto err = opt.source.Fetch(ctx, cmd, state)) return err;
   auto& o = state.GetClusterOptions();
   cc::SeedFromSource(*state.SourceCluster, o);
   if (auto err = cc::ApplyRestoreFlags(state, cmd, cc::RestoreDefaults(opt.flags, o))) return err;
@@ -125,7 +126,7 @@ errors::Error runRestore(restoreOption& opt, context::Context& ctx, cli::Command
     if (auto err = promptRestore(ctx, state, keyChosen)) return err;
   apiv3::RestoreCluster body;
   if (auto err = buildBody(cmd, o, keyChosen, body)) return err;
-  return cc::ConfirmAndRestore(ctx, cmd.ErrOrStderr(), opt.source.Search.FromDeleted, state.SourceCluster->ClusterId,
+  return cc::ConfirmAndRestore(ctx, cmd.ErrOrStderr(), opt.source.FromDeleted(), state.SourceCluster->ClusterId,
                                apiv3::ToValue(body), definitions::SubCommandCluster);
 }
 
@@ -146,45 +147,29 @@ const char* const kExamples[] = {
 }  // namespace
 
 std::unique_ptr<cli::Command> RestoreClusterCmd(context::Context& ctx, std::string_view group) {
-  auto opt = std::make_shared<restoreOption>();
+  auto opt = std::make_shared<restoreOption>(ctx);
   auto& f = opt->flags;
   auto cmd = std::make_unique<cli::Command>("restore", "Restore a cluster/faraway-replica");
   cmd->Aliases = {"rc"};
-  cmd->Long =
-      "Restore a Postgres database cluster/faraway-replica to a new cluster on same cloud provider. You can either \n"
-      "restore an active cluster or restore a deleted cluster within its retention period. By default \n"
-      "the new cluster will inherit all settings of source cluster, you can change the cluster setting\n"
-      "and database configurations by specifying new values in the restore command.";
+  cmd->Long = cc::RestoreLong("a Postgres database cluster/faraway-replica");
   cmd->Example = fmt::Sprintf(cc::JoinExamples(kExamples), definitions::ModuleName, group);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  cc::RestoreFlagSet add{cmd->Flags()};
+  cc::AddFlag add{cmd->Flags()};
+  const auto& t = cc::kRestoreFlags;
   opt->source.AddFlags(*cmd, f.PITRTime, f.Password, f.Name);
-  add.Text(fc.NewRegion, &f.Region);
-  add.Text(fc.ClusterArch, &f.Architecture);
-  add.Number(fc.HAReplicas, &f.HaReplicas, 2);
-  add.Text(fc.InstanceType, &f.InstanceTypeId);
-  add.Text(fc.VolumeType, &f.VolumeTypeId);
-  add.Text(fc.VolumeProperties, &f.VolumePropertiesId);
-  add.Text(fc.VolumeSize, &f.VolumePropertySize);
-  add.Number(fc.VolumeIops, &f.VolumePropertyIOPS, 0);
-  add.Text(fc.CidrBlocks, &f.CIDRBlocks);
-  add.Pairs(fc.PgConfig, &f.PgConfig);
-  add.Text(fc.BackupRetentionPeriod, &f.BackupRetentionPeriod);
-  add.Switch(fc.ReadOnlyWorkloads, &f.ReadOnlyConn);
-  add.List(fc.ServiceAccountIDs, &f.ServiceAccountIds);
-  add.Switch(fc.IamAuth, &f.IamAuthentication);
-  add.List(fc.CspSubscriptionIDs, &f.CspSubscriptionIDs);
-  add.Switch(fc.SuperuserAccess, &f.SuperuserAccess);
-  add.Switch(fc.Pgvector, &f.Pgvector);
-  add.Switch(fc.PostGIS, &f.PostGIS);
-  add.Switch(fc.PgBouncer, &f.PgBouncer);
-  add.Pairs(fc.PgBouncerRWSettings, &f.PgBouncerRWSettings);
-  add.Pairs(fc.PgBouncerROSettings, &f.PgBouncerROSettings);
-  add.Switch(fc.CustomMaintenanceWindow, &f.CustomMaintenanceWindow);
-  add.Text(fc.CustomMaintenanceWindowStartDay, &f.CustomMaintenanceWindowStartDay);
-  add.Text(fc.CustomMaintenanceWindowStartTime, &f.CustomMaintenanceWindowStartTime);
-  add.List(fc.Tags, &f.Tags);
+  add.Text(t.NewRegion, &f.Region);
+  cc::AddSettingsFlags(add, t, f);
+  add.Switch(t.SuperuserAccess, &f.SuperuserAccess);
+  add.Switch(t.Pgvector, &f.Pgvector);
+  add.Switch(t.PostGIS, &f.PostGIS);
+  add.Switch(t.PgBouncer, &f.PgBouncer);
+  add.Pairs(t.PgBouncerRWSettings, &f.PgBouncerRWSettings);
+  add.Pairs(t.PgBouncerROSettings, &f.PgBouncerROSettings);
+  add.Switch(t.CustomMaintenanceWindow, &f.CustomMaintenanceWindow);
+  add.Text(t.CustomMaintenanceWindowStartDay, &f.CustomMaintenanceWindowStartDay);
+  add.Text(t.CustomMaintenanceWindowStartTime, &f.CustomMaintenanceWindowStartTime);
+  add.List(t.Tags, &f.Tags);
   cmd->PreRunE = cmdutil::CombineRunFuncE({
       cmdutil::PrecheckRequiredFlag(ctx, {name(fc.Password)}),
       cc::CheckGetClusterFlag(ctx),

@@ -5,8 +5,9 @@
 #include "apiv3/clusters_api.hpp"
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/checks.hpp"
+#include "cmd/cluster/common/finder.hpp"
 #include "cmd/cluster/common/options.hpp"
-#include "cmd/cluster/finder.hpp"
+#include "cmd/cluster/common/report.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
@@ -51,12 +52,11 @@ struct promptCMWConfig {
 };
 
 struct setOption {
-  std::shared_ptr<Finder> finder;
+  std::shared_ptr<common::Finder> finder;
   promptCMWConfig config;
 };
 
 errors::Error runSet(setOption& o, cli::Command& cmd, context::Context& ctx) {
-  std::ostream& msg = cmd.ErrOrStderr();
   *ctx.Out << messages::SETTING_CMW_INFORMATION << "\n";
   auto& c = o.config;
   c.Flags = &cmd.Flags();
@@ -67,9 +67,7 @@ errors::Error runSet(setOption& o, cli::Command& cmd, context::Context& ctx) {
   if (auto err = common::ParseStartDay(c.StartDay, 0.0, day)) return err;
 
   apiv3::ClusterDetail cluster;
-  if (auto err = o.finder->fetcher.Fetch(cluster)) return err;
-  if (cluster.MaintenanceInProgress.value_or(false))
-    return errors::New("cluster maintenance is in-progress cannot edit the cluster now");
+  if (auto err = common::FetchEditable(*o.finder, cluster)) return err;
   if (ctx.prompts.InteractiveModeEnabled()) {
     if (auto err = c.AskEnabled()) return err;
     if (auto err = c.AskStartDay()) return err;
@@ -80,21 +78,18 @@ errors::Error runSet(setOption& o, cli::Command& cmd, context::Context& ctx) {
   apiv3::PatchCluster body;
   body.MaintenanceWindow = std::make_shared<apiv3::MaintenanceWindow>(
       apiv3::MaintenanceWindow{.IsEnabled = c.Enabled, .StartDay = day, .StartTime = c.StartTime});
-  if (!ctx.Confirm(messages::CONFIRM_SET_MAINT_WIN)) {
-    msg << messages::ABORT_SET_MAINT_WIN << "\n";
-    return {};
-  }
-  auto r = ctx.ClientV3()->ClustersApi->PatchCluster(ctx.Ctx(), apiv3::ToValue(body), cluster.ClusterId);
-  if (r.err) return r.err;
-  msg << messages::STARTED_SET_MAINT_WIN << "\n" << fmt::Sprintf(messages::SHOW_CLUSTER_ID, cluster.ClusterId) << "\n";
-  return {};
+  return common::ConfirmAndPatch(ctx, cmd.ErrOrStderr(),
+                                 {.confirm = messages::CONFIRM_SET_MAINT_WIN,
+                                  .canceled = messages::ABORT_SET_MAINT_WIN,
+                                  .started = messages::STARTED_SET_MAINT_WIN},
+                                 body, cluster.ClusterId);
 }
 
 }  // namespace
 
 std::unique_ptr<cli::Command> SetMaintenanceWindowCmd(context::Context& ctx, const std::string& group) {
   auto o = std::make_shared<setOption>();
-  o->finder = NewFinder(ctx, group);
+  o->finder = common::NewFinder(ctx, common::prompt_get_cluster::ClusterTypesOf(group));
   auto cmd = std::make_unique<cli::Command>("set-maintenance-window", "Schedule a maintenance window");
   cmd->Long =
       "Configure custom maintenance window for a cluster.\n"
@@ -106,7 +101,7 @@ std::unique_ptr<cli::Command> SetMaintenanceWindowCmd(context::Context& ctx, con
   // No positional arguments: "--enable false" must not pass as an enabled window.
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  BindSourceClusterFlags(*cmd, *o->finder);
+  common::BindSourceClusterFlags(*cmd, *o->finder);
   cmd->Flags().BoolVar(&o->config.Enabled, std::string(kEnable), "E", false,
                        "Set true to enable custom maintenance window");
   cmd->Flags().StringVar(&o->config.StartTime, "start-time", "T", "",

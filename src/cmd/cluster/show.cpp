@@ -6,6 +6,7 @@
 #include "apiv3/clusters_api.hpp"
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/checks.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/cluster/common/options.hpp"
 #include "cmd/cluster/common/prompt_get_cluster/prompt_get_cluster.hpp"
 #include "definitions/definitions.hpp"
@@ -150,7 +151,7 @@ std::unique_ptr<cli::Command> ShowClusterCmd(context::Context& ctx, const std::s
   text(&o->name, FlagConsts.Name, "Cluster Name");
   text(&o->provider, FlagConsts.Provider, "Provider ID");
   text(&o->region, FlagConsts.Region, "Region ID");
-  cmd->Flags().BoolVar(&o->deleted, "deleted", "d", false, "The cluster is a deleted cluster.");
+  common::AddFlag{cmd->Flags()}.Switch(common::kSwitchFlags.Deleted, &o->deleted);
   text(&o->architecture, FlagConsts.ClusterArch, "Filter result by Cluster Architecture ID (single/ha)").Hidden =
       group == "analytics";
   text(&o->deploymentType, FlagConsts.DeploymentType,

@@ -3,7 +3,8 @@
 #include "apiv3/clusters_api.hpp"
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/checks.hpp"
-#include "cmd/cluster/finder.hpp"
+#include "cmd/cluster/common/finder.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "definitions/definitions.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/cmdutil/listing.hpp"
@@ -11,11 +12,11 @@
 namespace skyherd::cmd::cluster {
 namespace {
 
-constexpr const char* kReadOnly = "read-only";
-constexpr const char* kReadWrite = "read-write";
+const std::string kReadOnly(common::FlagConsts.ReadOnly.Long);
+const std::string kReadWrite(common::FlagConsts.ReadWrite.Long);
 
 struct connOption {
-  std::shared_ptr<Finder> finder;
+  std::shared_ptr<common::Finder> finder;
   bool readOnly = false, readWrite = false;
 };
 
@@ -67,7 +68,7 @@ errors::Error runShowConnection(connOption& o, cli::Command& cmd, context::Conte
 
 std::unique_ptr<cli::Command> ShowConnStrCmd(context::Context& ctx, const std::string& group) {
   auto o = std::make_shared<connOption>();
-  o->finder = NewFinder(ctx, group);
+  o->finder = common::NewFinder(ctx, common::prompt_get_cluster::ClusterTypesOf(group));
   o->finder->search.HiddenCluster = true;
   bool analytics = group == "analytics";
   auto cmd = std::make_unique<cli::Command>(
@@ -76,25 +77,25 @@ std::unique_ptr<cli::Command> ShowConnStrCmd(context::Context& ctx, const std::s
       "Show cluster connection string");
   cmd->Long = "Get connection string of the desired postgres cluster.";
   cmd->Aliases = {"gcc"};
-  std::vector<std::string> examples =
-      analytics ? std::vector<std::string>{"show-connection --id <pg_id>", "show-connection --name <cluster_name>",
-                                           "show-connection --name <cluster_name> --provider aws --region eu-west-1"}
-                : std::vector<std::string>{
-                      "show-connection --id <pg_id>",
-                      "show-connection --id <pg_id> --read-only",
-                      "show-connection --id <pg_id> --read-write",
-                      "show-connection --name <cluster_name>",
-                      "show-connection --name <cluster_name> --provider aws --region eu-west-1",
-                      "show-connection --name <cluster_name> --provider aws --region eu-west-1 --read-write"};
-  cmd->Example = ExampleLines(group, examples);
+  std::vector<std::string_view> examples =
+      analytics
+          ? std::vector<std::string_view>{"show-connection --id <pg_id>", "show-connection --name <cluster_name>",
+                                          "show-connection --name <cluster_name> --provider aws --region eu-west-1"}
+          : std::vector<std::string_view>{
+                "show-connection --id <pg_id>",
+                "show-connection --id <pg_id> --read-only",
+                "show-connection --id <pg_id> --read-write",
+                "show-connection --name <cluster_name>",
+                "show-connection --name <cluster_name> --provider aws --region eu-west-1",
+                "show-connection --name <cluster_name> --provider aws --region eu-west-1 --read-write"};
+  cmd->Example = common::ExampleLines(group, examples);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  BindFinderFlags(*cmd, *o->finder);
-  cmd->Flags().BoolVar(&o->readOnly, kReadOnly, "R", false, "call this flag to see read-only type string").Hidden =
-      analytics;
-  cmd->Flags().BoolVar(&o->readWrite, kReadWrite, "W", false, "call this flag to see read-write type string").Hidden =
-      analytics;
-  cmd->PreRunE = CheckSynopsis(ctx);
+  common::BindFinderFlags(*cmd, *o->finder);
+  common::AddFlag add{cmd->Flags()};
+  add.Switch(common::kSwitchFlags.ReadOnly, &o->readOnly).Hidden = analytics;
+  add.Switch(common::kSwitchFlags.ReadWrite, &o->readWrite).Hidden = analytics;
+  cmd->PreRunE = common::CheckSynopsis(ctx);
   ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject,
                       context::ApplyFlag::FlagInteractive});
   cmd->RunE = [o, &ctx](cli::Command& self, const cli::Args&) { return runShowConnection(*o, self, ctx); };

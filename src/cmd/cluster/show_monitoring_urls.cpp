@@ -2,8 +2,9 @@
 #include <ostream>
 
 #include "cmd/cluster/cluster.hpp"
+#include "cmd/cluster/common/finder.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/cluster/common/options.hpp"
-#include "cmd/cluster/finder.hpp"
 #include "cmd/common/monitoring.hpp"
 #include "pkg/cmdutil/listing.hpp"
 #include "platform/fmt/fmt.hpp"
@@ -15,7 +16,7 @@ const std::string kMetrics(common::FlagConsts.Metrics.Long);
 const std::string kLogs(common::FlagConsts.Logs.Long);
 
 struct monitoringOption {
-  std::shared_ptr<Finder> finder;
+  std::shared_ptr<common::Finder> finder;
   bool metrics = false, logs = false;
 };
 
@@ -80,7 +81,7 @@ errors::Error runShowMonitoring(monitoringOption& o, cli::Command& cmd, context:
 
 std::unique_ptr<cli::Command> ShowMonitoringURLCmd(context::Context& ctx, const std::string& group) {
   auto o = std::make_shared<monitoringOption>();
-  o->finder = NewFinder(ctx, group);
+  o->finder = common::NewFinder(ctx, common::prompt_get_cluster::ClusterTypesOf(group));
   o->finder->search.HiddenCluster = true;
   auto cmd = std::make_unique<cli::Command>(
       "show-monitoring-urls {--id | --provider --region --name} [--metrics] [--logs]", "Show cluster monitoring urls");
@@ -90,18 +91,19 @@ std::unique_ptr<cli::Command> ShowMonitoringURLCmd(context::Context& ctx, const 
       "\tMetrics: Prometheus metrics URL\n"
       "\tLogs: Logs object store URL; e.g., S3 bucket or Azure blob storage";
   cmd->Aliases = {"gcmu"};
-  cmd->Example =
-      ExampleLines(group, {"show-monitoring-urls --id <pg_id>", "show-monitoring-urls --id <pg_id> --metrics",
-                           "show-monitoring-urls --id <pg_id> --logs", "show-monitoring-urls --name <cluster_name>",
-                           "show-monitoring-urls --name <cluster_name> --provider aws --region eu-west-1",
-                           "show-monitoring-urls --name <cluster_name> --provider aws --region eu-west-1 "
-                           "--metrics"});
+  cmd->Example = common::ExampleLines(
+      group, {"show-monitoring-urls --id <pg_id>", "show-monitoring-urls --id <pg_id> --metrics",
+              "show-monitoring-urls --id <pg_id> --logs", "show-monitoring-urls --name <cluster_name>",
+              "show-monitoring-urls --name <cluster_name> --provider aws --region eu-west-1",
+              "show-monitoring-urls --name <cluster_name> --provider aws --region eu-west-1 "
+              "--metrics"});
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  BindFinderFlags(*cmd, *o->finder);
-  cmd->Flags().BoolVar(&o->metrics, kMetrics, "", false, "call this flag to see metrics type string");
-  cmd->Flags().BoolVar(&o->logs, kLogs, "", false, "call this flag to see logs type string");
-  cmd->PreRunE = CheckSynopsis(ctx);
+  common::BindFinderFlags(*cmd, *o->finder);
+  common::AddFlag add{cmd->Flags()};
+  add.Switch(common::kSwitchFlags.Metrics, &o->metrics);
+  add.Switch(common::kSwitchFlags.Logs, &o->logs);
+  cmd->PreRunE = common::CheckSynopsis(ctx);
   ctx.UseFlags(*cmd, {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject,
                       context::ApplyFlag::FlagInteractive});
   cmd->RunE = [o, &ctx](cli::Command& self, const cli::Args&) { return runShowMonitoring(*o, self, ctx); };

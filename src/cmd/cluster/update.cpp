@@ -5,6 +5,8 @@
 
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/checks.hpp"
+#include "cmd/cluster/common/finder.hpp"
+#include "cmd/cluster/common/options.hpp"
 #include "cmd/cluster/update_builders.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 
@@ -55,82 +57,61 @@ constexpr std::array<std::string_view, 12> kExamples{
     "update --id <pgID> --tags \"tag1, tag2=blue\"",
 };
 
-// The flags, in help order.
-constexpr std::array<std::string_view, 28> kFlags{"id",
-                                                  "provider",
-                                                  "region",
-                                                  "name",
-                                                  "new-name",
-                                                  "password",
-                                                  "cluster-architecture",
-                                                  "ha-replicas",
-                                                  "instance-type",
-                                                  "networking",
-                                                  "cidr-blocks",
-                                                  "pg-config",
-                                                  "volume-properties",
-                                                  "volume-size",
-                                                  "volume-iops",
-                                                  "backup-retention-period",
-                                                  "read-only-workloads",
-                                                  "iam-authentication",
-                                                  "csp-subscription-ids",
-                                                  "service-account-ids",
-                                                  "superuser-access",
-                                                  "pgbouncer",
-                                                  "pgbouncer-rw-settings",
-                                                  "pgbouncer-ro-settings",
-                                                  "maintenance-window",
-                                                  "maintenance-window-start-day",
-                                                  "maintenance-window-start-time",
-                                                  "tags"};
+using enum UpdateFlag;
 
-// The flags that change something; at least one must be given.
-const std::array<std::string, 24> kChanges{"new-name",
-                                           "password",
-                                           "instance-type",
-                                           "networking",
-                                           "cidr-blocks",
-                                           "pg-config",
-                                           "volume-properties",
-                                           "volume-size",
-                                           "volume-iops",
-                                           "cluster-architecture",
-                                           "ha-replicas",
-                                           "backup-retention-period",
-                                           "read-only-workloads",
-                                           "iam-authentication",
-                                           "csp-subscription-ids",
-                                           "service-account-ids",
-                                           "superuser-access",
-                                           "pgbouncer",
-                                           "pgbouncer-rw-settings",
-                                           "pgbouncer-ro-settings",
-                                           "maintenance-window",
-                                           "maintenance-window-start-day",
-                                           "maintenance-window-start-time",
-                                           "tags"};
+// The flags, in help order.
+constexpr UpdateFlag kFlags[] = {
+    ID,
+    Provider,
+    Region,
+    Name,
+    NewName,
+    Password,
+    ClusterArch,
+    HAReplicas,
+    InstanceType,
+    Networking,
+    CidrBlocks,
+    PgConfig,
+    VolumeProperties,
+    VolumeSize,
+    VolumeIops,
+    BackupRetentionPeriod,
+    ReadOnlyWorkloads,
+    IamAuth,
+    CspSubscriptionIDs,
+    ServiceAccountIDs,
+    SuperuserAccess,
+    PgBouncer,
+    PgBouncerRWSettings,
+    PgBouncerROSettings,
+    CustomMaintenanceWindow,
+    CustomMaintenanceWindowStartDay,
+    CustomMaintenanceWindowStartTime,
+    Tags,
+};
 
 }  // namespace
 
 std::unique_ptr<cli::Command> UpdateClusterCmd(context::Context& ctx, std::string_view group) {
+  const auto& fc = common::FlagConsts;
   return NewUpdateCmd(
-      ctx, {.Short = "Update a cluster/faraway-replica",
-            .Alias = "uc",
-            .Long = "Update the setting of a Skyherd cluster/faraway-replica or configurations of Postgres database. \n"
-                    "Not all the properties are updatable, check the flags to see the updatable properties.\n"
-                    "This subcommand doesn't support interactive mode.",
-            .Example = UpdateExamples(group, kExamples),
-            .Flags = kFlags,
-            .PreRun =
-                {
-                    cmdutil::PrecheckLeastOneFlag({kChanges.begin(), kChanges.end()}),
-                    common::CheckGetClusterFlag(ctx),
-                    cmdutil::PrcheckMutuallyExclusive(ctx, {"volume-properties"}, {"volume-size", "volume-iops"}),
-                    common::CheckMaintenanceWindowFlags,
-                },
-            .ClusterTypes = {"cluster", "faraway_replica"},
-            .Builders = kBuilders});
+      ctx,
+      {.Short = "Update a cluster/faraway-replica",
+       .Alias = "uc",
+       .Long = "Update the setting of a Skyherd cluster/faraway-replica or configurations of Postgres database. \n"
+               "Not all the properties are updatable, check the flags to see the updatable properties.",
+       .Example = common::ExampleLines(group, {kExamples.begin(), kExamples.end()}),
+       .Flags = kFlags,
+       .PreRun =
+           {
+               common::CheckGetClusterFlag(ctx),
+               cmdutil::PrcheckMutuallyExclusive(ctx, {std::string(fc.VolumeProperties.Long)},
+                                                 {std::string(fc.VolumeSize.Long), std::string(fc.VolumeIops.Long)}),
+               common::CheckMaintenanceWindowFlags,
+           },
+       .ClusterTypes = {"cluster", "faraway_replica"},
+       .Builders = kBuilders});
 }
 
 }  // namespace skyherd::cmd::cluster

@@ -1,11 +1,14 @@
 #include "cmd/cluster/update_builders.hpp"
 
-#include <functional>
+#include <algorithm>
 #include <ostream>
 #include <utility>
 
 #include "apiv3/clusters_api.hpp"
+#include "cmd/cluster/common/finder.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/cluster/common/options.hpp"
+#include "cmd/cluster/common/report.hpp"
 #include "cmd/cluster/common/validate.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
@@ -16,11 +19,7 @@ namespace skyherd::cmd::cluster {
 namespace {
 
 using common::FlagConsts;
-using FlagName = decltype(FlagConsts.ID);  // a flag's long and short name
-
-std::string flagName(const FlagName& f) { return std::string(f.Long); }
-
-bool given(const UpdateFlags& in, const FlagName& f) { return in.Given(f.Long); }
+bool given(const UpdateFlags& in, const common::Flag& f) { return in.Given(f.Long); }
 
 std::string trimmed(std::string_view s) {
   const char* blanks = " \t\n\r\f\v";
@@ -103,7 +102,7 @@ errors::Error updatePgConfigMap(apiv3::PatchCluster& body, const UpdateFlags& in
 }
 
 errors::Error updateStorage(apiv3::PatchCluster& body, const UpdateFlags& in, const apiv3::ClusterDetail& cluster) {
-  bool properties = in.Given("volume-properties"), size = given(in, FlagConsts.VolumeSize),
+  bool properties = given(in, FlagConsts.VolumeProperties), size = given(in, FlagConsts.VolumeSize),
        iops = given(in, FlagConsts.VolumeIops);
   if (!properties && !size && !iops) return {};
   std::string type = cluster.Storage ? cluster.Storage->VolumeTypeId : "";
@@ -237,209 +236,147 @@ namespace {
 // The state of one update command: the cluster finder (bound to --id, --provider, --region and
 // --name) and the values of the other flags.
 struct UpdateOptions {
-  explicit UpdateOptions(context::Context& ctx);
-  UpdateOptions(const UpdateOptions&) = delete;
-  UpdateOptions& operator=(const UpdateOptions&) = delete;
-
-  common::prompt_get_cluster::PromptGetCluster Search;
-  common::prompt_get_cluster::ClusterFetcher Fetcher;
+  std::shared_ptr<common::Finder> finder;
   UpdateFlags Values;
 };
 
-UpdateOptions::UpdateOptions(context::Context& ctx) {
-  Search.ctx = &ctx;
-  Search.ProviderLabel = std::string(messages::PROMPT_PROVIDER);
-  Search.ClusterNameLabel = std::string(messages::PROMPT_CLUSTER_NAME);
-  Search.RegionLabel = std::string(messages::PROMPT_REGION);
-  Search.PromptClusterArchs = {"single", "ha"};
-  Fetcher.ctx = &ctx;
-  Fetcher.PromptGetCluster = &Search;
+// Registers one flag of the table bound to its place in the options.
+using Bind = void (*)(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec);
+
+template <auto Field>
+void bindText(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
+  common::AddFlag{flags}.Text(spec, &(o.Values.*Field));
+}
+template <auto Field>
+void bindSwitch(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
+  common::AddFlag{flags}.Switch(spec, &(o.Values.*Field));
+}
+template <auto Field, std::int64_t Default>
+void bindNumber(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
+  common::AddFlag{flags}.Number(spec, &(o.Values.*Field), Default);
+}
+template <auto Field>
+void bindList(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
+  common::AddFlag{flags}.List(spec, &(o.Values.*Field));
+}
+template <auto Field>
+void bindPairs(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
+  common::AddFlag{flags}.Pairs(spec, &(o.Values.*Field));
+}
+template <auto Field>
+void bindSearch(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
+  common::AddFlag{flags}.Text(spec, &(o.finder->search.*Field));
+}
+void bindClusterID(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
+  common::AddFlag{flags}.Text(spec, &o.finder->fetcher.ClusterID);
 }
 
-// Registers the named flags in the order given, bound to the options.
-void addUpdateFlags(cli::Command& cmd, UpdateOptions& o, std::span<const std::string_view> names) {
-  auto& f = cmd.Flags();
-  auto& v = o.Values;
-  v.Flags = &f;
-  auto text = [&f](std::string* target, const FlagName& flag, const char* usage) {
-    f.StringVar(target, std::string(flag.Long), std::string(flag.Short), "", usage);
-  };
-  auto boolean = [&f](bool* target, const FlagName& flag, const char* usage) {
-    f.BoolVar(target, std::string(flag.Long), std::string(flag.Short), false, usage);
-  };
-  auto settings = [&f](std::map<std::string, std::string>* target, const FlagName& flag, const char* usage) {
-    f.StringToStringVar(target, std::string(flag.Long), std::string(flag.Short), {}, usage);
-  };
-  auto list = [&f](std::vector<std::string>* target, const FlagName& flag, const char* usage) {
-    f.StringSliceVar(target, std::string(flag.Long), std::string(flag.Short), {}, usage);
-  };
-  const auto& F = FlagConsts;
-  const std::map<std::string_view, std::function<void()>> table{
-      {F.ID.Long,
-       [&] {
-         text(&o.Fetcher.ClusterID, F.ID, "Unique identity of source postgres cluster which user wants to update.");
-       }},
-      {F.Provider.Long, [&] { text(&o.Search.Provider, F.Provider, "Cloud provider ID of cluster to update."); }},
-      {F.Region.Long, [&] { text(&o.Search.Region, F.Region, "Region ID of source cluster to update."); }},
-      {F.Name.Long, [&] { text(&o.Search.Name, F.Name, "Existing Name of source cluster to update."); }},
-      {F.NewName.Long, [&] { text(&v.NewName, F.NewName, "New Cluster name."); }},
-      {F.Password.Long, [&] { text(&v.Password, F.Password, "New Cluster password."); }},
-      {F.ClusterArch.Long,
-       [&] {
-         text(&v.ClusterArch, F.ClusterArch,
-              "New Cluster Architecture, [ha]. The only supported scenario now is updating a “Single Node” cluster to "
-              "a “Primary/Standby High Availability” cluster.");
-       }},
-      {F.HAReplicas.Long,
-       [&] {
-         f.IntVar(&v.HaReplicas, flagName(F.HAReplicas), "", 2,
-                  "Number of standby replicas. Flag should be specified only if user has selected high-availability "
-                  "type cluster architecture. Default value considered is 2 (if flag is not specified).");
-       }},
-      {F.InstanceType.Long, [&] { text(&v.InstanceType, F.InstanceType, "New Instance Type ID."); }},
-      {F.Networking.Long,
-       [&] { text(&v.Networking, F.Networking, "New value 'private/public' for networking flag."); }},
-      {F.CidrBlocks.Long,
-       [&] {
-         text(&v.CidrBlocks, F.CidrBlocks,
-              "New CIDR blocks list 'x.x.x.x/x=description', to use allowlists to restrict network access.");
-       }},
-      {F.PgConfig.Long,
-       [&] { settings(&v.PgConfig, F.PgConfig, "New Postgres Database Configuration 'PgDB-Property=value'."); }},
-      {"volume-properties",
-       [&] { f.StringVar(&v.VolumeProperties, "volume-properties", "V", "", "New Volume properties ID."); }},
-      {F.VolumeSize.Long,
-       [&] {
-         text(&v.VolumeSize, F.VolumeSize,
-              "New volume size in Gibibytes or Tebibytes, you may append unit suffix Ti, Gi(the default unit).");
-       }},
-      {F.VolumeIops.Long,
-       [&] {
-         f.IntVar(&v.VolumeIops, flagName(F.VolumeIops), "", 0, "New volume IOPS(Input/Output Operations Per Second)");
-       }},
-      {F.BackupRetentionPeriod.Long,
-       [&] {
-         text(&v.BackupRetentionPeriod, F.BackupRetentionPeriod,
-              "The retention period must be between 1-180 days or 1-25 weeks or 1-6 months, ex: “7d“ or “2w“ or “3m” "
-              "for days, weeks and months respectively.");
-       }},
-      {F.ReadOnlyWorkloads.Long,
-       [&] {
-         boolean(&v.ReadOnlyWorkloads, F.ReadOnlyWorkloads,
-                 "Set True to enable read-only workloads, supported on HA clusters only.");
-       }},
-      {F.IamAuth.Long,
-       [&] {
-         boolean(&v.IamAuthentication, F.IamAuth,
-                 "Set True to enable Identity and Access Management (IAM) Authentication. To allow database users to "
-                 "authenticate to Postgres using your cloud provider's IAM.");
-       }},
-      {F.CspSubscriptionIDs.Long,
-       [&] {
-         list(&v.CspSubscriptionIDs, F.CspSubscriptionIDs,
-              "Set cloud service provider specific subscription information, i.e Azure Subscription ID/ AWS account "
-              "ID/ GCP project ID. Applicable for Skyherd Hosted clusters");
-       }},
-      {F.ServiceAccountIDs.Long,
-       [&] {
-         list(&v.ServiceAccountIDs, F.ServiceAccountIDs,
-              "A Google Cloud Service Account is used for logs. If not set then user will be unable to access log "
-              "details for the cluster.");
-       }},
-      {F.SuperuserAccess.Long,
-       [&] {
-         boolean(&v.SuperuserAccess, F.SuperuserAccess,
-                 "Set True to grant superuser access to the nrvl_admin role. Supported when using your own cloud "
-                 "account deployment.");
-       }},
-      {F.PgBouncer.Long,
-       [&] {
-         boolean(&v.PgBouncer, F.PgBouncer,
-                 "Set True to enable PgBouncer connection pooler. Supported on HA clusters only.");
-       }},
-      {F.PgBouncerRWSettings.Long,
-       [&] {
-         settings(&v.PgBouncerRWSettings, F.PgBouncerRWSettings,
-                  "Set PgBouncer read-write settings 'property_name=property_value', i.e application_name_add_host, "
-                  "max_client_conn");
-       }},
-      {F.PgBouncerROSettings.Long,
-       [&] {
-         settings(&v.PgBouncerROSettings, F.PgBouncerROSettings,
-                  "Set PgBouncer read-only settings 'property_name=property_value',, i.e application_name_add_host, "
-                  "max_client_conn");
-       }},
-      {F.CustomMaintenanceWindow.Long,
-       [&] {
-         boolean(&v.MaintenanceWindow, F.CustomMaintenanceWindow, "Set true to enable custom maintenance window.");
-       }},
-      {F.CustomMaintenanceWindowStartDay.Long,
-       [&] {
-         text(&v.MaintenanceWindowStartDay, F.CustomMaintenanceWindowStartDay,
-              "Custom maintenance window start day. Select desired day (e.g. monday) from a week for maintenance "
-              "activities.");
-       }},
-      {F.CustomMaintenanceWindowStartTime.Long,
-       [&] {
-         text(&v.MaintenanceWindowStartTime, F.CustomMaintenanceWindowStartTime,
-              "Custom maintenance window start time. Set a start time in 24 hour format in UTC (e.g. 15:00) of day to "
-              "initiate.");
-       }},
-      {F.Tags.Long,
-       [&] {
-         list(&v.Tags, F.Tags,
-              "Tags to assign to the cluster. Tags are in the format 'tag_name=tag_color'. Multiple tags can be "
-              "provided by separating them with a comma.");
-       }},
-  };
-  for (auto name : names) table.at(name)();
+struct UpdateFlagDef {
+  UpdateFlag which;
+  common::FlagSpec common::ClusterFlagTable::*spec;
+  Bind bind;
+};
+
+using T = common::ClusterFlagTable;
+using V = UpdateFlags;
+using S = common::prompt_get_cluster::PromptGetCluster;
+
+// Indexed by UpdateFlag.
+constexpr UpdateFlagDef kUpdateFlagDefs[] = {
+    {UpdateFlag::ID, &T::ID, bindClusterID},
+    {UpdateFlag::Provider, &T::Provider, bindSearch<&S::Provider>},
+    {UpdateFlag::Region, &T::Region, bindSearch<&S::Region>},
+    {UpdateFlag::Name, &T::Name, bindSearch<&S::Name>},
+    {UpdateFlag::NewName, &T::NewName, bindText<&V::NewName>},
+    {UpdateFlag::Password, &T::Password, bindText<&V::Password>},
+    {UpdateFlag::InstanceType, &T::InstanceType, bindText<&V::InstanceType>},
+    {UpdateFlag::Networking, &T::Networking, bindText<&V::Networking>},
+    {UpdateFlag::CidrBlocks, &T::CidrBlocks, bindText<&V::CidrBlocks>},
+    {UpdateFlag::PgConfig, &T::PgConfig, bindPairs<&V::PgConfig>},
+    {UpdateFlag::VolumeProperties, &T::VolumeProperties, bindText<&V::VolumeProperties>},
+    {UpdateFlag::VolumeSize, &T::VolumeSize, bindText<&V::VolumeSize>},
+    {UpdateFlag::VolumeIops, &T::VolumeIops, bindNumber<&V::VolumeIops, 0>},
+    {UpdateFlag::ClusterArch, &T::ClusterArch, bindText<&V::ClusterArch>},
+    {UpdateFlag::HAReplicas, &T::HAReplicas, bindNumber<&V::HaReplicas, 2>},
+    {UpdateFlag::BackupRetentionPeriod, &T::BackupRetentionPeriod, bindText<&V::BackupRetentionPeriod>},
+    {UpdateFlag::ReadOnlyWorkloads, &T::ReadOnlyWorkloads, bindSwitch<&V::ReadOnlyWorkloads>},
+    {UpdateFlag::IamAuth, &T::IamAuth, bindSwitch<&V::IamAuthentication>},
+    {UpdateFlag::CspSubscriptionIDs, &T::CspSubscriptionIDs, bindList<&V::CspSubscriptionIDs>},
+    {UpdateFlag::ServiceAccountIDs, &T::ServiceAccountIDs, bindList<&V::ServiceAccountIDs>},
+    {UpdateFlag::SuperuserAccess, &T::SuperuserAccess, bindSwitch<&V::SuperuserAccess>},
+    {UpdateFlag::PgBouncer, &T::PgBouncer, bindSwitch<&V::PgBouncer>},
+    {UpdateFlag::PgBouncerRWSettings, &T::PgBouncerRWSettings, bindPairs<&V::PgBouncerRWSettings>},
+    {UpdateFlag::PgBouncerROSettings, &T::PgBouncerROSettings, bindPairs<&V::PgBouncerROSettings>},
+    {UpdateFlag::CustomMaintenanceWindow, &T::CustomMaintenanceWindow, bindSwitch<&V::MaintenanceWindow>},
+    {UpdateFlag::CustomMaintenanceWindowStartDay, &T::CustomMaintenanceWindowStartDay,
+     bindText<&V::MaintenanceWindowStartDay>},
+    {UpdateFlag::CustomMaintenanceWindowStartTime, &T::CustomMaintenanceWindowStartTime,
+     bindText<&V::MaintenanceWindowStartTime>},
+    {UpdateFlag::Tags, &T::Tags, bindList<&V::Tags>},
+};
+
+constexpr bool indexedByFlag() {
+  for (std::size_t i = 0; i < std::size(kUpdateFlagDefs); ++i)
+    if (static_cast<std::size_t>(kUpdateFlagDefs[i].which) != i) return false;
+  return std::size(kUpdateFlagDefs) == static_cast<std::size_t>(UpdateFlag::Tags) + 1;
+}
+static_assert(indexedByFlag(), "one entry per UpdateFlag, in its order");
+
+const UpdateFlagDef& defOf(UpdateFlag flag) { return kUpdateFlagDefs[static_cast<std::size_t>(flag)]; }
+
+// Registers the flags in the order given, bound to the options.
+void addUpdateFlags(cli::Command& cmd, UpdateOptions& o, std::span<const UpdateFlag> flags) {
+  o.Values.Flags = &cmd.Flags();
+  for (auto flag : flags) {
+    const auto& def = defOf(flag);
+    def.bind(cmd.Flags(), o, common::kUpdateFlags.*def.spec);
+  }
+}
+
+// The refusal of a run that changes nothing: the command's flags after Name, in table order.
+cli::RunFuncE atLeastOneChange(std::span<const UpdateFlag> flags) {
+  std::vector<UpdateFlag> changes;
+  for (auto flag : flags)
+    if (flag > UpdateFlag::Name) changes.push_back(flag);
+  std::sort(changes.begin(), changes.end());
+  std::vector<std::string> names;
+  for (auto flag : changes) names.emplace_back((common::kUpdateFlags.*defOf(flag).spec).name.Long);
+  return cmdutil::PrecheckLeastOneFlag(std::move(names));
 }
 
 errors::Error runUpdate(context::Context& ctx, cli::Command& cmd, UpdateOptions& o,
-                        const std::vector<std::string>& clusterTypes, std::span<const UpdateBuilder> builders) {
-  o.Search.PromptClusterTypes = clusterTypes;
+                        std::span<const UpdateBuilder> builders) {
   apiv3::ClusterDetail cluster;
-  if (auto err = o.Fetcher.Fetch(cluster)) return err;
-  if (cluster.MaintenanceInProgress.value_or(false))
-    return errors::New("cluster maintenance is in-progress cannot edit the cluster now");
+  if (auto err = common::FetchEditable(*o.finder, cluster)) return err;
   apiv3::PatchCluster body;
   for (auto build : builders)
     if (auto err = build(body, o.Values, cluster)) return err;
-
-  std::ostream& out = cmd.ErrOrStderr();
-  if (!ctx.Confirm(messages::CONFIRM_UPDATE_CLUSTER)) {
-    out << messages::ABORT_UPDATE_CLUSER << "\n";
-    return {};
-  }
-  auto r = ctx.ClientV3()->ClustersApi->PatchCluster(ctx.Ctx(), apiv3::ToValue(body), cluster.ClusterId);
-  if (r.err) return r.err;
-  out << messages::STARTED_UPDATE_CLUSTER << "\n" << fmt::Sprintf(messages::SHOW_CLUSTER_ID, cluster.ClusterId) << "\n";
-  return {};
+  return common::ConfirmAndPatch(ctx, cmd.ErrOrStderr(),
+                                 {.confirm = messages::CONFIRM_UPDATE_CLUSTER,
+                                  .canceled = messages::ABORT_UPDATE_CLUSER,
+                                  .started = messages::STARTED_UPDATE_CLUSTER},
+                                 body, cluster.ClusterId);
 }
 
 }  // namespace
 
-std::string UpdateExamples(std::string_view group, std::span<const std::string_view> lines) {
-  std::string text;
-  for (auto line : lines)
-    text += (text.empty() ? "" : "\n") + fmt::Sprintf("%s %s %s", definitions::ModuleName, group, line);
-  return text;
-}
-
 std::unique_ptr<cli::Command> NewUpdateCmd(context::Context& ctx, UpdateCommandParts parts) {
-  auto o = std::make_shared<UpdateOptions>(ctx);
+  auto o = std::make_shared<UpdateOptions>();
+  o->finder = common::NewFinder(ctx, std::move(parts.ClusterTypes));
   auto cmd = std::make_unique<cli::Command>("update", std::string(parts.Short));
   cmd->Aliases = {std::string(parts.Alias)};
-  cmd->Long = std::string(parts.Long);
+  cmd->Long = std::string(parts.Long) + "\nThis subcommand doesn't support interactive mode.";
   cmd->Example = std::move(parts.Example);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
   addUpdateFlags(*cmd, *o, parts.Flags);
+  parts.PreRun.insert(parts.PreRun.begin(), atLeastOneChange(parts.Flags));
   cmd->PreRunE = cmdutil::WarpFlagErr(cmdutil::CombineRunFuncE(std::move(parts.PreRun)));
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
-  cmd->RunE = [o, &ctx, types = std::move(parts.ClusterTypes), builders = parts.Builders](
-                  cli::Command& self, const cli::Args&) { return runUpdate(ctx, self, *o, types, builders); };
+  cmd->RunE = [o, &ctx, builders = parts.Builders](cli::Command& self, const cli::Args&) {
+    return runUpdate(ctx, self, *o, builders);
+  };
   return cmd;
 }
 

@@ -3,7 +3,7 @@
 // builders that turn them into the PATCH body, the flag table, and the run (find the cluster,
 // build the body, confirm, send).
 //
-//   return NewUpdateCmd(ctx, {.Short = "...", .Alias = "uac", ..., .Flags = kFlags,
+//   return NewUpdateCmd(ctx, {.Short = "...", .Alias = "uac", ..., .Flags = kFlags,  // UpdateFlag values
 //                             .ClusterTypes = {"analytical"}, .Builders = kBuilders});
 //
 // Each builder takes the body built so far and sets its own fields; a builder that refuses the
@@ -83,23 +83,56 @@ errors::Error updateMaintenanceWindow(apiv3::PatchCluster& body, const UpdateFla
                                       const apiv3::ClusterDetail& cluster);
 errors::Error updateTags(apiv3::PatchCluster& body, const UpdateFlags& in, const apiv3::ClusterDetail& cluster);
 
+// The flags of the update commands. Their help texts are kUpdateFlags' (flag_table.hpp); the
+// flags after Name change something, and a command's refusal of a run that changes nothing names
+// them in this order.
+enum class UpdateFlag {
+  ID,
+  Provider,
+  Region,
+  Name,
+  NewName,
+  Password,
+  InstanceType,
+  Networking,
+  CidrBlocks,
+  PgConfig,
+  VolumeProperties,
+  VolumeSize,
+  VolumeIops,
+  ClusterArch,
+  HAReplicas,
+  BackupRetentionPeriod,
+  ReadOnlyWorkloads,
+  IamAuth,
+  CspSubscriptionIDs,
+  ServiceAccountIDs,
+  SuperuserAccess,
+  PgBouncer,
+  PgBouncerRWSettings,
+  PgBouncerROSettings,
+  CustomMaintenanceWindow,
+  CustomMaintenanceWindowStartDay,
+  CustomMaintenanceWindowStartTime,
+  Tags,
+};
+
 // What sets one update command apart from the other.
 struct UpdateCommandParts {
   std::string_view Short;
   std::string_view Alias;
-  std::string_view Long;
+  std::string_view Long;  // followed by the line that the command is not interactive
   std::string Example;
-  std::span<const std::string_view> Flags;  // in help order
-  std::vector<cli::RunFuncE> PreRun;        // run in order; every error becomes a flag error
-  std::vector<std::string> ClusterTypes;    // the types the lookup by name accepts
+  std::span<const UpdateFlag> Flags;  // in help order
+  // Run in order after the check that at least one flag changes something; every error becomes a
+  // flag error.
+  std::vector<cli::RunFuncE> PreRun;
+  std::vector<std::string> ClusterTypes;    // the types the finder accepts
   std::span<const UpdateBuilder> Builders;  // in the order they build the body
 };
 
 // An update command: finds the cluster, refuses one in maintenance, builds the body with the
 // builders in order, confirms and sends the PATCH. Nothing is sent before the confirmation.
 std::unique_ptr<cli::Command> NewUpdateCmd(context::Context& ctx, UpdateCommandParts parts);
-
-// The help examples: each line after the program name and the group word.
-std::string UpdateExamples(std::string_view group, std::span<const std::string_view> lines);
 
 }  // namespace skyherd::cmd::cluster

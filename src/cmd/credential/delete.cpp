@@ -4,6 +4,7 @@
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::credential {
@@ -19,10 +20,8 @@ errors::Error runDelete(context::Context& ctx, cli::Command& cmd, const cli::Arg
     Println(cmd, fmt::Sprintf(messages::NOT_FOUND_CREDENTIAL, name));
     return {};
   }
-  if (!ctx.Confirm(messages::CONFIRM_DELETE_CRED)) {
-    Println(cmd, messages::ABORT_DELETE_CRED);
+  if (!cmdutil::Confirmed(ctx, cmd.ErrOrStderr(), messages::CONFIRM_DELETE_CRED, messages::ABORT_DELETE_CRED))
     return {};
-  }
   if (auto err = ctx.credentials.remove(name)) return fmt::Errorf("failed to delete the credential: %w", err);
   Println(cmd, fmt::Sprintf(messages::SUCCESS_DELETE_CRED, name));
   return {};

@@ -2,9 +2,9 @@
 // described by a configuration file or by answers to questions.
 #include "apiv3/clusters_api.hpp"
 #include "cmd/cluster/common/config_file.hpp"
+#include "cmd/cluster/common/finder.hpp"
 #include "cmd/cluster/common/options.hpp"
 #include "cmd/cluster/common/payload.hpp"
-#include "cmd/cluster/common/prompt_get_cluster/prompt_get_cluster.hpp"
 #include "cmd/cluster/common/report.hpp"
 #include "cmd/cluster/common/steps.hpp"
 #include "cmd/cluster/common/validate.hpp"
@@ -22,7 +22,6 @@ namespace skyherd::cmd::faraway_replica {
 namespace {
 
 namespace common = cluster::common;
-namespace finder = cluster::common::prompt_get_cluster;
 
 // The keys of the configuration file and the rules it must meet.
 constexpr std::string_view kFileKeys[] = {
@@ -68,18 +67,10 @@ void takeSource(createReplicaOption& o, const apiv3::ClusterDetail& source) {
 errors::Error optionsFromFile(createReplicaOption& o) {
   if (auto err = common::ReadConfigFile(o.ConfigFile, kFileKeys, kFileRules, *o.Options)) return err;
   // The source is read by its id; the replica always has the source's provider.
-  finder::PromptGetCluster search;
-  search.ctx = o.Ctx;
-  search.ProviderLabel = messages::PROMPT_PROVIDER;
-  search.ClusterNameLabel = messages::PROMPT_CLUSTER_NAME;
-  search.RegionLabel = messages::PROMPT_REGION;
-  search.PromptClusterArchs = {"single", "ha"};
-  finder::ClusterFetcher fetcher;
-  fetcher.ctx = o.Ctx;
-  fetcher.PromptGetCluster = &search;
-  fetcher.ClusterID = o.Options->SourceClusterId;
+  auto finder = common::NewFinder(*o.Ctx, {});
+  finder->fetcher.ClusterID = o.Options->SourceClusterId;
   apiv3::ClusterDetail source;
-  if (auto err = fetcher.Fetch(source)) return err;
+  if (auto err = finder->fetcher.Fetch(source)) return err;
   takeSource(o, source);
   return {};
 }
@@ -94,18 +85,9 @@ errors::Error promptBaseInfoCreateReplica(common::ClusterServ& serv, const std::
 }
 
 errors::Error optionsFromInteraction(createReplicaOption& o) {
-  finder::PromptGetCluster search;
-  search.ctx = o.Ctx;
-  search.ProviderLabel = messages::PROMPT_SOURCE_PROVIDER_ID;
-  search.RegionLabel = messages::PROMPT_SOURCE_REGION_ID;
-  search.ClusterNameLabel = messages::PROMPT_SOURCE_CLUSTER_NAME;
-  search.PromptClusterTypes = {"cluster"};
-  search.PromptClusterArchs = {"single", "ha"};
-  finder::ClusterFetcher fetcher;
-  fetcher.ctx = o.Ctx;
-  fetcher.PromptGetCluster = &search;
+  auto finder = common::NewFinder(*o.Ctx, {"cluster"}, common::kSourceLabels);
   apiv3::ClusterDetail source;
-  if (auto err = fetcher.Fetch(source)) return err;
+  if (auto err = finder->fetcher.Fetch(source)) return err;
   if (!source.CanAddFarawayReplica.value_or(false))
     return fmt::Errorf("the cluster %s doesn't support adding faraway replica", fmt::Printable(source.ClusterId));
   takeSource(o, source);

@@ -3,8 +3,9 @@
 #include "apiv3/clusters_api.hpp"
 #include "cmd/cluster/common/checks.hpp"
 #include "cmd/cluster/common/defaults.hpp"
+#include "cmd/cluster/common/finder.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/cluster/common/options.hpp"
-#include "cmd/cluster/common/prompt_get_cluster/prompt_get_cluster.hpp"
 #include "cmd/cluster/common/report.hpp"
 #include "cmd/cluster/common/restore.hpp"
 #include "cmd/cluster/common/steps.hpp"
@@ -13,6 +14,7 @@
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
@@ -20,33 +22,19 @@ namespace skyherd::cmd::faraway_replica {
 namespace {
 
 namespace common = cluster::common;
-namespace finder = cluster::common::prompt_get_cluster;
 
 // The refusal of a cluster that is not a faraway replica, worded as the service's refusal is shown.
 constexpr std::string_view kNotAReplica = "failed to promote the given cluster, it is not a faraway replica";
 
-// Values of the flags that are not bound to the finder.
-struct FlagsStore : common::FlagsStore {
-  std::string BackupRetentionPeriod;
-  bool ReadOnlyConn = false;
-  bool IamAuthentication = false;
-  std::vector<std::string> ServiceAccountIds;
-  bool SuperuserAccess = false;
-  std::string Architecture;
-  std::map<std::string, std::string> PgConfig;
-  std::string ClusterId;
-  std::string Password;
-  std::vector<std::string> CspSubscriptionIDs;
-  std::vector<std::string> Tags;
-};
+// The values of the flags that are not bound to the finder: restore's record.
+using FlagsStore = common::RestoreFlags;
 
 // The state the prompt steps and validators reach through ClusterServ.
 struct promptPromoteFarawayReplica : common::ClusterDetails {};
 
 struct promoteOption {
   FlagsStore flags;
-  finder::PromptGetCluster search;
-  finder::ClusterFetcher fetcher;
+  std::shared_ptr<common::Finder> finder;
 };
 
 // The replica's settings as the starting point of the promoted cluster: what a restore inherits,
@@ -145,7 +133,7 @@ apiv3::PromoteFarawayReplica buildBody(common::ClusterOptions& o) {
 
 errors::Error runPromote(promoteOption& o, context::Context& ctx, cli::Command& cmd) {
   apiv3::ClusterDetail replica;
-  if (auto err = o.fetcher.Fetch(replica)) return err;
+  if (auto err = o.finder->fetcher.Fetch(replica)) return err;
   // Only a faraway replica can be promoted; anything else is refused before a question or a request.
   if (replica.ClusterType != "faraway_replica") return errors::New(std::string(kNotAReplica));
 
@@ -173,10 +161,8 @@ errors::Error runPromote(promoteOption& o, context::Context& ctx, cli::Command& 
     if (auto err = askPromoteSteps(state, ctx)) return err;
 
   auto body = buildBody(opts);
-  if (!ctx.Confirm(messages::CONFIRM_PROMOTE_CLUSTER)) {
-    cmd.ErrOrStderr() << messages::ABORT_PROMOTE_CLUSER << "\n";
+  if (!cmdutil::Confirmed(ctx, cmd.ErrOrStderr(), messages::CONFIRM_PROMOTE_CLUSTER, messages::ABORT_PROMOTE_CLUSER))
     return {};
-  }
   auto r = state.Client->ClustersApi->UpgradeClusterToFarawayReplica(ctx.Ctx(), body, replica.ClusterId);
   if (r.err) return r.err;
   std::string id = r.value.Data ? r.value.Data->ClusterId : "";
@@ -185,18 +171,28 @@ errors::Error runPromote(promoteOption& o, context::Context& ctx, cli::Command& 
   return {};
 }
 
+// The flags in help order: the finder's, then the settings of the promoted cluster.
+void addPromoteFlags(cli::FlagSet& flags, promoteOption& o) {
+  const auto& t = common::kPromoteFlags;
+  auto& f = o.flags;
+  common::AddFlag add{flags};
+  add.Text(t.ID, &o.finder->fetcher.ClusterID);
+  add.Text(t.Provider, &o.finder->search.Provider);
+  add.Text(t.Region, &o.finder->search.Region);
+  add.Text(t.Name, &o.finder->search.Name);
+  add.Text(t.Password, &f.Password);
+  add.Text(t.NewName, &f.Name);
+  common::AddSettingsFlags(add, t, f);
+  add.Text(t.Networking, &f.Networking);
+  add.Switch(t.SuperuserAccess, &f.SuperuserAccess);
+  add.List(t.Tags, &f.Tags);
+}
+
 }  // namespace
 
 std::unique_ptr<cli::Command> PromoteFarawayReplicaCmd(context::Context& ctx) {
   auto o = std::make_shared<promoteOption>();
-  o->search.ctx = &ctx;
-  o->search.ProviderLabel = messages::PROMPT_FA_REPLICA_PROVIDER_ID;
-  o->search.RegionLabel = messages::PROMPT_FA_REPLICA_REGION_ID;
-  o->search.ClusterNameLabel = messages::PROMPT_FA_REPLICA_CLUSTER_NAME;
-  o->search.PromptClusterTypes = {"faraway_replica"};
-  o->search.PromptClusterArchs = {"single", "ha"};
-  o->fetcher.ctx = &ctx;
-  o->fetcher.PromptGetCluster = &o->search;
+  o->finder = common::NewFinder(ctx, {"faraway_replica"}, common::kReplicaLabels);
 
   auto cmd = std::make_unique<cli::Command>("promote", "Promote faraway replica to a cluster");
   cmd->Aliases = {"pfr"};
@@ -216,72 +212,10 @@ std::unique_ptr<cli::Command> PromoteFarawayReplicaCmd(context::Context& ctx) {
       "--volume-iops 3000 --networking public --tags \"tag1\" --tags \"tags2=blue\"",
       definitions::ModuleName);
   cmd->Args = cli::NoArgs();
-  auto& flags = cmd->Flags();
-  flags.SortFlags = false;
+  cmd->Flags().SortFlags = false;
+  addPromoteFlags(cmd->Flags(), *o);
   const auto& fc = common::FlagConsts;
-  auto& f = o->flags;
-  auto name = [](const auto& flag) { return std::string(flag.Long); };
-  auto shorthand = [](const auto& flag) { return std::string(flag.Short); };
-  auto text = [&](const auto& flag, std::string* target, const char* usage) {
-    flags.StringVar(target, name(flag), shorthand(flag), "", usage);
-  };
-  auto boolean = [&](const auto& flag, bool* target, const char* usage) {
-    flags.BoolVar(target, name(flag), shorthand(flag), false, usage);
-  };
-  auto list = [&](const auto& flag, std::vector<std::string>* target, const char* usage) {
-    flags.StringSliceVar(target, name(flag), shorthand(flag), {}, usage);
-  };
-  text(fc.ID, &o->fetcher.ClusterID,
-       "Unique identity of source postgres cluster replica which user wants to promote from.");
-  text(fc.Provider, &o->search.Provider, "Cloud provider of source cluster replica.");
-  text(fc.Region, &o->search.Region, "Region of source cluster replica.");
-  text(fc.Name, &o->search.Name, "Name of source cluster replica.");
-  text(fc.Password, &f.Password, "New password for promoted cluster (Mandatory).");
-  text(fc.NewName, &f.Name, "Promoted cluster name. Omit to use source cluster replica name.");
-  text(fc.ClusterArch, &f.Architecture,
-       "By default, the promoted cluster will have exactly same architecture with source cluster replica. only "
-       "'single' and 'ha' types are supported, Omit to use source cluster setting.");
-  flags.IntVar(&f.HaReplicas, name(fc.HAReplicas), shorthand(fc.HAReplicas), 2,
-               "Number of standby replicas. Flag should be specified only if user has selected high-availability "
-               "type cluster architecture, Omit to use source cluster setting.");
-  text(fc.InstanceType, &f.InstanceTypeId,
-       "The instance type of promoted cluster. Omit to use source cluster setting.");
-  text(fc.VolumeType, &f.VolumeTypeId, "The volume type of promoted cluster. Omit to use source cluster setting.");
-  text(fc.VolumeProperties, &f.VolumePropertiesId,
-       "The volume property of promoted cluster. Omit to use source cluster setting.");
-  text(fc.VolumeSize, &f.VolumePropertySize,
-       "New volume size in Gibibytes or Tebibytes, you may append unit suffix Ti, Gi(the default unit).");
-  flags.IntVar(&f.VolumePropertyIOPS, name(fc.VolumeIops), shorthand(fc.VolumeIops), 0,
-               "New volume IOPS(Input/Output Operations Per Second)");
-  text(fc.CidrBlocks, &f.CIDRBlocks,
-       "The allowed IP range on public network. It's a list in format <cidr>=<description of this IP range>. This "
-       "flag is only allowed when networking=public. Omit to use source cluster setting.");
-  flags.StringToStringVar(&f.PgConfig, name(fc.PgConfig), shorthand(fc.PgConfig), {},
-                          "The postgres configuration. Configuration settings are a key value list separated by "
-                          "comma. You can specify configurations with multiple pg-config flags. If the value "
-                          "contains comma, it should specified in an independent pg-configuration flag. ex: "
-                          "'PgDB-Property=value'");
-  text(fc.BackupRetentionPeriod, &f.BackupRetentionPeriod,
-       "The retention period must be between 1-180 days or 1-25 weeks or 1-6 months. Using strings like '7d' or "
-       "'2w' or '3m' to specify days, weeks and months respectively.");
-  boolean(fc.ReadOnlyWorkloads, &f.ReadOnlyConn,
-          "Set True to enable read-only workloads, supported on HA clusters only.");
-  list(fc.ServiceAccountIDs, &f.ServiceAccountIds,
-       "A Google Cloud Service Account is used for logs. If not set then user will be unable to access log "
-       "details for the cluster.");
-  boolean(fc.IamAuth, &f.IamAuthentication,
-          "Set True to enable Identity and Access Management (IAM) Authentication. To allow database users to "
-          "authenticate to Postgres using your cloud provider's IAM.");
-  list(fc.CspSubscriptionIDs, &f.CspSubscriptionIDs,
-       "Set cloud service provider specific subscription information, i.e Azure Subscription ID/ AWS account ID/ "
-       "GCP project ID. Applicable for Skyherd Hosted clusters.");
-  text(fc.Networking, &f.Networking,
-       "Is promoted cluster created in 'public' or 'private' network. Omit to use source cluster setting.");
-  boolean(fc.SuperuserAccess, &f.SuperuserAccess,
-          "Set True to grant superuser access to the nrvl_admin role. Supported when using your own cloud account "
-          "deployment.");
-  list(fc.Tags, &f.Tags, "Assign tags to the cluster in the format name=color (color is optional)");
-
+  auto name = [](const cmdutil::Flag& flag) { return std::string(flag.Long); };
   cmd->PreRunE = cmdutil::CombineRunFuncE({
       cmdutil::PrecheckRequiredFlag(ctx, {name(fc.Password), name(fc.ClusterArch)}),
       common::CheckGetClusterFlag(ctx),

@@ -1,24 +1,24 @@
 // faraway-replica show-connected: the faraway replicas of one cluster, as cluster rows.
 #include "apiv3/clusters_api.hpp"
 #include "cmd/cluster/common/checks.hpp"
+#include "cmd/cluster/common/finder.hpp"
 #include "cmd/cluster/common/options.hpp"
 #include "cmd/cluster/common/prompt_get_cluster/prompt_get_cluster.hpp"
 #include "cmd/faraway_replica/faraway_replica.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
+#include "pkg/cmdutil/flag.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::faraway_replica {
 namespace {
 
 namespace common = cluster::common;
-namespace finder = cluster::common::prompt_get_cluster;
 
 struct showConnectedOption {
   std::string ClusterID;  // --id: bypasses the finder
-  finder::PromptGetCluster search;
-  finder::ClusterFetcher fetcher;
+  std::shared_ptr<common::Finder> finder;
 };
 
 errors::Error runShowConnected(showConnectedOption& o, context::Context& ctx) {
@@ -26,14 +26,14 @@ errors::Error runShowConnected(showConnectedOption& o, context::Context& ctx) {
   std::string id = o.ClusterID;
   if (id.empty()) {
     apiv3::ClusterDetail source;
-    if (auto err = o.fetcher.Fetch(source)) return err;
+    if (auto err = o.finder->fetcher.Fetch(source)) return err;
     id = source.ClusterId;
   }
   auto r = client->ClustersApi->GetClusterFarawayReplicas(ctx.Ctx(), id);
   if (r.err) return r.err;
   value::List rows;
   if (r.value.Data)
-    for (const auto& replica : *r.value.Data) rows.push_back(finder::NewViewCluster(replica));
+    for (const auto& replica : *r.value.Data) rows.push_back(common::prompt_get_cluster::NewViewCluster(replica));
   context::View view;
   view.Data = value::Value(std::move(rows));
   view.JSON = apiv3::ToValue(r.value);
@@ -46,15 +46,8 @@ errors::Error runShowConnected(showConnectedOption& o, context::Context& ctx) {
 
 std::unique_ptr<cli::Command> ShowFarawayReplicaClustersCmd(context::Context& ctx) {
   auto o = std::make_shared<showConnectedOption>();
-  o->search.ctx = &ctx;
-  o->search.ProviderLabel = messages::PROMPT_PROVIDER;
-  o->search.RegionLabel = messages::PROMPT_REGION;
-  o->search.ClusterNameLabel = messages::PROMPT_CLUSTER_NAME;
-  o->search.PromptClusterTypes = {"cluster"};
-  o->search.PromptClusterArchs = {"single", "ha"};
-  o->search.HiddenCluster = true;
-  o->fetcher.ctx = &ctx;
-  o->fetcher.PromptGetCluster = &o->search;
+  o->finder = common::NewFinder(ctx, {"cluster"});
+  o->finder->search.HiddenCluster = true;
 
   auto cmd = std::make_unique<cli::Command>("show-connected", "Show faraway replicas connected to a cluster");
   cmd->Aliases = {"sfr"};
@@ -68,14 +61,12 @@ std::unique_ptr<cli::Command> ShowFarawayReplicaClustersCmd(context::Context& ct
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
   const auto& fc = common::FlagConsts;
-  auto text = [&](const auto& f, std::string* target, const char* usage) {
-    cmd->Flags().StringVar(target, std::string(f.Long), std::string(f.Short), "", usage);
-  };
-  text(fc.ID, &o->ClusterID,
-       "Unique identity of source postgres cluster which user wants to fetch connected faraway replicas.");
-  text(fc.Provider, &o->search.Provider, "Cloud provider ID of source cluster.");
-  text(fc.Region, &o->search.Region, "Region ID of source cluster.");
-  text(fc.Name, &o->search.Name, "Name of source cluster.");
+  cmdutil::StringFlag(
+      *cmd, fc.ID, o->ClusterID,
+      "Unique identity of source postgres cluster which user wants to fetch connected faraway replicas.");
+  cmdutil::StringFlag(*cmd, fc.Provider, o->finder->search.Provider, "Cloud provider ID of source cluster.");
+  cmdutil::StringFlag(*cmd, fc.Region, o->finder->search.Region, "Region ID of source cluster.");
+  cmdutil::StringFlag(*cmd, fc.Name, o->finder->search.Name, "Name of source cluster.");
   const std::string id(fc.ID.Long);
   // --id excludes the search flags (a plain error); outside interactive mode the cluster must be
   // named by --id or by all three search flags.

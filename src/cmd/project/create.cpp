@@ -28,7 +28,7 @@ errors::Error runCreate(createOption& o, context::Context& ctx, std::ostream& ou
   apiv3::CreateProject body;
   body.ProjectName = o.name;
   if (auto err = GatherTags(ctx, o.tags, body.Tags)) return err;
-  if (!cmdutil::Confirmed(ctx, out, "create project", o.name)) return {};
+  if (!cmdutil::Confirmed(ctx, out, cmdutil::Operation{"create project", o.name})) return {};
   if (auto err = ctx.ClientV3()->ProjectsApi->CreateProject(ctx.Ctx(), body).err) return err;
   cmdutil::ReportSucceeded(out, "create project");
   return ctx.settings.Set(config::KeyContextProject, o.name);

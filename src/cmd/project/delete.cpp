@@ -14,7 +14,7 @@ namespace {
 errors::Error runDelete(const FetchProject& fetch, context::Context& ctx, std::ostream& out) {
   apiv3::Project project;
   if (auto err = fetch.Fetch(project)) return err;
-  if (!cmdutil::Confirmed(ctx, out, "delete project", project.ProjectName)) return {};
+  if (!cmdutil::Confirmed(ctx, out, cmdutil::Operation{"delete project", project.ProjectName})) return {};
   if (auto err = ctx.ClientV3()->ProjectsApi->DeleteProject(ctx.Ctx(), project.ProjectId).err) return err;
   if (ctx.settings.GetContextProject() != project.ProjectName) return {};
   return ctx.settings.Set(config::KeyContextProject, "");

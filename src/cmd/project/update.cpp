@@ -29,7 +29,7 @@ errors::Error runUpdate(updateOption& o, context::Context& ctx, std::ostream& ou
   if (err) return err;
   apiv3::UpdateProject body;
   if (auto err = GatherTags(ctx, o.tags, body.Tags)) return err;
-  if (!cmdutil::Confirmed(ctx, out, "update project", project.ProjectName)) return {};
+  if (!cmdutil::Confirmed(ctx, out, cmdutil::Operation{"update project", project.ProjectName})) return {};
   body.ProjectName = o.newName.empty() ? project.ProjectName : o.newName;
   if (auto err = ctx.ClientV3()->ProjectsApi->UpdateProject(ctx.Ctx(), body, project.ProjectId).err) return err;
   if (ctx.settings.GetContextProject() != project.ProjectName) return {};

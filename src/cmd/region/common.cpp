@@ -110,7 +110,8 @@ errors::Error RunStateChange(cli::Command& cmd, PromptLocateRegion& locator, std
   if (auto err = locator.LocateRegion(action)) return err;
   if (prepare)
     if (auto err = prepare()) return err;
-  if (!cmdutil::Confirmed(locator.Ctx, cmd.ErrOrStderr(), action, "region " + locator.Region)) return {};
+  if (!cmdutil::Confirmed(locator.Ctx, cmd.ErrOrStderr(), cmdutil::Operation{action, "region " + locator.Region}))
+    return {};
   if (auto err = send(*locator.Client->CloudProvidersApi)) return err;
   cmd.ErrOrStderr() << fmt::Sprintf(messages::STARTED_OPERATION, action) << '\n' << std::flush;
   return {};

@@ -19,7 +19,7 @@ std::unique_ptr<cli::Command> TagsCmd(context::Context& ctx) {
 
 errors::Error ConfirmAndRun(context::Context& ctx, std::ostream& out, std::string_view operation,
                             std::string_view subject, const std::function<errors::Error()>& change) {
-  if (!cmdutil::Confirmed(ctx, out, operation, subject)) return {};
+  if (!cmdutil::Confirmed(ctx, out, cmdutil::Operation{operation, subject})) return {};
   if (auto err = change()) return err;
   cmdutil::ReportSucceeded(out, operation);
   return {};

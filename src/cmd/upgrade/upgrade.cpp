@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "pkg/cmdutil/confirm.hpp"
 #include "pkg/config/config.hpp"
 #include "pkg/upgrade/upgrade.hpp"
 #include "platform/fmt/fmt.hpp"
@@ -43,7 +44,7 @@ errors::Error runUpgrade(cli::Command& cmd, context::Context& ctx, const Command
                       deps.currentVersion.text)
       << deps.renderNotes(latest.Notes) << '\n'
       << std::flush;
-  if (!ctx.Confirm("Do you want to continue the upgrade?")) return {};
+  if (!cmdutil::Confirmed(ctx, out, "Do you want to continue the upgrade?", "")) return {};
   return deps.upgradeFunc();
 }
 

@@ -6,6 +6,7 @@
 #include "cmd/vxdm/vxdm.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::vxdm {
@@ -110,7 +111,8 @@ struct AddGroup {
 
   errors::Error run() {
     if (auto err = BuildPayload()) return err;
-    if (!Confirmed(Ctx, *cmd, messages::CONFIRM_STATE_CHANGE_ADD_GROUP, messages::ABORT_STATE_CHANGE_ADD_GROUP))
+    if (!cmdutil::Confirmed(Ctx, cmd->ErrOrStderr(), messages::CONFIRM_STATE_CHANGE_ADD_GROUP,
+                            messages::ABORT_STATE_CHANGE_ADD_GROUP))
       return {};
     auto res = Client->ClustersApi->PatchCluster(Ctx.Ctx(), apiv3::ToValue(Payload), Options.ClusterId);
     if (res.err) return res.err;
@@ -123,23 +125,18 @@ struct AddGroup {
 
 std::unique_ptr<cli::Command> AddGroupCmd(context::Context& ctx) {
   auto o = std::make_shared<AddGroup>(AddGroup{.Ctx = ctx});
-  auto cmd = std::make_unique<cli::Command>("add-group", "Add a group to a VXDM cluster");
-  cmd->Long = WithSample(
-      "Add a group to a Skyherd Postgresql VXDM cluster. The cluster configurations and database "
-      "configurations\ncan be set by a configuration file in YAML format, the configuration file specification is "
-      "as\nbelow. ",
-      messages::CHANGE_STATE_ADD_GROUP_VXDM_CONFIG_SAMPLE);
-  cmd->Example = fmt::Sprintf("%[1]v vxdm add-group --config-file path_to_config_file.yaml", definitions::ModuleName);
-  cmd->Args = cli::NoArgs();
-  cmd->Flags().SortFlags = false;
-  ConfigFileFlag(*cmd, o->ConfigFile, "add-group");
-  cmd->PreRunE = MandatoryFlags({std::string(FlagConsts.ConfigFile.Long)}, {});
-  UseChangeFlags(ctx, *cmd);
-  cmd->RunE = [o](cli::Command& self, const cli::Args&) {
-    o->cmd = &self;
-    return RunSteps(*o);
-  };
-  return cmd;
+  return NewFileCmd(
+      ctx,
+      {
+          .use = "add-group",
+          .shortText = "Add a group to a VXDM cluster",
+          .longText = "Add a group to a Skyherd Postgresql VXDM cluster. The cluster configurations and database "
+                      "configurations\n"
+                      "can be set by a configuration file in YAML format, the configuration file specification is as\n"
+                      "below. ",
+          .sample = messages::CHANGE_STATE_ADD_GROUP_VXDM_CONFIG_SAMPLE,
+      },
+      o);
 }
 
 }  // namespace skyherd::cmd::vxdm

@@ -39,6 +39,11 @@ cli::RunFuncE MandatoryFlags(std::vector<std::string> mandatory, std::vector<std
   };
 }
 
+cli::RunFuncE MandatoryID() {
+  std::string id(FlagConsts.ID.Long);
+  return MandatoryFlags({id}, {id});
+}
+
 apiv3::Nullable<std::vector<apiv3::TagRequest>> TagsOf(const cc::Tags& tags) {
   if (tags.empty()) return nullptr;
   return cc::ToAPI(tags);
@@ -294,12 +299,6 @@ errors::Error BuildNewWitnessGroup(context::Context& ctx, apiv3::APIClient& clie
   return {};
 }
 
-bool Confirmed(context::Context& ctx, cli::Command& cmd, std::string_view question, std::string_view canceled) {
-  if (ctx.Confirm(question)) return true;
-  cmd.ErrOrStderr() << canceled << "\n";
-  return false;
-}
-
 void PrintStarted(context::Context& ctx, cli::Command& cmd, std::string_view started, const std::string& clusterId,
                   bool hint) {
   if (hint) {
@@ -312,43 +311,29 @@ void PrintStarted(context::Context& ctx, cli::Command& cmd, std::string_view sta
 
 std::string ClusterIdOf(const apiv3::ClusterIdResponse& r) { return r.Data ? r.Data->ClusterId : std::string(); }
 
-void ConfigFileFlag(cli::Command& cmd, std::string& target, std::string_view command) {
-  cmdutil::StringFlag(
-      cmd, FlagConsts.ConfigFile, target,
-      fmt::Sprintf("Path to the cluster vxdm config yaml file, use 'vxdm %s --help' to check the config file "
-                   "specification.",
-                   command));
-}
-
-std::unique_ptr<cli::Command> NewClusterActionCmd(context::Context& ctx, ClusterAction action) {
-  auto id = std::make_shared<std::string>();
-  auto cmd = std::make_unique<cli::Command>(std::string(action.use), std::string(action.shortText));
-  cmd->Long = action.longText;
-  cmd->Example = fmt::Sprintf(action.example, definitions::ModuleName);
+std::unique_ptr<cli::Command> NewFileCmdFrame(context::Context& ctx, const FileCommand& texts,
+                                              std::string& configFile) {
+  auto cmd = std::make_unique<cli::Command>(std::string(texts.use), std::string(texts.shortText));
+  if (!texts.alias.empty()) cmd->Aliases = {std::string(texts.alias)};
+  cmd->Long = std::string(texts.longText) + "\n" + std::string(texts.sample);
+  cmd->Example =
+      fmt::Sprintf("%[1]v vxdm %s --config-file path_to_config_file.yaml", definitions::ModuleName, texts.use);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  const auto& flag = cc::FlagConsts.ID;
-  cmd->Flags().StringVar(id.get(), std::string(flag.Long), std::string(flag.Short), "", "Cluster ID");
-  cmd->PreRunE = MandatoryFlags({std::string(flag.Long)}, {std::string(flag.Long)});
+  cmdutil::StringFlag(
+      *cmd, FlagConsts.ConfigFile, configFile,
+      fmt::Sprintf("Path to the cluster vxdm config yaml file, use 'vxdm %s --help' to check the config file "
+                   "specification.",
+                   texts.use));
+  if (texts.moreFlags) texts.moreFlags(*cmd);
+  cmd->PreRunE = MandatoryFlags({std::string(FlagConsts.ConfigFile.Long)}, {});
   UseChangeFlags(ctx, *cmd);
-  cmd->RunE = [id, action = std::move(action), &ctx](cli::Command& self, const cli::Args&) -> errors::Error {
-    auto client = ctx.ClientV3();
-    if (!Confirmed(ctx, self, std::string(action.confirm) + fmt::Sprintf("%q", *id), action.canceled)) return {};
-    std::string shown;
-    if (auto err = action.call(ctx, *client->ClustersApi, *id, shown)) return err;
-    self.ErrOrStderr() << action.succeeded << ", " << fmt::Sprintf("%q", shown) << "\n";
-    return {};
-  };
   return cmd;
 }
 
 void UseChangeFlags(context::Context& ctx, cli::Command& cmd) {
   ctx.UseFlags(cmd,
                {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt, context::ApplyFlag::FlagProject});
-}
-
-std::string WithSample(std::string_view text, std::string_view sample) {
-  return std::string(text) + "\n" + std::string(sample);
 }
 
 }  // namespace skyherd::cmd::vxdm

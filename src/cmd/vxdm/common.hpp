@@ -28,16 +28,17 @@
 
 namespace skyherd::cmd::vxdm {
 
-// The names of the flags of the distributed-cluster commands.
+// The names of the flags of the distributed-cluster commands: the cluster commands' where they
+// share one.
 struct flagConsts {
-  cmdutil::Flag ConfigFile{"config-file", "F"};
-  cmdutil::Flag Deleted{"deleted", "d"};
-  cmdutil::Flag ID{"id", "i"};
+  cmdutil::Flag ConfigFile = cluster::common::FlagConsts.ClusterConfigFile;
+  cmdutil::Flag Deleted = cluster::common::FlagConsts.Deleted;
+  cmdutil::Flag ID = cluster::common::FlagConsts.ID;
   cmdutil::Flag GroupID{"group-id", "g"};
-  cmdutil::Flag ReadOnly{"read-only", "R"};
-  cmdutil::Flag ReadWrite{"read-write", "W"};
-  cmdutil::Flag Metrics{"metrics", ""};
-  cmdutil::Flag Logs{"logs", ""};
+  cmdutil::Flag ReadOnly = cluster::common::FlagConsts.ReadOnly;
+  cmdutil::Flag ReadWrite = cluster::common::FlagConsts.ReadWrite;
+  cmdutil::Flag Metrics = cluster::common::FlagConsts.Metrics;
+  cmdutil::Flag Logs = cluster::common::FlagConsts.Logs;
 };
 inline constexpr flagConsts FlagConsts{};
 
@@ -58,6 +59,8 @@ errors::Error CheckID(std::string_view name, std::string_view id);
 // Pre-run check: every flag of `mandatory` must be on the command line (also in interactive
 // mode); then the flags of `ids` that were given must hold usable ids.
 cli::RunFuncE MandatoryFlags(std::vector<std::string> mandatory, std::vector<std::string> ids);
+// The check of the commands that name their cluster by --id alone (delete, pause, resume).
+cli::RunFuncE MandatoryID();
 
 // ---- Values of the files as wire data
 
@@ -139,10 +142,8 @@ errors::Error BuildNewWitnessGroup(context::Context& ctx, apiv3::APIClient& clie
                                    const NewWitnessGroup& g, const std::string& defaultProvider, double nodes,
                                    apiv3::CreateWitnessGroup& out);
 
-// ---- Confirmation and results
+// ---- Results
 
-// Asks `question`; on no prints `canceled` on the command's message stream and gives false.
-bool Confirmed(context::Context& ctx, cli::Command& cmd, std::string_view question, std::string_view canceled);
 // The result lines on the command's message stream: the started text and the cluster id; with
 // `hint`, the bold hint to follow the cluster with vxdm show (common::PrintStarted).
 void PrintStarted(context::Context& ctx, cli::Command& cmd, std::string_view started, const std::string& clusterId,
@@ -160,21 +161,31 @@ errors::Error RunSteps(O& o) {
   if (auto err = o.validate()) return err;
   return o.run();
 }
+// The run of a command whose option record has the three steps; the record learns its command.
+template <class O>
+void BindSteps(cli::Command& cmd, std::shared_ptr<O> o) {
+  cmd.RunE = [o](cli::Command& self, const cli::Args&) {
+    o->cmd = &self;
+    return RunSteps(*o);
+  };
+}
 
-// delete, pause and resume: one call on a cluster named by --id, after confirmation.
-struct ClusterAction {
-  std::string_view use, shortText, longText, example;  // example: a format of the program name
-  std::string_view confirm, succeeded, canceled;
-  // The call; `shown` receives the id that the success line names.
-  std::function<errors::Error(context::Context& ctx, apiv3::ClustersApi& api, const std::string& id,
-                              std::string& shown)>
-      call;
+// What sets one of the four file commands (create, update, add-group, restore) apart.
+struct FileCommand {
+  std::string_view use, alias, shortText;  // alias: none when empty
+  std::string_view longText, sample;       // the help text ends with the configuration-file sample
+  // Flags after --config-file (restore's --deleted); may be empty.
+  std::function<void(cli::Command&)> moreFlags;
 };
-std::unique_ptr<cli::Command> NewClusterActionCmd(context::Context& ctx, ClusterAction action);
-
-// Registers --config-file with the help naming `command`.
-void ConfigFileFlag(cli::Command& cmd, std::string& target, std::string_view command);
-// The help texts of the file commands end with their configuration-file sample.
-std::string WithSample(std::string_view text, std::string_view sample);
+// The file command without its run.
+std::unique_ptr<cli::Command> NewFileCmdFrame(context::Context& ctx, const FileCommand& texts, std::string& configFile);
+// A file command: --config-file (mandatory), the flags that `texts` adds, the standard flag groups
+// of a change, and the three steps of the option record `o`, which holds ConfigFile and cmd.
+template <class O>
+std::unique_ptr<cli::Command> NewFileCmd(context::Context& ctx, const FileCommand& texts, std::shared_ptr<O> o) {
+  auto cmd = NewFileCmdFrame(ctx, texts, o->ConfigFile);
+  BindSteps(*cmd, std::move(o));
+  return cmd;
+}
 
 }  // namespace skyherd::cmd::vxdm

@@ -4,6 +4,7 @@
 #include "cmd/vxdm/vxdm.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::vxdm {
@@ -61,8 +62,9 @@ struct CreateVXDMOption {
 
   errors::Error run() {
     if (auto err = BuildPayload()) return err;
-    if (!Confirmed(Ctx, *cmd, std::string(messages::CONFIRM_CREATE_CLUSTER) + fmt::Sprintf("%q", Options.ClusterName),
-                   messages::ABORT_CREATE_CLUSER))
+    if (!cmdutil::Confirmed(Ctx, cmd->ErrOrStderr(),
+                            std::string(messages::CONFIRM_CREATE_CLUSTER) + fmt::Sprintf("%q", Options.ClusterName),
+                            messages::ABORT_CREATE_CLUSER))
       return {};
     auto res = Client->ClustersApi->CreateCluster(Ctx.Ctx(), apiv3::ToValue(Payload));
     if (res.err) return res.err;
@@ -76,23 +78,17 @@ struct CreateVXDMOption {
 
 std::unique_ptr<cli::Command> CreateCmd(context::Context& ctx) {
   auto o = std::make_shared<CreateVXDMOption>(CreateVXDMOption{.Ctx = ctx});
-  auto cmd = std::make_unique<cli::Command>("create", "Create a cluster, powered by NRVL Vexorium");
-  cmd->Aliases = {"cc"};
-  cmd->Long = WithSample(
-      "Create a Skyherd Vexorium Cluster. The cluster configurations\nand database configurations can be set by a "
-      "configuration file in YAML format, \nthe configuration file specification is as below.",
-      messages::CREATE_VXDM_CONFIG_SAMPLE);
-  cmd->Example = fmt::Sprintf("%[1]v vxdm create --config-file path_to_config_file.yaml", definitions::ModuleName);
-  cmd->Args = cli::NoArgs();
-  cmd->Flags().SortFlags = false;
-  ConfigFileFlag(*cmd, o->ConfigFile, "create");
-  cmd->PreRunE = MandatoryFlags({std::string(FlagConsts.ConfigFile.Long)}, {});
-  UseChangeFlags(ctx, *cmd);
-  cmd->RunE = [o](cli::Command& self, const cli::Args&) {
-    o->cmd = &self;
-    return RunSteps(*o);
-  };
-  return cmd;
+  return NewFileCmd(ctx,
+                    {
+                        .use = "create",
+                        .alias = "cc",
+                        .shortText = "Create a cluster, powered by NRVL Vexorium",
+                        .longText = "Create a Skyherd Vexorium Cluster. The cluster configurations\n"
+                                    "and database configurations can be set by a configuration file in YAML format, \n"
+                                    "the configuration file specification is as below.",
+                        .sample = messages::CREATE_VXDM_CONFIG_SAMPLE,
+                    },
+                    o);
 }
 
 }  // namespace skyherd::cmd::vxdm

@@ -5,6 +5,7 @@
 #include "cmd/vxdm/vxdm.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/printable.hpp"
 
@@ -49,7 +50,8 @@ struct DeleteVXDMGroup {
 
   errors::Error run() {
     BuildPayload();
-    if (!Confirmed(Ctx, *cmd, messages::CONFIRM_UPDATE_CLUSTER, messages::ABORT_UPDATE_CLUSER)) return {};
+    if (!cmdutil::Confirmed(Ctx, cmd->ErrOrStderr(), messages::CONFIRM_UPDATE_CLUSTER, messages::ABORT_UPDATE_CLUSER))
+      return {};
     auto res = Client->ClustersApi->PatchCluster(Ctx.Ctx(), apiv3::ToValue(Payload), ClusterId);
     if (res.err) return res.err;
     PrintStarted(Ctx, *cmd, messages::STARTED_DELETE_DATA_GROUP, ClusterIdOf(res.value), false);
@@ -72,10 +74,7 @@ std::unique_ptr<cli::Command> DeleteGroupCmd(context::Context& ctx) {
   std::vector<std::string> flags{std::string(FlagConsts.ID.Long), std::string(FlagConsts.GroupID.Long)};
   cmd->PreRunE = MandatoryFlags(flags, flags);
   UseChangeFlags(ctx, *cmd);
-  cmd->RunE = [o](cli::Command& self, const cli::Args&) {
-    o->cmd = &self;
-    return RunSteps(*o);
-  };
+  BindSteps(*cmd, o);
   return cmd;
 }
 

@@ -1,11 +1,13 @@
 // vxdm restore: one data group of an active or deleted distributed cluster restored into a new
 // cluster; what the YAML file leaves out is taken from the source cluster and group.
 #include "apiv3/clusters_api.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/cluster/common/validate.hpp"
 #include "cmd/vxdm/common.hpp"
 #include "cmd/vxdm/vxdm.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "pkg/prompt/validators.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/printable.hpp"
@@ -148,7 +150,8 @@ struct RestoreVXDM {
   }
 
   errors::Error run() {
-    if (!Confirmed(Ctx, *cmd, messages::CONFIRM_RESTORE_CLUSTER, messages::ABORT_RESTORE_CLUSER)) return {};
+    if (!cmdutil::Confirmed(Ctx, cmd->ErrOrStderr(), messages::CONFIRM_RESTORE_CLUSTER, messages::ABORT_RESTORE_CLUSER))
+      return {};
     if (auto err = BuildPayload()) return err;
     auto& api = *Client->ClustersApi;
     auto body = apiv3::ToValue(Payload);
@@ -164,26 +167,24 @@ struct RestoreVXDM {
 
 std::unique_ptr<cli::Command> RestoreCmd(context::Context& ctx) {
   auto o = std::make_shared<RestoreVXDM>(RestoreVXDM{.Ctx = ctx});
-  auto cmd = std::make_unique<cli::Command>("restore", "Restore a cluster");
-  cmd->Long = WithSample(
-      "Restore a VXDM cluster or a deleted vxdm cluster to a new cluster on same cloud provider. \nYou can either "
-      "restore an active cluster or restore a deleted cluster within its retention period. \nYou can only restore "
-      "1 data group. By default the new cluster will inherit \nall settings of source cluster, you can change the "
-      "cluster setting\nand database configurations by specifying new values in the restore command. ",
-      messages::RESTORE_VXDM_CONFIG_SAMPLE);
-  cmd->Example = fmt::Sprintf("%[1]v vxdm restore --config-file path_to_config_file.yaml", definitions::ModuleName);
-  cmd->Args = cli::NoArgs();
-  cmd->Flags().SortFlags = false;
-  ConfigFileFlag(*cmd, o->ConfigFile, "restore");
-  cmd->Flags().BoolVar(&o->Deleted, std::string(FlagConsts.Deleted.Long), std::string(FlagConsts.Deleted.Short), false,
-                       "The source cluster is a deleted cluster.");
-  cmd->PreRunE = MandatoryFlags({std::string(FlagConsts.ConfigFile.Long)}, {});
-  UseChangeFlags(ctx, *cmd);
-  cmd->RunE = [o](cli::Command& self, const cli::Args&) {
-    o->cmd = &self;
-    return RunSteps(*o);
-  };
-  return cmd;
+  return NewFileCmd(
+      ctx,
+      {
+          .use = "restore",
+          .shortText = "Restore a cluster",
+          .longText =
+              "Restore a VXDM cluster or a deleted vxdm cluster to a new cluster on same cloud provider. \n"
+              "You can either restore an active cluster or restore a deleted cluster within its retention period. \n"
+              "You can only restore 1 data group. By default the new cluster will inherit \n"
+              "all settings of source cluster, you can change the cluster setting\n"
+              "and database configurations by specifying new values in the restore command. ",
+          .sample = messages::RESTORE_VXDM_CONFIG_SAMPLE,
+          .moreFlags =
+              [deleted = &o->Deleted](cli::Command& cmd) {
+                cluster::common::AddFlag{cmd.Flags()}.Switch(cluster::common::kSwitchFlags.SourceDeleted, deleted);
+              },
+      },
+      o);
 }
 
 }  // namespace skyherd::cmd::vxdm

@@ -1,6 +1,7 @@
 // vxdm show: the distributed clusters of the project, active or deleted, or one cluster by id. In
 // table mode each cluster is one row whose group columns hold one line per group.
 #include "apiv3/clusters_api.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/vxdm/common.hpp"
 #include "cmd/vxdm/vxdm.hpp"
 #include "definitions/definitions.hpp"
@@ -138,8 +139,7 @@ std::unique_ptr<cli::Command> ShowCmd(context::Context& ctx) {
       definitions::ModuleName);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
-  cmd->Flags().BoolVar(&o->Deleted, std::string(FlagConsts.Deleted.Long), std::string(FlagConsts.Deleted.Short), false,
-                       "The cluster is a deleted cluster.");
+  cluster::common::AddFlag{cmd->Flags()}.Switch(cluster::common::kSwitchFlags.Deleted, &o->Deleted);
   cmdutil::StringFlag(*cmd, FlagConsts.ID, o->ID, "Cluster ID");
   ctx.UseFlags(*cmd,
                {context::ApplyFlag::OutputFormat, context::ApplyFlag::Credential, context::ApplyFlag::FlagProject});

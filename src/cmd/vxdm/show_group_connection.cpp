@@ -1,6 +1,7 @@
 // vxdm show-group-connection: the read-write and read-only connection strings of one group of a
 // distributed cluster.
 #include "apiv3/clusters_api.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/vxdm/common.hpp"
 #include "cmd/vxdm/vxdm.hpp"
 #include "definitions/definitions.hpp"
@@ -62,10 +63,9 @@ std::unique_ptr<cli::Command> ShowGroupConnectionCmd(context::Context& ctx) {
   cmd->Flags().SortFlags = false;
   cmdutil::StringFlag(*cmd, FlagConsts.ID, o->ID, "Cluster ID");
   cmdutil::StringFlag(*cmd, FlagConsts.GroupID, o->GroupID, "Group ID");
-  cmd->Flags().BoolVar(&o->ReadOnly, std::string(FlagConsts.ReadOnly.Long), std::string(FlagConsts.ReadOnly.Short),
-                       false, "call this flag to see read-only type string");
-  cmd->Flags().BoolVar(&o->ReadWrite, std::string(FlagConsts.ReadWrite.Long), std::string(FlagConsts.ReadWrite.Short),
-                       false, "call this flag to see read-write type string");
+  cluster::common::AddFlag add{cmd->Flags()};
+  add.Switch(cluster::common::kSwitchFlags.ReadOnly, &o->ReadOnly);
+  add.Switch(cluster::common::kSwitchFlags.ReadWrite, &o->ReadWrite);
   std::vector<std::string> ids{std::string(FlagConsts.ID.Long), std::string(FlagConsts.GroupID.Long)};
   cmd->PreRunE = MandatoryFlags(ids, ids);
   ctx.UseFlags(*cmd,

@@ -1,6 +1,7 @@
 // vxdm show-group-monitoring-urls: the metrics and logs addresses of one data group of a
 // distributed cluster, or why there are none.
 #include "apiv3/clusters_api.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/common/monitoring.hpp"
 #include "cmd/vxdm/common.hpp"
 #include "cmd/vxdm/vxdm.hpp"
@@ -75,10 +76,9 @@ std::unique_ptr<cli::Command> ShowGroupMonitoringURLsCmd(context::Context& ctx) 
   cmd->Flags().SortFlags = false;
   cmdutil::StringFlag(*cmd, FlagConsts.ID, o->ID, "Cluster ID");
   cmdutil::StringFlag(*cmd, FlagConsts.GroupID, o->GroupID, "Group ID");
-  cmd->Flags().BoolVar(&o->Metrics, std::string(FlagConsts.Metrics.Long), "", false,
-                       "call this flag to see metrics type string");
-  cmd->Flags().BoolVar(&o->Logs, std::string(FlagConsts.Logs.Long), "", false,
-                       "call this flag to see logs type string");
+  cluster::common::AddFlag add{cmd->Flags()};
+  add.Switch(cluster::common::kSwitchFlags.Metrics, &o->Metrics);
+  add.Switch(cluster::common::kSwitchFlags.Logs, &o->Logs);
   std::vector<std::string> ids{std::string(FlagConsts.ID.Long), std::string(FlagConsts.GroupID.Long)};
   cmd->PreRunE = MandatoryFlags(ids, ids);
   ctx.UseFlags(*cmd,

@@ -6,6 +6,7 @@
 #include "cmd/vxdm/vxdm.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "platform/fmt/fmt.hpp"
 #include "platform/fmt/printable.hpp"
 
@@ -180,7 +181,8 @@ struct UpdateVXDM {
 
   errors::Error run() {
     if (auto err = BuildPayload()) return err;
-    if (!Confirmed(Ctx, *cmd, messages::CONFIRM_UPDATE_CLUSTER, messages::ABORT_UPDATE_CLUSER)) return {};
+    if (!cmdutil::Confirmed(Ctx, cmd->ErrOrStderr(), messages::CONFIRM_UPDATE_CLUSTER, messages::ABORT_UPDATE_CLUSER))
+      return {};
     auto res = Client->ClustersApi->PatchCluster(Ctx.Ctx(), apiv3::ToValue(Payload), Options.ClusterId);
     if (res.err) return res.err;
     PrintStarted(Ctx, *cmd, messages::STARTED_UPDATE_CLUSTER, ClusterIdOf(res.value), false);
@@ -192,23 +194,19 @@ struct UpdateVXDM {
 
 std::unique_ptr<cli::Command> UpdateCmd(context::Context& ctx) {
   auto o = std::make_shared<UpdateVXDM>(UpdateVXDM{.Ctx = ctx});
-  auto cmd = std::make_unique<cli::Command>("update", "Update a Skyherd Postgresql vxdm cluster and it's data groups");
-  cmd->Long = WithSample(
-      "Update a Skyherd Postgresql VXDM cluster. This command only allows updating a VXDM cluster,\nto add a VXDM "
-      "group use 'vxdm add-group'. The cluster configurations and database configurations\nare set by a "
-      "configuration file in YAML format, the configuration file specification is as \nbelow.",
-      messages::UPDATE_VXDM_CONFIG_SAMPLE);
-  cmd->Example = fmt::Sprintf("%[1]v vxdm update --config-file path_to_config_file.yaml", definitions::ModuleName);
-  cmd->Args = cli::NoArgs();
-  cmd->Flags().SortFlags = false;
-  ConfigFileFlag(*cmd, o->ConfigFile, "update");
-  cmd->PreRunE = MandatoryFlags({std::string(FlagConsts.ConfigFile.Long)}, {});
-  UseChangeFlags(ctx, *cmd);
-  cmd->RunE = [o](cli::Command& self, const cli::Args&) {
-    o->cmd = &self;
-    return RunSteps(*o);
-  };
-  return cmd;
+  return NewFileCmd(
+      ctx,
+      {
+          .use = "update",
+          .shortText = "Update a Skyherd Postgresql vxdm cluster and it's data groups",
+          .longText =
+              "Update a Skyherd Postgresql VXDM cluster. This command only allows updating a VXDM cluster,\n"
+              "to add a VXDM group use 'vxdm add-group'. The cluster configurations and database configurations\n"
+              "are set by a configuration file in YAML format, the configuration file specification is as \n"
+              "below.",
+          .sample = messages::UPDATE_VXDM_CONFIG_SAMPLE,
+      },
+      o);
 }
 
 }  // namespace skyherd::cmd::vxdm

@@ -14,7 +14,7 @@
 #include "core/files.hpp"
 #include "core/scan.hpp"
 #include "platform/fmt/fmt.hpp"
-#include "platform/fmt/utf8.hpp"
+#include "platform/utf8/utf8.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
 
@@ -246,7 +246,7 @@ class Converter {
       const apiv3::FieldInfo* field = record ? findField(*record, key) : nullptr;
       const bool given = checked && (!record || field);
       const Place at{key, kv.first.Mark().line + 1};
-      if (given && !record && !fmt::isValidUtf8(key))
+      if (given && !record && !utf8::isValidUtf8(key))
         return fmt::Errorf(kConvertError,
                            fmt::Sprintf("the key %q at line %d is not valid UTF-8", shortened(key), at.line));
       // Keys that fill the same field (clusterName and ClusterName) count as the same key.
@@ -266,7 +266,7 @@ class Converter {
   errors::Error convertScalar(const YAML::Node& n, const apiv3::Codec* target, bool checked, const Place& at) {
     const std::string& s = n.Scalar();
     const Plain kind = expectsText(target) || isQuotedOrText(n) ? Plain::Text : classify(s);
-    if (checked && kind == Plain::Text && !fmt::isValidUtf8(s))
+    if (checked && kind == Plain::Text && !utf8::isValidUtf8(s))
       return fmt::Errorf(kConvertError, fmt::Sprintf("the value %s is not valid UTF-8", describe(at)));
     if (checked)
       if (auto err = checkNumber(s, kind, at)) return err;

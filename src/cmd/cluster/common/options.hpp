@@ -205,6 +205,10 @@ struct flagConsts {
   Flag ClusterConfigFileDeprecate{"", ""};
   Flag Metrics{"metrics", ""};
   Flag Logs{"logs", ""};
+  Flag ReadOnly{"read-only", "R"};
+  Flag ReadWrite{"read-write", "W"};
+  Flag Deleted{"deleted", "d"};
+  Flag FromDeleted{"from-deleted", "d"};
   Flag CspSubscriptionIDs{"csp-subscription-ids", ""};
   Flag ServiceAccountIDs{"service-account-ids", ""};
   Flag SuperuserAccess{"superuser-access", ""};

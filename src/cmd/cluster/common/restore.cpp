@@ -4,93 +4,18 @@
 #include <ostream>
 
 #include "apiv3/clusters_api.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/cluster/common/report.hpp"
 #include "cmd/cluster/common/validate.hpp"
 #include "cmd/common/tags.hpp"
 #include "messages/messages.hpp"
+#include "pkg/cmdutil/confirm.hpp"
 #include "pkg/context/context.hpp"
 #include "pkg/prompt/prompt.hpp"
 #include "platform/fmt/fmt.hpp"
 
 namespace skyherd::cmd::cluster::common {
 namespace {
-
-const std::map<std::string, std::string, std::less<>>& usages() {
-  static const std::map<std::string, std::string, std::less<>> kUsages{
-      {"id", "Unique identity of source postgres cluster which user wants to restore from."},
-      {"provider", "Cloud provider of source cluster."},
-      {"region", "Region of source cluster."},
-      {"name", "Name of source cluster."},
-      {"restore-point",
-       "Point in time restore, enables user to restore cluster to specific date/time. User needs to specify a time "
-       "point like : 2021-12-19T16:39:57-08:00, in IETF RFC3339 format."},
-      {"password", "New password for restored cluster (Mandatory)."},
-      {"new-name", "Restored cluster name. Omit to use source cluster name."},
-      {"new-region",
-       "The region you want restore the cluster to, it must be a region of same provider as source cluster\u2019s. "
-       "Omit to use source cluster setting."},
-      {"cluster-architecture",
-       "By default, the restored cluster will have exactly same architecture with source cluster. Only restoring "
-       "single and ha are supported, to restore vxdm use skyherd vxdm restore, Omit to use source cluster setting."},
-      {"ha-replicas",
-       "Number of standby replicas. Flag should be specified only if user has selected high-availability type "
-       "cluster architecture, Omit to use source cluster setting."},
-      {"instance-type", "The instance type of restored cluster. Omit to use source cluster setting."},
-      {"volume-type", "The volume type of restored cluster. Omit to use source cluster setting."},
-      {"volume-properties", "The volume property of restored cluster. Omit to use source cluster setting."},
-      {"volume-size",
-       "New volume size in Gibibytes or Tebibytes, you may append unit suffix Ti, Gi(the default unit)."},
-      {"volume-iops", "New volume IOPS(Input/Output Operations Per Second)"},
-      {"cidr-blocks",
-       "The allowed IP range on public network. It's a list in format <cidr>=<description of this IP range>. This "
-       "flag is only allowed when networking=public. Omit to use source cluster setting."},
-      {"pg-config",
-       "The postgres configuration. Configuration settings are a key value list separated by comma. You can specify "
-       "configurations with multiple pg-config flags. If the value contains comma, it should specified in an "
-       "independent pg-configuration flag. ex: 'PgDB-Property=value'"},
-      {"backup-retention-period",
-       "The retention period must be between 1-180 days or 1-25 weeks or 1-6 months. Using strings like '7d' or '2w' "
-       "or '3m' to specify days, weeks and months respectively."},
-      {"read-only-workloads", "Set True to enable read-only workloads, supported on HA clusters only."},
-      {"service-account-ids",
-       "A Google Cloud Service Account is used for logs. If not set then user will be unable to access log details "
-       "for the cluster."},
-      {"iam-authentication",
-       "Set True to enable Identity and Access Management (IAM) Authentication. To allow database users to "
-       "authenticate to Postgres using your cloud provider's IAM."},
-      {"csp-subscription-ids",
-       "Set cloud service provider specific subscription information, i.e Azure Subscription ID/ AWS account ID/ "
-       "GCP project ID. Applicable for Skyherd Hosted clusters."},
-      {"superuser-access",
-       "Set True to grant superuser access to the nrvl_admin role. Supported when using your own cloud account "
-       "deployment."},
-      {"pgvector", "Set true to enable support for vector storage and vector similarity search to Postgres."},
-      {"postgis",
-       "Set true to enable PostGIS extension for Postgres, PostGIS extends the capabilities of the PostgreSQL "
-       "relational database by adding support storing, indexing and querying geographic data."},
-      {"pgbouncer", "Set true to enable PgBouncer connection pooler for the cluster."},
-      {"pgbouncer-rw-settings",
-       "Set PgBouncer read-write settings; configuration settings are a key value list separated by comma "
-       "'property_name=property_value', i.e application_name_add_host, max_client_conn"},
-      {"pgbouncer-ro-settings",
-       "Set PgBouncer read-only settings; configuration settings are a key value list separated by comma "
-       "'property_name=property_value',, i.e application_name_add_host, max_client_conn"},
-      {"maintenance-window", "Set true to enable custom maintenance window."},
-      {"maintenance-window-start-day",
-       "Custom maintenance window start day. Select desired day (e.g. monday) from a week for maintenance "
-       "activities."},
-      {"maintenance-window-start-time",
-       "Custom maintenance window start time. Set a start time in 24 hour format in UTC (e.g. 15:00) of day to "
-       "initiate."},
-      {"tags", "Assign tags to the cluster in the format name=color (color is optional)"},
-  };
-  return kUsages;
-}
-
-std::string usage(const Flag& f) {
-  auto it = usages().find(f.Long);
-  return it == usages().end() ? std::string() : it->second;
-}
 
 // The elements of an optional list of an answer; none when absent or null.
 template <class T>
@@ -132,20 +57,12 @@ std::string name(const Flag& f) { return std::string(f.Long); }
 
 }  // namespace
 
-void RestoreFlagSet::Text(const Flag& f, std::string* target) {
-  flags.StringVar(target, std::string(f.Long), std::string(f.Short), "", usage(f));
-}
-void RestoreFlagSet::Switch(const Flag& f, bool* target) {
-  flags.BoolVar(target, std::string(f.Long), std::string(f.Short), false, usage(f));
-}
-void RestoreFlagSet::Number(const Flag& f, std::int64_t* target, std::int64_t def) {
-  flags.IntVar(target, std::string(f.Long), std::string(f.Short), def, usage(f));
-}
-void RestoreFlagSet::List(const Flag& f, std::vector<std::string>* target, std::string text) {
-  flags.StringSliceVar(target, std::string(f.Long), std::string(f.Short), {}, text.empty() ? usage(f) : text);
-}
-void RestoreFlagSet::Pairs(const Flag& f, std::map<std::string, std::string>* target) {
-  flags.StringToStringVar(target, std::string(f.Long), std::string(f.Short), {}, usage(f));
+std::string RestoreLong(std::string_view what) {
+  return "Restore " + std::string(what) +
+         " to a new cluster on same cloud provider. You can either \n"
+         "restore an active cluster or restore a deleted cluster within its retention period. By default \n"
+         "the new cluster will inherit all settings of source cluster, you can change the cluster setting\n"
+         "and database configurations by specifying new values in the restore command.";
 }
 
 std::string JoinExamples(std::span<const char* const> lines) {
@@ -157,36 +74,49 @@ std::string JoinExamples(std::span<const char* const> lines) {
   return out;
 }
 
+RestoreSource::RestoreSource(context::Context& ctx, std::vector<std::string> types)
+    : finder(NewFinder(ctx, std::move(types), kSourceLabels)) {}
+
 void RestoreSource::AddFlags(cli::Command& cmd, std::string& restorePoint, std::string& password,
                              std::string& newName) {
-  Fetcher.PromptGetCluster = &Search;
-  Search.ProviderLabel = std::string(messages::PROMPT_SOURCE_PROVIDER_ID);
-  Search.RegionLabel = std::string(messages::PROMPT_SOURCE_REGION_ID);
-  Search.ClusterNameLabel = std::string(messages::PROMPT_SOURCE_CLUSTER_NAME);
-  Search.PromptClusterArchs = {"single", "ha"};
-  RestoreFlagSet add{cmd.Flags()};
-  add.Text(FlagConsts.ID, &Fetcher.ClusterID);
-  add.Text(FlagConsts.Provider, &Search.Provider);
-  add.Text(FlagConsts.Region, &Search.Region);
-  add.Text(FlagConsts.Name, &Search.Name);
-  Fetcher.FlagFromDeleted(cmd);
-  add.Text(FlagConsts.RestorePoint, &restorePoint);
-  add.Text(FlagConsts.Password, &password);
-  add.Text(FlagConsts.NewName, &newName);
+  const auto& table = kRestoreFlags;
+  AddFlag add{cmd.Flags()};
+  add.Text(table.ID, &finder->fetcher.ClusterID);
+  add.Text(table.Provider, &finder->search.Provider);
+  add.Text(table.Region, &finder->search.Region);
+  add.Text(table.Name, &finder->search.Name);
+  finder->fetcher.FlagFromDeleted(cmd);
+  add.Text(table.RestorePoint, &restorePoint);
+  add.Text(table.Password, &password);
+  add.Text(table.NewName, &newName);
 }
 
-errors::Error RestoreSource::Fetch(context::Context& ctx, cli::Command& cmd, std::vector<std::string> types,
-                                   ClusterDetails& state) {
-  Search.ctx = Fetcher.ctx = &ctx;
-  Search.PromptClusterTypes = std::move(types);
+errors::Error RestoreSource::Fetch(context::Context& ctx, cli::Command& cmd, ClusterDetails& state) {
   auto source = std::make_shared<apiv3::ClusterDetail>();
-  if (auto err = Fetcher.Fetch(*source)) return err;
+  if (auto err = finder->fetcher.Fetch(*source)) return err;
   state.SetSourceClusterPtr(source);
   state.Flags = &cmd.Flags();
   state.Ctx = &ctx;
   state.Client = ctx.ClientV3();
   state.CloudProviders = state.Client->CloudProvidersApi;
   return {};
+}
+
+void AddSettingsFlags(AddFlag& add, const ClusterFlagTable& t, RestoreFlags& f) {
+  add.Text(t.ClusterArch, &f.Architecture);
+  add.Number(t.HAReplicas, &f.HaReplicas, 2);
+  add.Text(t.InstanceType, &f.InstanceTypeId);
+  add.Text(t.VolumeType, &f.VolumeTypeId);
+  add.Text(t.VolumeProperties, &f.VolumePropertiesId);
+  add.Text(t.VolumeSize, &f.VolumePropertySize);
+  add.Number(t.VolumeIops, &f.VolumePropertyIOPS, 0);
+  add.Text(t.CidrBlocks, &f.CIDRBlocks);
+  add.Pairs(t.PgConfig, &f.PgConfig);
+  add.Text(t.BackupRetentionPeriod, &f.BackupRetentionPeriod);
+  add.Switch(t.ReadOnlyWorkloads, &f.ReadOnlyConn);
+  add.List(t.ServiceAccountIDs, &f.ServiceAccountIds);
+  add.Switch(t.IamAuth, &f.IamAuthentication);
+  add.List(t.CspSubscriptionIDs, &f.CspSubscriptionIDs);
 }
 
 DefaultsMap RestoreDefaults(const RestoreFlags& f, ClusterOptions& o) {
@@ -320,10 +250,7 @@ errors::Error MaintenanceWindowBody(const CustomMaintenanceWindow& w, std::share
 
 errors::Error ConfirmAndRestore(context::Context& ctx, std::ostream& out, bool fromDeleted, const std::string& sourceId,
                                 const apiv3::ClusterIdRestoreBody& body, std::string_view group) {
-  if (!ctx.Confirm(messages::CONFIRM_RESTORE_CLUSTER)) {
-    out << messages::ABORT_RESTORE_CLUSER << '\n';
-    return {};
-  }
+  if (!cmdutil::Confirmed(ctx, out, messages::CONFIRM_RESTORE_CLUSTER, messages::ABORT_RESTORE_CLUSER)) return {};
   auto& api = *ctx.ClientV3()->ClustersApi;
   auto r = fromDeleted ? api.RestoreDeletedCluster(ctx.Ctx(), body, sourceId)
                        : api.RestoreCluster(ctx.Ctx(), body, sourceId);

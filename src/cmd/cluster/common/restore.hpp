@@ -2,15 +2,15 @@
 // The road shared by the commands that make a new cluster from the backups of an existing one
 // (cluster and analytics restore):
 //
-//   RestoreSource source;                       // the finder and the flags naming the source
-//   source.AddFlags(*cmd, flags.PITRTime, flags.Password, flags.Name);
+//   RestoreSource source(ctx, prompt_get_cluster::ClusterTypesOf("cluster"));  // the finder, the flags naming the
+//   source source.AddFlags(*cmd, flags.PITRTime, flags.Password, flags.Name);
 //   ...
 //   ClusterDetails state;
-//   if (auto err = source.Fetch(ctx, cmd, prompt_get_cluster::ClusterTypesOf("cluster"), state)) return err;
+//   if (auto err = source.Fetch(ctx, cmd, state)) return err;
 //   SeedFromSource(*state.SourceCluster, state.GetClusterOptions());
 //   if (auto err = ApplyRestoreFlags(state, cmd, RestoreDefaults(flags, opts))) return err;
 //   ... interactive steps, PromptRestoreTags, build the body ...
-//   return ConfirmAndRestore(ctx, cmd.ErrOrStderr(), source.Search.FromDeleted, sourceId, body, "cluster");
+//   return ConfirmAndRestore(ctx, cmd.ErrOrStderr(), source.FromDeleted(), sourceId, body, "cluster");
 #include <iosfwd>
 #include <map>
 #include <span>
@@ -20,6 +20,8 @@
 
 #include "apiv3/models.hpp"
 #include "cmd/cluster/common/defaults.hpp"
+#include "cmd/cluster/common/finder.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/cluster/common/options.hpp"
 #include "cmd/cluster/common/prompt_get_cluster/prompt_get_cluster.hpp"
 #include "platform/cli/command.hpp"
@@ -32,28 +34,23 @@ namespace skyherd::cmd::cluster::common {
 
 // The source cluster's finder with the flags that name it.
 struct RestoreSource {
-  prompt_get_cluster::PromptGetCluster Search;
-  prompt_get_cluster::ClusterFetcher Fetcher;
+  // A finder of the clusters of `types`, with the labels of a source cluster.
+  RestoreSource(context::Context& ctx, std::vector<std::string> types);
+
+  std::shared_ptr<Finder> finder;
 
   // Registers --id, --provider, --region, --name, --from-deleted, --restore-point, --password and
-  // --new-name, in this order, the last three bound to the given texts.
+  // --new-name, in this order, with restore's help texts, the last three bound to the given texts.
   void AddFlags(cli::Command& cmd, std::string& restorePoint, std::string& password, std::string& newName);
-  // Finds the source among the clusters of `types` and puts it, with the command's flags and
-  // services, into the command state.
-  errors::Error Fetch(context::Context& ctx, cli::Command& cmd, std::vector<std::string> types, ClusterDetails& state);
+  // Finds the source and puts it, with the command's flags and services, into the command state.
+  errors::Error Fetch(context::Context& ctx, cli::Command& cmd, ClusterDetails& state);
+  // Whether the source is a deleted cluster.
+  bool FromDeleted() const { return finder->search.FromDeleted; }
 };
 
-// Registers a restore command's flags under their FlagConsts names, with the help texts that
-// cluster and analytics restore share.
-struct RestoreFlagSet {
-  cli::FlagSet& flags;
-
-  void Text(const Flag& flag, std::string* target);
-  void Switch(const Flag& flag, bool* target);
-  void Number(const Flag& flag, std::int64_t* target, std::int64_t def);
-  void List(const Flag& flag, std::vector<std::string>* target, std::string usage = "");
-  void Pairs(const Flag& flag, std::map<std::string, std::string>* target);
-};
+// The help text of a restore command: what it restores ("a Skyherd analytics cluster"), then
+// what every restore does.
+std::string RestoreLong(std::string_view what);
 
 // The example lines of a restore command as one format.
 std::string JoinExamples(std::span<const char* const> lines);
@@ -80,6 +77,12 @@ struct RestoreFlags : FlagsStore {
   std::string Password;
   std::string PITRTime;
 };
+
+// Registers the settings flags that restore and promote share, in this order:
+// --cluster-architecture, --ha-replicas, --instance-type, --volume-type, --volume-properties,
+// --volume-size, --volume-iops, --cidr-blocks, --pg-config, --backup-retention-period,
+// --read-only-workloads, --service-account-ids, --iam-authentication, --csp-subscription-ids.
+void AddSettingsFlags(AddFlag& add, const ClusterFlagTable& t, RestoreFlags& f);
 
 // The flags a user gives as changes of the record seeded from the source: per long flag name,
 // the record field it writes and the value it gives.

@@ -4,6 +4,7 @@
 
 #include "apiv3/cloud_providers_api.hpp"
 #include "apiv3/clusters_api.hpp"
+#include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/cluster/common/options.hpp"
 #include "pkg/cmdutil/providers.hpp"
 #include "pkg/context/context.hpp"
@@ -207,8 +208,7 @@ errors::Error PromptGetCluster::GetCluster() {
 }
 
 void ClusterFetcher::FlagFromDeleted(cli::Command& cmd) {
-  fromDeleted = &cmd.Flags().BoolVar(&PromptGetCluster->FromDeleted, "from-deleted", "d", false,
-                                     "The source cluster is a deleted cluster.");
+  fromDeleted = &AddFlag{cmd.Flags()}.Switch(kSwitchFlags.FromDeleted, &PromptGetCluster->FromDeleted);
 }
 
 errors::Error ClusterFetcher::Fetch(apiv3::ClusterDetail& out) {

@@ -1,4 +1,4 @@
-#include "cmd/cluster/finder.hpp"
+#include "cmd/cluster/common/finder.hpp"
 
 #include "cmd/cluster/common/checks.hpp"
 #include "cmd/cluster/common/options.hpp"
@@ -7,23 +7,29 @@
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "platform/fmt/fmt.hpp"
 
-namespace skyherd::cmd::cluster {
+namespace skyherd::cmd::cluster::common {
 
-std::shared_ptr<Finder> NewFinder(context::Context& ctx, std::string_view group) {
+std::shared_ptr<Finder> NewFinder(context::Context& ctx, std::vector<std::string> types, const FinderLabels& labels) {
   auto f = std::make_shared<Finder>();
   f->search.ctx = &ctx;
-  f->search.ProviderLabel = std::string(messages::PROMPT_PROVIDER);
-  f->search.RegionLabel = std::string(messages::PROMPT_REGION);
-  f->search.ClusterNameLabel = std::string(messages::PROMPT_CLUSTER_NAME);
+  f->search.ProviderLabel = std::string(labels.provider);
+  f->search.RegionLabel = std::string(labels.region);
+  f->search.ClusterNameLabel = std::string(labels.clusterName);
   f->search.PromptClusterArchs = {"single", "ha"};
-  f->search.PromptClusterTypes = common::prompt_get_cluster::ClusterTypesOf(group);
+  f->search.PromptClusterTypes = std::move(types);
   f->fetcher.ctx = &ctx;
   f->fetcher.PromptGetCluster = &f->search;
   return f;
 }
 
+errors::Error FetchEditable(Finder& finder, apiv3::ClusterDetail& cluster) {
+  if (auto err = finder.fetcher.Fetch(cluster)) return err;
+  if (cluster.MaintenanceInProgress.value_or(false))
+    return errors::New("cluster maintenance is in-progress cannot edit the cluster now");
+  return {};
+}
+
 void BindFinderFlags(cli::Command& cmd, Finder& finder) {
-  using common::FlagConsts;
   cmdutil::StringFlag(cmd, FlagConsts.Name, finder.search.Name, "Cluster Name");
   cmdutil::StringFlag(cmd, FlagConsts.Provider, finder.search.Provider, "Provider ID");
   cmdutil::StringFlag(cmd, FlagConsts.Region, finder.search.Region, "Region ID");
@@ -31,7 +37,6 @@ void BindFinderFlags(cli::Command& cmd, Finder& finder) {
 }
 
 void BindSourceClusterFlags(cli::Command& cmd, Finder& finder) {
-  using common::FlagConsts;
   cmdutil::StringFlag(cmd, FlagConsts.ID, finder.fetcher.ClusterID,
                       "Unique identity of source postgres cluster which user wants to configure.");
   cmdutil::StringFlag(cmd, FlagConsts.Provider, finder.search.Provider, "Cloud provider of source cluster.");
@@ -41,16 +46,16 @@ void BindSourceClusterFlags(cli::Command& cmd, Finder& finder) {
 
 cli::RunFuncE CheckSynopsis(const context::Context& ctx) {
   return [check = cmdutil::InputCheck(ctx)](cli::Command& cmd, const cli::Args& args) {
-    common::ForgetEmptyID(cmd);
+    ForgetEmptyID(cmd);
     return check(cmd, args);
   };
 }
 
-std::string ExampleLines(std::string_view group, const std::vector<std::string>& lines) {
+std::string ExampleLines(std::string_view group, const std::vector<std::string_view>& lines) {
   std::string out;
   for (const auto& line : lines)
     out += (out.empty() ? "" : "\n") + fmt::Sprintf("%s %s %s", definitions::ModuleName, group, line);
   return out;
 }
 
-}  // namespace skyherd::cmd::cluster
+}  // namespace skyherd::cmd::cluster::common
