@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   skyherd::cli::FlagSet set;
   std::string text;
   bool on = false;
-  int number = 0;
+  std::int64_t number = 0;
   std::vector<std::string> list;
   std::map<std::string, std::string> pairs;
   set.StringVar(&text, "name", "n", "", "a text");

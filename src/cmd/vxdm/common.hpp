@@ -172,10 +172,10 @@ void BindSteps(cli::Command& cmd, std::shared_ptr<O> o) {
 
 // What sets one of the four file commands (create, update, add-group, restore) apart.
 struct FileCommand {
-  std::string_view use, alias, shortText;  // alias: none when empty
-  std::string_view longText, sample;       // the help text ends with the configuration-file sample
+  std::string_view use{}, alias{}, shortText{};  // alias: none when empty
+  std::string_view longText{}, sample{};         // the help text ends with the configuration-file sample
   // Flags after --config-file (restore's --deleted); may be empty.
-  std::function<void(cli::Command&)> moreFlags;
+  std::function<void(cli::Command&)> moreFlags{};
 };
 // The file command without its run.
 std::unique_ptr<cli::Command> NewFileCmdFrame(context::Context& ctx, const FileCommand& texts, std::string& configFile);

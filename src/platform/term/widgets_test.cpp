@@ -160,7 +160,9 @@ TEST(KeyText, APasteCostsOutputLinearInItsLength) {
     ASSERT_FALSE(ReadText(f.console, {"Name:", "", c.masked, nullptr}, answer));
     EXPECT_EQ(answer.size(), c.keys.size() - (c.keys[0] == 'a' ? 4 : 1));
     EXPECT_LT(f.out.str().size(), 150 * paste.size()) << c.keys.substr(0, 5);
-    if (c.keys[0] == 'x') EXPECT_LT(f.out.str().size(), 6 * paste.size());
+    if (c.keys[0] == 'x') {
+      EXPECT_LT(f.out.str().size(), 6 * paste.size());
+    }
   }
 }
 
@@ -203,7 +205,9 @@ TEST(Lines, OneLineWithinTheLimit) {
     errors::Error e = ReadLine(in, line);
     EXPECT_EQ(static_cast<bool>(e.is<AnswerTooLongError>()), c.tooLong) << c.input.size();
     EXPECT_EQ(static_cast<bool>(e.is<EndOfInputError>()), c.ended) << c.input.size();
-    if (!e) EXPECT_EQ(line, c.line) << c.input.size();
+    if (!e) {
+      EXPECT_EQ(line, c.line) << c.input.size();
+    }
   }
   std::istringstream in(full + "x\n");
   std::string line;

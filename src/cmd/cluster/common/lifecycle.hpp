@@ -14,15 +14,15 @@
 namespace skyherd::cmd::cluster::common {
 
 struct LifecycleAction {
-  std::string use, alias, shortText, longText;  // alias: none when empty
-  std::string exampleFormat;                    // %[1]v the program name, each %s the group word
-  std::string_view confirm, succeeded, canceled;
+  std::string use{}, alias{}, shortText{}, longText{};  // alias: none when empty
+  std::string exampleFormat{};                          // %[1]v the program name, each %s the group word
+  std::string_view confirm{}, succeeded{}, canceled{};
   bool pausedOnly = false;  // the finder offers paused clusters only
   // The call on the cluster's id; `reported` receives the id for the success line.
-  std::function<errors::Error(context::Context& ctx, const std::string& id, std::string& reported)> call;
+  std::function<errors::Error(context::Context& ctx, const std::string& id, std::string& reported)> call{};
   // Set where the cluster is named by --id alone (no search, no questions): the pre-run check of
   // --id. Otherwise the cluster is found by the finder of the group's clusters.
-  cli::RunFuncE checkIdOnly;
+  cli::RunFuncE checkIdOnly{};
 };
 
 std::unique_ptr<cli::Command> NewLifecycleCmd(context::Context& ctx, const std::string& group, LifecycleAction action);
