@@ -241,39 +241,39 @@ struct UpdateOptions {
 };
 
 // Registers one flag of the table bound to its place in the options.
-using Bind = void (*)(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec);
+using Bind = void (*)(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& entry);
 
 template <auto Field>
-void bindText(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
-  common::AddFlag{flags}.Text(spec, &(o.Values.*Field));
+void bindText(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& entry) {
+  common::AddFlag{flags}.Text(entry, &(o.Values.*Field));
 }
 template <auto Field>
-void bindSwitch(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
-  common::AddFlag{flags}.Switch(spec, &(o.Values.*Field));
+void bindSwitch(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& entry) {
+  common::AddFlag{flags}.Switch(entry, &(o.Values.*Field));
 }
 template <auto Field, std::int64_t Default>
-void bindNumber(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
-  common::AddFlag{flags}.Number(spec, &(o.Values.*Field), Default);
+void bindNumber(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& entry) {
+  common::AddFlag{flags}.Number(entry, &(o.Values.*Field), Default);
 }
 template <auto Field>
-void bindList(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
-  common::AddFlag{flags}.List(spec, &(o.Values.*Field));
+void bindList(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& entry) {
+  common::AddFlag{flags}.List(entry, &(o.Values.*Field));
 }
 template <auto Field>
-void bindPairs(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
-  common::AddFlag{flags}.Pairs(spec, &(o.Values.*Field));
+void bindPairs(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& entry) {
+  common::AddFlag{flags}.Pairs(entry, &(o.Values.*Field));
 }
 template <auto Field>
-void bindSearch(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
-  common::AddFlag{flags}.Text(spec, &(o.finder->search.*Field));
+void bindSearch(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& entry) {
+  common::AddFlag{flags}.Text(entry, &(o.finder->search.*Field));
 }
-void bindClusterID(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& spec) {
-  common::AddFlag{flags}.Text(spec, &o.finder->fetcher.ClusterID);
+void bindClusterID(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec& entry) {
+  common::AddFlag{flags}.Text(entry, &o.finder->fetcher.ClusterID);
 }
 
 struct UpdateFlagDef {
   UpdateFlag which;
-  common::FlagSpec common::ClusterFlagTable::*spec;
+  common::FlagSpec common::ClusterFlagTable::*entry;
   Bind bind;
 };
 
@@ -329,7 +329,7 @@ void addUpdateFlags(cli::Command& cmd, UpdateOptions& o, std::span<const UpdateF
   o.Values.Flags = &cmd.Flags();
   for (auto flag : flags) {
     const auto& def = defOf(flag);
-    def.bind(cmd.Flags(), o, common::kUpdateFlags.*def.spec);
+    def.bind(cmd.Flags(), o, common::kUpdateFlags.*def.entry);
   }
 }
 
@@ -340,7 +340,7 @@ cli::RunFuncE atLeastOneChange(std::span<const UpdateFlag> flags) {
     if (flag > UpdateFlag::Name) changes.push_back(flag);
   std::sort(changes.begin(), changes.end());
   std::vector<std::string> names;
-  for (auto flag : changes) names.emplace_back((common::kUpdateFlags.*defOf(flag).spec).name.Long);
+  for (auto flag : changes) names.emplace_back((common::kUpdateFlags.*defOf(flag).entry).name.Long);
   return cmdutil::PrecheckLeastOneFlag(std::move(names));
 }
 
