@@ -25,7 +25,7 @@ using namespace skyherd;
 template <class T>
 void encodesAgain(const T& record, std::string_view text) {
   std::string json;
-  if (apiv3::encodeWith(apiv3::CodecFor<T>::value, &record, {"", false}, json)) return;  // a number out of range
+  if (apiv3::encodeWith(apiv3::CodecFor<T>::get(), &record, {"", false}, json)) return;  // a number out of range
   if (!utf8::isValidUtf8(json)) std::abort();
   if (json.find("\\ufffd") != std::string::npos && text.find("\xef\xbf\xbd") == std::string_view::npos &&
       text.find("\\u") == std::string_view::npos && text.find("\\x") == std::string_view::npos &&

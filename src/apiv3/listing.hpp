@@ -36,7 +36,7 @@ class Listing {
     item = Item{};
     if (text.front() != '{' && text.front() != 'n') return false;
     errors::Error ignored;  // a member of the wrong type is skipped, as in a whole answer
-    decodeWith(text, CodecFor<Item>::value, &item, ignored);
+    decodeWith(text, CodecFor<Item>::get(), &item, ignored);
     return true;
   }
 
@@ -81,7 +81,7 @@ class Listing {
     if (!like) {
       forEach([&](Item& item) {
         if (!show(item)) return;
-        writeElement(CodecFor<Item>::value, &item, w);
+        writeElement(CodecFor<Item>::get(), &item, w);
         first = false;
       });
       return !first;
@@ -97,9 +97,9 @@ class Listing {
           std::unique_ptr<value::Sink> rest;
           forRange(begin, end, [&](Item& item) {
             if (!show(item)) return;
-            if (p.any) return writeElement(CodecFor<Item>::value, &item, *rest);
-            writeElement(CodecFor<Item>::value, &item, *like->branch(p.asFirst, true));
-            writeElement(CodecFor<Item>::value, &item, *like->branch(p.asNext, false));
+            if (p.any) return writeElement(CodecFor<Item>::get(), &item, *rest);
+            writeElement(CodecFor<Item>::get(), &item, *like->branch(p.asFirst, true));
+            writeElement(CodecFor<Item>::get(), &item, *like->branch(p.asNext, false));
             rest = like->branch(p.rest, false);
             p.any = true;
           });
@@ -117,7 +117,7 @@ class Listing {
 
   // Writes the answer with `writeItems` writing the content of its list (between the brackets).
   void write(value::Sink& w, const std::function<void(value::Sink&)>& writeItems) const {
-    if (!listed_) return writeElement(CodecFor<Outer>::value, &answer, w);
+    if (!listed_) return writeElement(CodecFor<Outer>::get(), &answer, w);
     writeRecordWith(
         *codec::recordOf<Outer>(), &answer, &(answer.*field_),
         [&writeItems](value::Sink& s) {
@@ -146,12 +146,12 @@ class Listing {
     deferred.split = true;
     deferred.parallelFrom = parallelFrom;
     errors::Error err;
-    bool ok = decodeWith(body, CodecFor<Outer>::value, &answer, err, &deferred);
+    bool ok = decodeWith(body, CodecFor<Outer>::get(), &answer, err, &deferred);
     if (!ok && deferred.declined) {
       // Read afresh as a whole, as text that is not JSON is explained.
       answer = Outer{};
       deferred.split = false;
-      ok = decodeWith(body, CodecFor<Outer>::value, &answer, err, &deferred);
+      ok = decodeWith(body, CodecFor<Outer>::get(), &answer, err, &deferred);
     }
     if (!ok) {
       answer = Outer{};

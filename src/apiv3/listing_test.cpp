@@ -30,7 +30,7 @@ std::string listingForm(const http::ResponsePtr& resp, errors::Error& err) {
   std::string out;
   json::Writer w(out);
   listing.write(w, [&listing](value::Sink& s) {
-    listing.forEach([&s](const ClusterDetail& c) { writeElement(CodecFor<ClusterDetail>::value, &c, s); });
+    listing.forEach([&s](const ClusterDetail& c) { writeElement(CodecFor<ClusterDetail>::get(), &c, s); });
   });
   return out;
 }
@@ -120,7 +120,7 @@ std::string document(const Mode& mode, Place place, const ClusterListing& listin
       if (place == AfterOne) {
         ClusterDetail one;
         one.ClusterId = "one";
-        writeElement(CodecFor<ClusterDetail>::value, &one, *w);
+        writeElement(CodecFor<ClusterDetail>::get(), &one, *w);
       }
       any = items(*w, place == List);
       w->endArray();
@@ -151,7 +151,7 @@ TEST(StreamedListingTest, ElementsWrittenInRunsOnThreadsComeOutAsWrittenOneAfter
                 bool any = !first;
                 listing.forEach([&](ClusterDetail& c) {
                   if (!show.show(c)) return;
-                  writeElement(CodecFor<ClusterDetail>::value, &c, s);
+                  writeElement(CodecFor<ClusterDetail>::get(), &c, s);
                   any = true;
                 });
                 return any;

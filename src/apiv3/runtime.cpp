@@ -163,7 +163,7 @@ void writeScalar(bool b, value::Sink& w) { w.boolean(b); }
 
 // A string, number or boolean field: it takes JSON values of its own type only.
 template <class H>
-constexpr Codec scalarCodec() {
+Codec scalarCodec() {
   using T = typename Held<H>::Type;
   Codec c = codec::containerBase(std::is_same_v<T, std::string> ? "string"
                                  : std::is_same_v<T, double>    ? "number"
@@ -181,14 +181,22 @@ constexpr Codec scalarCodec() {
 
 }  // namespace
 
-const Codec CodecFor<std::string>::value = scalarCodec<std::string>();
-const Codec CodecFor<double>::value = scalarCodec<double>();
-const Codec CodecFor<bool>::value = scalarCodec<bool>();
-const Codec CodecFor<std::optional<std::string>>::value = scalarCodec<std::optional<std::string>>();
-const Codec CodecFor<std::optional<double>>::value = scalarCodec<std::optional<double>>();
-const Codec CodecFor<std::optional<bool>>::value = scalarCodec<std::optional<bool>>();
+#define SKYHERD_APIV3_SCALAR_CODEC(T)       \
+  const Codec& CodecFor<T>::get() {         \
+    static const Codec c = scalarCodec<T>(); \
+    return c;                               \
+  }
+SKYHERD_APIV3_SCALAR_CODEC(std::string)
+SKYHERD_APIV3_SCALAR_CODEC(double)
+SKYHERD_APIV3_SCALAR_CODEC(bool)
+SKYHERD_APIV3_SCALAR_CODEC(std::optional<std::string>)
+SKYHERD_APIV3_SCALAR_CODEC(std::optional<double>)
+SKYHERD_APIV3_SCALAR_CODEC(std::optional<bool>)
+#undef SKYHERD_APIV3_SCALAR_CODEC
 
-const Codec CodecFor<value::Value>::value = {
+namespace {
+Codec anyCodec() {
+  return Codec{
     "any",
     [](const void* p) { return as<value::Value>(p).isNull() ? Fill::Unset : Fill::Set; },
     [](const void* p, value::Sink& w) { value::WriteTo(w, as<value::Value>(p)); },
@@ -207,6 +215,13 @@ const Codec CodecFor<value::Value>::value = {
     nullptr,
     nullptr,
     nullptr};
+}
+}  // namespace
+
+const Codec& CodecFor<value::Value>::get() {
+  static const Codec c = anyCodec();
+  return c;
+}
 
 // ---- Decoding ----
 
@@ -799,7 +814,7 @@ bool decodeWith(std::string_view json, const Codec& c, void* p, errors::Error& e
 }
 
 errors::Error Encode(const value::Value& v, const json::WriterOptions& opts, std::string& out) {
-  return encodeWith(CodecFor<value::Value>::value, &v, opts, out);
+  return encodeWith(CodecFor<value::Value>::get(), &v, opts, out);
 }
 
 errors::Error Decode(std::string_view json, value::Value& v) { return decodeModel(json, v); }

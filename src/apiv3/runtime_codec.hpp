@@ -2,6 +2,11 @@
 // The machinery behind the model functions: one Codec per C++ field type, one RecordInfo (the
 // visit list) per record. The generated sources describe their records with these; the runtime
 // (runtime.cpp) walks the visit lists to encode, decode and convert every model.
+//
+// Codecs and visit lists are made the first time they are asked for (`CodecFor<T>::get()`,
+// `RecordOf`), by code rather than as constant tables: tables of pointers in a position-
+// independent program are relocated, so written, at every start, by every run, whatever
+// models it uses. Their makers are not constexpr, so that they stay code.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -79,7 +84,7 @@ struct CodecFor;
 #define SKYHERD_APIV3_SCALAR_CODEC(T) \
   template <>                         \
   struct CodecFor<T> {                \
-    static const Codec value;         \
+    static const Codec& get();        \
   }
 SKYHERD_APIV3_SCALAR_CODEC(std::string);
 SKYHERD_APIV3_SCALAR_CODEC(double);
@@ -149,7 +154,7 @@ errors::Error decodeModel(std::string_view json, T& m) {
   ParallelLists lists;
   T work = m;
   errors::Error err;
-  if (decodeWith(json, CodecFor<T>::value, &work, err, nullptr, &lists)) m = std::move(work);
+  if (decodeWith(json, CodecFor<T>::get(), &work, err, nullptr, &lists)) m = std::move(work);
   return err;
 }
 
@@ -162,7 +167,7 @@ inline bool refuseString(void*, std::string_view) { return false; }
 inline Fill alwaysSet(const void*) { return Fill::Set; }
 
 // Common parts of every container and record codec; the caller fills in the rest.
-constexpr Codec containerBase(std::string_view kind) {
+inline Codec containerBase(std::string_view kind) {
   return Codec{kind,        nullptr, nullptr, nullptr, leave,   refuseBool, refuseNumber, refuseString, Shape::None,
                Shape::None, nullptr, nullptr, nullptr, nullptr, nullptr,    nullptr,      nullptr,      nullptr};
 }
@@ -174,7 +179,7 @@ const RecordInfo* recordOf() {
 
 // A record held by value (list elements, map members, the top level).
 template <class M>
-constexpr Codec recordCodec() {
+Codec recordCodec() {
   Codec c = containerBase("object");
   c.fill = alwaysSet;
   c.write = [](const void* p, value::Sink& w) { writeRecord(*recordOf<M>(), p, w); };
@@ -188,7 +193,7 @@ constexpr Codec recordCodec() {
 // A record field: unset is a null pointer. Decoding into a set pointer fills a copy of what it
 // points to, so a model copied before decoding keeps its own records.
 template <class M>
-constexpr Codec pointerCodec() {
+Codec pointerCodec() {
   using P = std::shared_ptr<M>;
   Codec c = containerBase("object");
   c.fill = [](const void* p) { return *static_cast<const P*>(p) ? Fill::Set : Fill::Unset; };
@@ -207,16 +212,18 @@ constexpr Codec pointerCodec() {
 
 template <class E>
 void writeList(const std::vector<E>& v, value::Sink& w) {
+  const Codec& c = CodecFor<E>::get();
   w.beginArray();
-  for (const auto& e : v) writeElement(CodecFor<E>::value, &e, w);
+  for (const auto& e : v) writeElement(c, &e, w);
   w.endArray();
 }
 
 template <class E>
 value::Value listToValue(const std::vector<E>& v) {
+  const Codec& c = CodecFor<E>::get();
   value::List l;
   l.reserve(v.size());
-  for (const auto& e : v) l.push_back(elementToValue(CodecFor<E>::value, &e));
+  for (const auto& e : v) l.push_back(elementToValue(c, &e));
   return l;
 }
 
@@ -235,16 +242,17 @@ std::vector<const typename std::map<std::string, E>::value_type*> orderedMembers
 
 template <class E>
 void writeMap(const std::map<std::string, E>& m, value::Sink& w) {
+  const Codec& c = CodecFor<E>::get();
   w.beginObject();
   if (auto less = w.keyOrder()) {
     for (const auto* member : orderedMembers(m, less)) {
       w.key(member->first);
-      writeElement(CodecFor<E>::value, &member->second, w);
+      writeElement(c, &member->second, w);
     }
   } else {
     for (const auto& [k, e] : m) {
       w.key(k);
-      writeElement(CodecFor<E>::value, &e, w);
+      writeElement(c, &e, w);
     }
   }
   w.endObject();
@@ -252,9 +260,10 @@ void writeMap(const std::map<std::string, E>& m, value::Sink& w) {
 
 template <class E>
 value::Value mapToValue(const std::map<std::string, E>& m) {
+  const Codec& c = CodecFor<E>::get();
   value::Members ms;
   ms.reserve(m.size());
-  for (const auto& [k, e] : m) ms.emplace_back(k, elementToValue(CodecFor<E>::value, &e));
+  for (const auto& [k, e] : m) ms.emplace_back(k, elementToValue(c, &e));
   return ms;
 }
 
@@ -291,7 +300,7 @@ struct Holder<Nullable<C>> {
 
 // A list field; decoding an array replaces the list.
 template <class H, class E>
-constexpr Codec listCodec() {
+Codec listCodec() {
   using V = std::vector<E>;
   Codec c = containerBase("list");
   c.fill = [](const void* p) { return Holder<H>::fill(*static_cast<const H*>(p)); };
@@ -304,7 +313,7 @@ constexpr Codec listCodec() {
     v.clear();
     return &v;
   };
-  c.elem = &CodecFor<E>::value;
+  c.elem = &CodecFor<E>::get();
   c.append = [](void* v) -> void* { return &static_cast<V*>(v)->emplace_back(); };
   c.dropLast = [](void* v) { static_cast<V*>(v)->pop_back(); };
   c.reserve = [](void* v, std::size_t n) { static_cast<V*>(v)->reserve(n); };
@@ -313,7 +322,7 @@ constexpr Codec listCodec() {
 
 // A map field; decoding an object adds its members to those already there.
 template <class H, class E>
-constexpr Codec mapCodec() {
+Codec mapCodec() {
   using M = std::map<std::string, E>;
   Codec c = containerBase("map");
   c.fill = [](const void* p) { return Holder<H>::fill(*static_cast<const H*>(p)); };
@@ -322,7 +331,7 @@ constexpr Codec mapCodec() {
   c.null = [](void* p) { Holder<H>::unset(*static_cast<H*>(p)); };
   c.objectShape = Shape::Map;
   c.open = [](void* p, bool) -> void* { return &Holder<H>::open(*static_cast<H*>(p)); };
-  c.elem = &CodecFor<E>::value;
+  c.elem = &CodecFor<E>::get();
   c.slot = [](void* m, const std::string& k) -> void* { return &(*static_cast<M*>(m))[k]; };
   c.erase = [](void* m, const std::string& k) { static_cast<M*>(m)->erase(k); };
   return c;
@@ -332,35 +341,87 @@ constexpr Codec mapCodec() {
 
 template <class M>
 struct CodecFor {
-  static constexpr Codec value = codec::recordCodec<M>();
+  static const Codec& get() {
+    static const Codec c = codec::recordCodec<M>();
+    return c;
+  }
 };
 template <class M>
 struct CodecFor<std::shared_ptr<M>> {
-  static constexpr Codec value = codec::pointerCodec<M>();
+  static const Codec& get() {
+    static const Codec c = codec::pointerCodec<M>();
+    return c;
+  }
 };
 template <class E>
 struct CodecFor<std::vector<E>> {
-  static constexpr Codec value = codec::listCodec<std::vector<E>, E>();
+  static const Codec& get() {
+    static const Codec c = codec::listCodec<std::vector<E>, E>();
+    return c;
+  }
 };
 template <class E>
 struct CodecFor<std::optional<std::vector<E>>> {
-  static constexpr Codec value = codec::listCodec<std::optional<std::vector<E>>, E>();
+  static const Codec& get() {
+    static const Codec c = codec::listCodec<std::optional<std::vector<E>>, E>();
+    return c;
+  }
 };
 template <class E>
 struct CodecFor<Nullable<std::vector<E>>> {
-  static constexpr Codec value = codec::listCodec<Nullable<std::vector<E>>, E>();
+  static const Codec& get() {
+    static const Codec c = codec::listCodec<Nullable<std::vector<E>>, E>();
+    return c;
+  }
 };
 template <class E>
 struct CodecFor<std::map<std::string, E>> {
-  static constexpr Codec value = codec::mapCodec<std::map<std::string, E>, E>();
+  static const Codec& get() {
+    static const Codec c = codec::mapCodec<std::map<std::string, E>, E>();
+    return c;
+  }
 };
 template <class E>
 struct CodecFor<std::optional<std::map<std::string, E>>> {
-  static constexpr Codec value = codec::mapCodec<std::optional<std::map<std::string, E>>, E>();
+  static const Codec& get() {
+    static const Codec c = codec::mapCodec<std::optional<std::map<std::string, E>>, E>();
+    return c;
+  }
 };
 template <class E>
 struct CodecFor<Nullable<std::map<std::string, E>>> {
-  static constexpr Codec value = codec::mapCodec<Nullable<std::map<std::string, E>>, E>();
+  static const Codec& get() {
+    static const Codec c = codec::mapCodec<Nullable<std::map<std::string, E>>, E>();
+    return c;
+  }
 };
+
+namespace detail {
+template <class M>
+struct MemberOf;
+template <class R, class F>
+struct MemberOf<F R::*> {
+  using Record = R;
+  using Type = F;
+};
+}  // namespace detail
+
+// One entry of a visit list: the field `Member` of its record, under its JSON key and declared
+// name.
+template <auto Member>
+FieldInfo FieldOf(std::string_view key, std::string_view name, Presence presence) {
+  using M = detail::MemberOf<decltype(Member)>;
+  return FieldInfo{key, name, presence, &CodecFor<typename M::Type>::get(),
+                   [](void* r) -> void* { return &(static_cast<typename M::Record*>(r)->*Member); }};
+}
+
+// A visit list over `fields` (which outlives it).
+inline RecordInfo RecordOver(std::string_view name, const FieldInfo* fields, std::size_t count) {
+  return RecordInfo{name, fields, count};
+}
+template <std::size_t N>
+RecordInfo RecordOver(std::string_view name, const FieldInfo (&fields)[N]) {
+  return RecordOver(name, fields, N);
+}
 
 }  // namespace skyherd::apiv3

@@ -401,12 +401,12 @@ TEST(DeferredDecode, RecordsTheElementTextsOfTheTopLevelList) {
       d.split = split;
       d.parallelFrom = 0;
       errors::Error err;
-      bool ok = decodeWith(c.json, CodecFor<Clusters>::value, &m, err, &d);
+      bool ok = decodeWith(c.json, CodecFor<Clusters>::get(), &m, err, &d);
       EXPECT_EQ(d.declined, split && c.declined) << what;
       if (d.declined) {
         fresh();
         d.split = false;
-        ok = decodeWith(c.json, CodecFor<Clusters>::value, &m, err, &d);
+        ok = decodeWith(c.json, CodecFor<Clusters>::get(), &m, err, &d);
       }
       EXPECT_EQ(ok, c.ok) << what;
       EXPECT_EQ(err ? err.message() : "", c.error) << what;
@@ -426,7 +426,7 @@ TEST(DeferredDecode, TheRestOfTheRecordAndEachElementDecode) {
   Clusters m;
   Deferred d{&m.Data, {}, false};
   errors::Error err;
-  ASSERT_TRUE(decodeWith(text, CodecFor<Clusters>::value, &m, err, &d));
+  ASSERT_TRUE(decodeWith(text, CodecFor<Clusters>::get(), &m, err, &d));
   EXPECT_FALSE(err);
   EXPECT_FALSE(m.Data);
   ASSERT_TRUE(m.Paging);
@@ -473,7 +473,7 @@ template <class T>
 Outcome decodeAs(std::string_view text, ParallelLists* lists) {
   T m;
   errors::Error err;
-  const bool ok = decodeWith(text, CodecFor<T>::value, &m, err, nullptr, lists);
+  const bool ok = decodeWith(text, CodecFor<T>::get(), &m, err, nullptr, lists);
   return {ok, ok ? compact(m) : "", err ? err.message() : ""};
 }
 

@@ -27,34 +27,34 @@ struct GcpPassport {
   std::string GcpProject, ServiceAccountName, RoleName, ServiceAccountKey;
 };
 
-constexpr apiv3::FieldInfo kAzurePassportFields[] = {
-    file::Field<&AzurePassport::ClientID>("client_id", "ClientID"),
-    file::Field<&AzurePassport::ClientSecret>("client_secret", "ClientSecret"),
-    file::Field<&AzurePassport::SubscriptionID>("subscription_id", "SubscriptionID"),
-    file::Field<&AzurePassport::TenantID>("tenant_id", "TenantID"),
-};
 constexpr validation::FieldRules kAzurePassportRules[] = {{"client_id", "required"},
                                                           {"client_secret", "required"},
                                                           {"subscription_id", "required"},
                                                           {"tenant_id", "required"}};
 const apiv3::RecordInfo& RecordOf(const AzurePassport*) {
-  static constexpr apiv3::RecordInfo info{"AzurePassport", kAzurePassportFields, std::size(kAzurePassportFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&AzurePassport::ClientID>("client_id", "ClientID"),
+      file::Field<&AzurePassport::ClientSecret>("client_secret", "ClientSecret"),
+      file::Field<&AzurePassport::SubscriptionID>("subscription_id", "SubscriptionID"),
+      file::Field<&AzurePassport::TenantID>("tenant_id", "TenantID"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("AzurePassport", fields);
   return info;
 }
 std::span<const validation::FieldRules> RulesOf(const AzurePassport*) { return kAzurePassportRules; }
 
-constexpr apiv3::FieldInfo kGcpPassportFields[] = {
-    file::Field<&GcpPassport::GcpProject>("gcpProject", "GcpProject"),
-    file::Field<&GcpPassport::ServiceAccountName>("serviceAccountName", "ServiceAccountName"),
-    file::Field<&GcpPassport::RoleName>("roleName", "RoleName"),
-    file::Field<&GcpPassport::ServiceAccountKey>("serviceAccountKey", "ServiceAccountKey"),
-};
 constexpr validation::FieldRules kGcpPassportRules[] = {{"gcpProject", "required"},
                                                         {"serviceAccountName", "required"},
                                                         {"roleName", "required"},
                                                         {"serviceAccountKey", "required"}};
 const apiv3::RecordInfo& RecordOf(const GcpPassport*) {
-  static constexpr apiv3::RecordInfo info{"GcpPassport", kGcpPassportFields, std::size(kGcpPassportFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&GcpPassport::GcpProject>("gcpProject", "GcpProject"),
+      file::Field<&GcpPassport::ServiceAccountName>("serviceAccountName", "ServiceAccountName"),
+      file::Field<&GcpPassport::RoleName>("roleName", "RoleName"),
+      file::Field<&GcpPassport::ServiceAccountKey>("serviceAccountKey", "ServiceAccountKey"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("GcpPassport", fields);
   return info;
 }
 std::span<const validation::FieldRules> RulesOf(const GcpPassport*) { return kGcpPassportRules; }
@@ -76,7 +76,7 @@ struct connectCSPOption {
 template <class T>
 errors::Error readPassport(std::string_view text, T& record) {
   errors::Error err;
-  if (!apiv3::decodeWith(text, apiv3::CodecFor<T>::value, &record, err))
+  if (!apiv3::decodeWith(text, apiv3::CodecFor<T>::get(), &record, err))
     return err ? err : errors::New("invalid passport JSON");
   if (err) return err;
   return validation::Validate(record);

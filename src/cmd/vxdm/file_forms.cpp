@@ -6,61 +6,60 @@
 
 namespace skyherd::cmd::vxdm {
 
-constexpr apiv3::FieldInfo kFileMaintenanceWindowFields[] = {
-    file::Field<&FileMaintenanceWindow::IsEnabled>("isEnabled", "IsEnabled"),
-    file::Field<&FileMaintenanceWindow::StartTime>("maintenanceStartTime", "StartTime"),
-    file::Field<&FileMaintenanceWindow::StartDay>("maintenanceStartDay", "StartDay"),
-};
 const apiv3::RecordInfo& RecordOf(const FileMaintenanceWindow*) {
-  static constexpr apiv3::RecordInfo info{"CustomMaintenanceWindow", kFileMaintenanceWindowFields,
-                                          std::size(kFileMaintenanceWindowFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&FileMaintenanceWindow::IsEnabled>("isEnabled", "IsEnabled"),
+      file::Field<&FileMaintenanceWindow::StartTime>("maintenanceStartTime", "StartTime"),
+      file::Field<&FileMaintenanceWindow::StartDay>("maintenanceStartDay", "StartDay"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("CustomMaintenanceWindow", fields);
   return info;
 }
 
-constexpr apiv3::FieldInfo kNewDataGroupFields[] = {
-    file::Field<&NewDataGroup::Region>("region", "Region"),
-    file::Field<&NewDataGroup::InstanceType>("instanceType", "InstanceType"),
-    file::Field<&NewDataGroup::VolumeType>("volumeType", "VolumeType"),
-    file::Field<&NewDataGroup::VolumeProperties>("volumeProperties", "VolumeProperties"),
-    file::Field<&NewDataGroup::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
-    file::Field<&NewDataGroup::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
-    file::Field<&NewDataGroup::Networking>("networking", "Networking"),
-    file::Field<&NewDataGroup::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
-    file::Field<&NewDataGroup::PgConfigMap>("pgConfigMap", "PgConfigMap"),
-    file::Field<&NewDataGroup::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
-    file::Field<&NewDataGroup::IamAuthentication>("iamAuthentication", "IamAuthentication"),
-    file::Field<&NewDataGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-    file::Field<&NewDataGroup::ServiceAccountIds>("serviceAccountIds", "ServiceAccountIds"),
-    file::Field<&NewDataGroup::CspSubscriptionIds>("cspSubscriptionIds", "CspSubscriptionIds"),
-};
 const apiv3::RecordInfo& RecordOf(const NewDataGroup*) {
-  static constexpr apiv3::RecordInfo info{"DataGroup", kNewDataGroupFields, std::size(kNewDataGroupFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&NewDataGroup::Region>("region", "Region"),
+      file::Field<&NewDataGroup::InstanceType>("instanceType", "InstanceType"),
+      file::Field<&NewDataGroup::VolumeType>("volumeType", "VolumeType"),
+      file::Field<&NewDataGroup::VolumeProperties>("volumeProperties", "VolumeProperties"),
+      file::Field<&NewDataGroup::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
+      file::Field<&NewDataGroup::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
+      file::Field<&NewDataGroup::Networking>("networking", "Networking"),
+      file::Field<&NewDataGroup::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
+      file::Field<&NewDataGroup::PgConfigMap>("pgConfigMap", "PgConfigMap"),
+      file::Field<&NewDataGroup::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
+      file::Field<&NewDataGroup::IamAuthentication>("iamAuthentication", "IamAuthentication"),
+      file::Field<&NewDataGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
+      file::Field<&NewDataGroup::ServiceAccountIds>("serviceAccountIds", "ServiceAccountIds"),
+      file::Field<&NewDataGroup::CspSubscriptionIds>("cspSubscriptionIds", "CspSubscriptionIds"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("DataGroup", fields);
   return info;
 }
 
-constexpr apiv3::FieldInfo kNewWitnessGroupFields[] = {
-    file::Field<&NewWitnessGroup::Provider>("provider", "Provider"),
-    file::Field<&NewWitnessGroup::Region>("region", "Region"),
-    file::Field<&NewWitnessGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-};
 const apiv3::RecordInfo& RecordOf(const NewWitnessGroup*) {
-  static constexpr apiv3::RecordInfo info{"WitnessGroup", kNewWitnessGroupFields, std::size(kNewWitnessGroupFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&NewWitnessGroup::Provider>("provider", "Provider"),
+      file::Field<&NewWitnessGroup::Region>("region", "Region"),
+      file::Field<&NewWitnessGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("WitnessGroup", fields);
   return info;
 }
 
-constexpr apiv3::FieldInfo kCreateFields[] = {
-    file::Field<&optionsCreateVXDM::ClusterName>("clusterName", "ClusterName"),
-    file::Field<&optionsCreateVXDM::Password>("password", "Password"),
-    file::Field<&optionsCreateVXDM::PostgresType>("postgresType", "PostgresType"),
-    file::Field<&optionsCreateVXDM::PostgresVersion>("postgresVersion", "PostgresVersion"),
-    file::Field<&optionsCreateVXDM::Provider>("provider", "Provider"),
-    file::Field<&optionsCreateVXDM::DataNodes>("dataNodes", "DataNodes"),
-    file::Field<&optionsCreateVXDM::DataGroups>("dataGroups", "DataGroups"),
-    file::Field<&optionsCreateVXDM::WitnessGroups>("witnessGroups", "WitnessGroups"),
-    file::Field<&optionsCreateVXDM::Tags>("tags", "Tags"),
-};
 const apiv3::RecordInfo& RecordOf(const optionsCreateVXDM*) {
-  static constexpr apiv3::RecordInfo info{"optionsCreateVXDM", kCreateFields, std::size(kCreateFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&optionsCreateVXDM::ClusterName>("clusterName", "ClusterName"),
+      file::Field<&optionsCreateVXDM::Password>("password", "Password"),
+      file::Field<&optionsCreateVXDM::PostgresType>("postgresType", "PostgresType"),
+      file::Field<&optionsCreateVXDM::PostgresVersion>("postgresVersion", "PostgresVersion"),
+      file::Field<&optionsCreateVXDM::Provider>("provider", "Provider"),
+      file::Field<&optionsCreateVXDM::DataNodes>("dataNodes", "DataNodes"),
+      file::Field<&optionsCreateVXDM::DataGroups>("dataGroups", "DataGroups"),
+      file::Field<&optionsCreateVXDM::WitnessGroups>("witnessGroups", "WitnessGroups"),
+      file::Field<&optionsCreateVXDM::Tags>("tags", "Tags"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("optionsCreateVXDM", fields);
   return info;
 }
 constexpr validation::FieldRules kCreateRules[] = {
@@ -69,95 +68,94 @@ constexpr validation::FieldRules kCreateRules[] = {
 };
 std::span<const validation::FieldRules> RulesOf(const optionsCreateVXDM*) { return kCreateRules; }
 
-constexpr apiv3::FieldInfo kChangedDataGroupFields[] = {
-    file::Field<&ChangedDataGroup::GroupId>("groupId", "GroupId"),
-    file::Field<&ChangedDataGroup::InstanceType>("instanceType", "InstanceType"),
-    file::Field<&ChangedDataGroup::VolumeType>("volumeType", "VolumeType"),
-    file::Field<&ChangedDataGroup::VolumeProperties>("volumeProperties", "VolumeProperties"),
-    file::Field<&ChangedDataGroup::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
-    file::Field<&ChangedDataGroup::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
-    file::Field<&ChangedDataGroup::Networking>("networking", "Networking"),
-    file::Field<&ChangedDataGroup::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
-    file::Field<&ChangedDataGroup::PgConfigMap>("pgConfigMap", "PgConfigMap"),
-    file::Field<&ChangedDataGroup::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
-    file::Field<&ChangedDataGroup::IamAuthentication>("iamAuthentication", "IamAuthentication"),
-    file::Field<&ChangedDataGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-    file::Field<&ChangedDataGroup::ServiceAccountIds>("serviceAccountIds", "ServiceAccountIds"),
-    file::Field<&ChangedDataGroup::CspSubscriptionIds>("cspSubscriptionIds", "CspSubscriptionIds"),
-};
 const apiv3::RecordInfo& RecordOf(const ChangedDataGroup*) {
-  static constexpr apiv3::RecordInfo info{"DataGroup", kChangedDataGroupFields, std::size(kChangedDataGroupFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&ChangedDataGroup::GroupId>("groupId", "GroupId"),
+      file::Field<&ChangedDataGroup::InstanceType>("instanceType", "InstanceType"),
+      file::Field<&ChangedDataGroup::VolumeType>("volumeType", "VolumeType"),
+      file::Field<&ChangedDataGroup::VolumeProperties>("volumeProperties", "VolumeProperties"),
+      file::Field<&ChangedDataGroup::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
+      file::Field<&ChangedDataGroup::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
+      file::Field<&ChangedDataGroup::Networking>("networking", "Networking"),
+      file::Field<&ChangedDataGroup::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
+      file::Field<&ChangedDataGroup::PgConfigMap>("pgConfigMap", "PgConfigMap"),
+      file::Field<&ChangedDataGroup::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
+      file::Field<&ChangedDataGroup::IamAuthentication>("iamAuthentication", "IamAuthentication"),
+      file::Field<&ChangedDataGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
+      file::Field<&ChangedDataGroup::ServiceAccountIds>("serviceAccountIds", "ServiceAccountIds"),
+      file::Field<&ChangedDataGroup::CspSubscriptionIds>("cspSubscriptionIds", "CspSubscriptionIds"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("DataGroup", fields);
   return info;
 }
-constexpr apiv3::FieldInfo kChangedWitnessGroupFields[] = {
-    file::Field<&ChangedWitnessGroup::GroupId>("groupId", "GroupId"),
-    file::Field<&ChangedWitnessGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-};
 const apiv3::RecordInfo& RecordOf(const ChangedWitnessGroup*) {
-  static constexpr apiv3::RecordInfo info{"WitnessGroup", kChangedWitnessGroupFields,
-                                          std::size(kChangedWitnessGroupFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&ChangedWitnessGroup::GroupId>("groupId", "GroupId"),
+      file::Field<&ChangedWitnessGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("WitnessGroup", fields);
   return info;
 }
-constexpr apiv3::FieldInfo kUpdateFields[] = {
-    file::Field<&optionsUpdateVXDM::ClusterId>("clusterId", "ClusterId"),
-    file::Field<&optionsUpdateVXDM::ClusterName>("clusterName", "ClusterName"),
-    file::Field<&optionsUpdateVXDM::Password>("password", "Password"),
-    file::Field<&optionsUpdateVXDM::DataNodes>("dataNodes", "DataNodes"),
-    file::Field<&optionsUpdateVXDM::DataGroups>("dataGroups", "DataGroups"),
-    file::Field<&optionsUpdateVXDM::WitnessGroups>("witnessGroups", "WitnessGroups"),
-    file::Field<&optionsUpdateVXDM::Tags>("tags", "Tags"),
-};
 const apiv3::RecordInfo& RecordOf(const optionsUpdateVXDM*) {
-  static constexpr apiv3::RecordInfo info{"optionsUpdateVXDM", kUpdateFields, std::size(kUpdateFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&optionsUpdateVXDM::ClusterId>("clusterId", "ClusterId"),
+      file::Field<&optionsUpdateVXDM::ClusterName>("clusterName", "ClusterName"),
+      file::Field<&optionsUpdateVXDM::Password>("password", "Password"),
+      file::Field<&optionsUpdateVXDM::DataNodes>("dataNodes", "DataNodes"),
+      file::Field<&optionsUpdateVXDM::DataGroups>("dataGroups", "DataGroups"),
+      file::Field<&optionsUpdateVXDM::WitnessGroups>("witnessGroups", "WitnessGroups"),
+      file::Field<&optionsUpdateVXDM::Tags>("tags", "Tags"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("optionsUpdateVXDM", fields);
   return info;
 }
 constexpr validation::FieldRules kUpdateRules[] = {{"clusterId", "required"}};
 std::span<const validation::FieldRules> RulesOf(const optionsUpdateVXDM*) { return kUpdateRules; }
 
-constexpr apiv3::FieldInfo kRestoredDataGroupFields[] = {
-    file::Field<&RestoredDataGroup::SourceGroupId>("sourceGroupId", "SourceGroupId"),
-    file::Field<&RestoredDataGroup::Region>("region", "Region"),
-    file::Field<&RestoredDataGroup::InstanceType>("instanceType", "InstanceType"),
-    file::Field<&RestoredDataGroup::VolumeType>("volumeType", "VolumeType"),
-    file::Field<&RestoredDataGroup::VolumeProperties>("volumeProperties", "VolumeProperties"),
-    file::Field<&RestoredDataGroup::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
-    file::Field<&RestoredDataGroup::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
-    file::Field<&RestoredDataGroup::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
-    file::Field<&RestoredDataGroup::PgConfigMap>("pgConfigMap", "PgConfigMap"),
-    file::Field<&RestoredDataGroup::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
-    file::Field<&RestoredDataGroup::IamAuthentication>("iamAuthentication", "IamAuthentication"),
-    file::Field<&RestoredDataGroup::SelectedRestorePointInTime>("selectedRestorePointInTime",
-                                                                "SelectedRestorePointInTime"),
-    file::Field<&RestoredDataGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-};
 const apiv3::RecordInfo& RecordOf(const RestoredDataGroup*) {
-  static constexpr apiv3::RecordInfo info{"DataGroup", kRestoredDataGroupFields, std::size(kRestoredDataGroupFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&RestoredDataGroup::SourceGroupId>("sourceGroupId", "SourceGroupId"),
+      file::Field<&RestoredDataGroup::Region>("region", "Region"),
+      file::Field<&RestoredDataGroup::InstanceType>("instanceType", "InstanceType"),
+      file::Field<&RestoredDataGroup::VolumeType>("volumeType", "VolumeType"),
+      file::Field<&RestoredDataGroup::VolumeProperties>("volumeProperties", "VolumeProperties"),
+      file::Field<&RestoredDataGroup::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
+      file::Field<&RestoredDataGroup::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
+      file::Field<&RestoredDataGroup::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
+      file::Field<&RestoredDataGroup::PgConfigMap>("pgConfigMap", "PgConfigMap"),
+      file::Field<&RestoredDataGroup::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
+      file::Field<&RestoredDataGroup::IamAuthentication>("iamAuthentication", "IamAuthentication"),
+      file::Field<&RestoredDataGroup::SelectedRestorePointInTime>("selectedRestorePointInTime",
+                                                                    "SelectedRestorePointInTime"),
+      file::Field<&RestoredDataGroup::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("DataGroup", fields);
   return info;
 }
-constexpr apiv3::FieldInfo kRestoreFields[] = {
-    file::Field<&optionsRestoreVXDM::ClusterId>("clusterId", "ClusterId"),
-    file::Field<&optionsRestoreVXDM::ClusterName>("clusterName", "ClusterName"),
-    file::Field<&optionsRestoreVXDM::Password>("password", "Password"),
-    file::Field<&optionsRestoreVXDM::DataNodes>("dataNodes", "DataNodes"),
-    file::Field<&optionsRestoreVXDM::DataGroups>("dataGroups", "DataGroups"),
-    file::Field<&optionsRestoreVXDM::Tags>("tags", "Tags"),
-};
 const apiv3::RecordInfo& RecordOf(const optionsRestoreVXDM*) {
-  static constexpr apiv3::RecordInfo info{"optionsRestoreVXDM", kRestoreFields, std::size(kRestoreFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&optionsRestoreVXDM::ClusterId>("clusterId", "ClusterId"),
+      file::Field<&optionsRestoreVXDM::ClusterName>("clusterName", "ClusterName"),
+      file::Field<&optionsRestoreVXDM::Password>("password", "Password"),
+      file::Field<&optionsRestoreVXDM::DataNodes>("dataNodes", "DataNodes"),
+      file::Field<&optionsRestoreVXDM::DataGroups>("dataGroups", "DataGroups"),
+      file::Field<&optionsRestoreVXDM::Tags>("tags", "Tags"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("optionsRestoreVXDM", fields);
   return info;
 }
 constexpr validation::FieldRules kRestoreRules[] = {
     {"clusterId", "required"}, {"password", "gte=12,required"}, {"dataGroups", "required"}};
 std::span<const validation::FieldRules> RulesOf(const optionsRestoreVXDM*) { return kRestoreRules; }
 
-constexpr apiv3::FieldInfo kAddFields[] = {
-    file::Field<&optionsAddVXDM::ClusterId>("clusterId", "ClusterId"),
-    file::Field<&optionsAddVXDM::Password>("password", "Password"),
-    file::Field<&optionsAddVXDM::DataGroups>("dataGroups", "DataGroups"),
-    file::Field<&optionsAddVXDM::WitnessGroups>("witnessGroups", "WitnessGroups"),
-};
 const apiv3::RecordInfo& RecordOf(const optionsAddVXDM*) {
-  static constexpr apiv3::RecordInfo info{"optionsAddVXDM", kAddFields, std::size(kAddFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&optionsAddVXDM::ClusterId>("clusterId", "ClusterId"),
+      file::Field<&optionsAddVXDM::Password>("password", "Password"),
+      file::Field<&optionsAddVXDM::DataGroups>("dataGroups", "DataGroups"),
+      file::Field<&optionsAddVXDM::WitnessGroups>("witnessGroups", "WitnessGroups"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("optionsAddVXDM", fields);
   return info;
 }
 constexpr validation::FieldRules kAddRules[] = {{"clusterId", "required"}, {"password", "gte=12"}};

@@ -31,18 +31,18 @@ struct groupRecord {
   std::shared_ptr<apiv3::MaintenanceWindow> MaintenanceWindow;
 };
 
-constexpr apiv3::FieldInfo kGroupRecordFields[] = {
-    file::Field<&groupRecord::GroupId>("groupId", "GroupId"),
-    file::Field<&groupRecord::ClusterType>("clusterType", "ClusterType"),
-    file::Field<&groupRecord::Region>("region", "Region"),
-    file::Field<&groupRecord::InstanceType>("instanceType", "InstanceType"),
-    file::Field<&groupRecord::Phase>("phase", "Phase"),
-    file::Field<&groupRecord::PgType>("pgType", "PgType"),
-    file::Field<&groupRecord::PgVersion>("pgVersion", "PgVersion"),
-    file::Field<&groupRecord::MaintenanceWindow>("maintenanceWindow", "MaintenanceWindow"),
-};
 const apiv3::RecordInfo& RecordOf(const groupRecord*) {
-  static constexpr apiv3::RecordInfo info{"groupRecord", kGroupRecordFields, std::size(kGroupRecordFields)};
+  static const apiv3::FieldInfo fields[] = {
+      file::Field<&groupRecord::GroupId>("groupId", "GroupId"),
+      file::Field<&groupRecord::ClusterType>("clusterType", "ClusterType"),
+      file::Field<&groupRecord::Region>("region", "Region"),
+      file::Field<&groupRecord::InstanceType>("instanceType", "InstanceType"),
+      file::Field<&groupRecord::Phase>("phase", "Phase"),
+      file::Field<&groupRecord::PgType>("pgType", "PgType"),
+      file::Field<&groupRecord::PgVersion>("pgVersion", "PgVersion"),
+      file::Field<&groupRecord::MaintenanceWindow>("maintenanceWindow", "MaintenanceWindow"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("groupRecord", fields);
   return info;
 }
 

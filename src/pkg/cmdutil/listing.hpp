@@ -26,8 +26,8 @@ errors::Error PrintListing(context::Context& ctx, context::TableRows table, cont
 // itself.
 template <class M>
 context::Answer AnswerOf(const M& model) {
-  return context::Answer{[&model](value::Sink& w) { apiv3::writeElement(apiv3::CodecFor<M>::value, &model, w); },
-                         [&model] { return apiv3::elementToValue(apiv3::CodecFor<M>::value, &model); }};
+  return context::Answer{[&model](value::Sink& w) { apiv3::writeElement(apiv3::CodecFor<M>::get(), &model, w); },
+                         [&model] { return apiv3::elementToValue(apiv3::CodecFor<M>::get(), &model); }};
 }
 
 // The listings below read their elements one at a time, as they print them. show(item) labels
@@ -55,7 +55,7 @@ context::Answer StreamedAnswerOf(const apiv3::Listing<Outer, Item>& listing, Sho
   };
   answer.value = [&listing, show] {
     const Outer all = listing.with(ShownItems(static_cast<const Item*>(nullptr), listing, show));
-    return apiv3::elementToValue(apiv3::CodecFor<Outer>::value, &all);
+    return apiv3::elementToValue(apiv3::CodecFor<Outer>::get(), &all);
   };
   answer.finite = true;
   return answer;
@@ -70,7 +70,7 @@ context::Answer StreamedItemsOf(const Item* one, const apiv3::Listing<Outer, Ite
     w.beginArray();
     bool first = true;
     if (Item item; one && show(item = *one)) {
-      apiv3::writeElement(apiv3::CodecFor<Item>::value, &item, w);
+      apiv3::writeElement(apiv3::CodecFor<Item>::get(), &item, w);
       first = false;
     }
     listing.writeItems(w, show, first);
@@ -78,7 +78,7 @@ context::Answer StreamedItemsOf(const Item* one, const apiv3::Listing<Outer, Ite
   };
   answer.value = [one, &listing, show] {
     const std::vector<Item> items = ShownItems(one, listing, show);
-    return apiv3::elementToValue(apiv3::CodecFor<std::vector<Item>>::value, &items);
+    return apiv3::elementToValue(apiv3::CodecFor<std::vector<Item>>::get(), &items);
   };
   answer.finite = true;
   return answer;

@@ -36,13 +36,13 @@ errors::Error ReadYAMLFile(const std::string& path, const apiv3::Codec& target, 
 // Reads a YAML configuration file into a record of any type with a visit list (RecordOf).
 template <class T>
 errors::Error UnmarshalYAMLFromFile(const std::string& path, T& record) {
-  return ReadYAMLFile(path, apiv3::CodecFor<T>::value, &record);
+  return ReadYAMLFile(path, apiv3::CodecFor<T>::get(), &record);
 }
 
 // Reads YAML text into a record of any type with a visit list, as a configuration file is read.
 template <class T>
 errors::Error UnmarshalYAML(std::string_view yaml, T& record) {
-  return ReadYAML(yaml, apiv3::CodecFor<T>::value, &record);
+  return ReadYAML(yaml, apiv3::CodecFor<T>::get(), &record);
 }
 
 }  // namespace skyherd::file

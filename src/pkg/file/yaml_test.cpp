@@ -37,7 +37,7 @@ struct ClusterFile {
   value::Value Extra;
 };
 
-constexpr apiv3::FieldInfo kStorageFields[] = {
+const apiv3::FieldInfo kStorageFields[] = {
     Field<&Storage::VolumeType>("volumeType", "VolumeType"),
     Field<&Storage::Size>("size", "Size"),
 };
@@ -45,12 +45,12 @@ const apiv3::RecordInfo& RecordOf(const Storage*) {
   static constexpr apiv3::RecordInfo info{"Storage", kStorageFields, std::size(kStorageFields)};
   return info;
 }
-constexpr apiv3::FieldInfo kGroupFields[] = {Field<&Group::Region>("region", "Region")};
+const apiv3::FieldInfo kGroupFields[] = {Field<&Group::Region>("region", "Region")};
 const apiv3::RecordInfo& RecordOf(const Group*) {
   static constexpr apiv3::RecordInfo info{"Group", kGroupFields, std::size(kGroupFields)};
   return info;
 }
-constexpr apiv3::FieldInfo kClusterFileFields[] = {
+const apiv3::FieldInfo kClusterFileFields[] = {
     Field<&ClusterFile::ClusterName>("clusterName", "ClusterName"),
     Field<&ClusterFile::PostgresVersion>("postgresVersion", "PostgresVersion"),
     Field<&ClusterFile::ReadOnlyWorkloads>("readOnlyWorkloads", "ReadOnlyWorkloads"),

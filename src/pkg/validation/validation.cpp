@@ -47,8 +47,8 @@ std::string_view nameOf(const apiv3::FieldInfo& f) { return f.key.empty() || f.k
 
 // Fields that may be absent: once present, they satisfy `required` whatever they hold.
 bool isNullable(const apiv3::Codec* c) {
-  return c->kind == "any" || c == &apiv3::CodecFor<std::optional<std::string>>::value ||
-         c == &apiv3::CodecFor<std::optional<double>>::value || c == &apiv3::CodecFor<std::optional<bool>>::value;
+  return c->kind == "any" || c == &apiv3::CodecFor<std::optional<std::string>>::get() ||
+         c == &apiv3::CodecFor<std::optional<double>>::get() || c == &apiv3::CodecFor<std::optional<bool>>::get();
 }
 
 std::size_t runeCount(std::string_view s) {

@@ -37,22 +37,22 @@ struct CreateFile {
 
 using file::Field;
 
-constexpr apiv3::FieldInfo kGroupFields[] = {Field<&Group::Region>("region", "Region")};
+const apiv3::FieldInfo kGroupFields[] = {Field<&Group::Region>("region", "Region")};
 const apiv3::RecordInfo& RecordOf(const Group*) {
   static constexpr apiv3::RecordInfo info{"Group", kGroupFields, 1};
   return info;
 }
-constexpr apiv3::FieldInfo kStorageFields[] = {Field<&Storage::VolumeType>("volumeType", "VolumeType")};
+const apiv3::FieldInfo kStorageFields[] = {Field<&Storage::VolumeType>("volumeType", "VolumeType")};
 const apiv3::RecordInfo& RecordOf(const Storage*) {
   static constexpr apiv3::RecordInfo info{"Storage", kStorageFields, 1};
   return info;
 }
-constexpr apiv3::FieldInfo kPassportFields[] = {Field<&Passport::Name>("name", "Name")};
+const apiv3::FieldInfo kPassportFields[] = {Field<&Passport::Name>("name", "Name")};
 const apiv3::RecordInfo& RecordOf(const Passport*) {
   static constexpr apiv3::RecordInfo info{"Passport", kPassportFields, 1};
   return info;
 }
-constexpr apiv3::FieldInfo kCreateFileFields[] = {
+const apiv3::FieldInfo kCreateFileFields[] = {
     Field<&CreateFile::ClusterName>("clusterName", "ClusterName"),
     Field<&CreateFile::Password>("password", "Password"),
     Field<&CreateFile::Version>("version", "Version"),
@@ -151,7 +151,7 @@ struct Odd {
   std::string Name;
   bool Flag = false;
 };
-constexpr apiv3::FieldInfo kOddFields[] = {Field<&Odd::Name>("name", "Name"), Field<&Odd::Flag>("flag", "Flag")};
+const apiv3::FieldInfo kOddFields[] = {Field<&Odd::Name>("name", "Name"), Field<&Odd::Flag>("flag", "Flag")};
 const apiv3::RecordInfo& RecordOf(const Odd*) {
   static constexpr apiv3::RecordInfo info{"Odd", kOddFields, 2};
   return info;

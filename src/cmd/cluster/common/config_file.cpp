@@ -11,52 +11,6 @@ namespace {
 
 using file::Field;
 
-constexpr apiv3::FieldInfo kTagFields[] = {
-    Field<&Tag::Name>("name", "Name"),
-    Field<&Tag::Color>("color", "Color"),
-};
-
-constexpr apiv3::FieldInfo kWindowFields[] = {
-    Field<&FileMaintenanceWindow::IsEnabled>("isEnabled", "IsEnabled"),
-    Field<&FileMaintenanceWindow::StartTime>("maintenanceStartTime", "StartTime"),
-    Field<&FileMaintenanceWindow::StartDay>("maintenanceStartDay", "StartDay"),
-};
-
-constexpr apiv3::FieldInfo kFileFields[] = {
-    Field<&ClusterFile::SourceClusterId>("sourceClusterId", "SourceClusterId"),
-    Field<&ClusterFile::ClusterArchitecture>("clusterArchitecture", "ClusterArchitecture"),
-    Field<&ClusterFile::HaStandbyReplicas>("haStandbyReplicas", "HaStandbyReplicas"),
-    Field<&ClusterFile::Provider>("provider", "Provider"),
-    Field<&ClusterFile::CspSubscriptionIDs>("cspSubscriptionIDs", "CspSubscriptionIDs"),
-    Field<&ClusterFile::ServiceAccountIds>("serviceAccountIds", "ServiceAccountIds"),
-    Field<&ClusterFile::ClusterName>("clusterName", "ClusterName"),
-    Field<&ClusterFile::Password>("password", "Password"),
-    Field<&ClusterFile::Tags>("tags", "Tags"),
-    Field<&ClusterFile::IamAuthentication>("iamAuthentication", "IamAuthentication"),
-    Field<&ClusterFile::PostgresType>("postgresType", "PostgresType"),
-    Field<&ClusterFile::PostgresVersion>("postgresVersion", "PostgresVersion"),
-    Field<&ClusterFile::Region>("region", "Region"),
-    Field<&ClusterFile::InstanceType>("instanceType", "InstanceType"),
-    Field<&ClusterFile::VolumeType>("volumeType", "VolumeType"),
-    Field<&ClusterFile::VolumeProperties>("volumeProperties", "VolumeProperties"),
-    Field<&ClusterFile::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
-    Field<&ClusterFile::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
-    Field<&ClusterFile::Networking>("networking", "Networking"),
-    Field<&ClusterFile::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
-    Field<&ClusterFile::ReadOnlyConnections>("readOnlyWorkloads", "ReadOnlyConnections"),
-    Field<&ClusterFile::PgConfigMap>("pgConfigMap", "PgConfigMap"),
-    Field<&ClusterFile::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
-    Field<&ClusterFile::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
-    Field<&ClusterFile::SuperuserAccess>("superuserAccess", "SuperuserAccess"),
-    Field<&ClusterFile::Pgvector>("pgvector", "Pgvector"),
-    Field<&ClusterFile::PostGIS>("postGIS", "PostGIS"),
-    Field<&ClusterFile::PgBouncer>("pgBouncer", "PgBouncer"),
-    Field<&ClusterFile::PgBouncerRWSettings>("pgBouncerRWSettings", "PgBouncerRWSettings"),
-    Field<&ClusterFile::PgBouncerROSettings>("pgBouncerROSettings", "PgBouncerROSettings"),
-    Field<&ClusterFile::ClusterType>("clusterType", "ClusterType"),
-    Field<&ClusterFile::TdeKey>("tdeKey", "TdeKey"),
-};
-
 // Whether a value of the file counts as not given.
 bool isEmpty(const std::string& v) { return v.empty(); }
 bool isEmpty(bool v) { return !v; }
@@ -140,17 +94,60 @@ constexpr KeyCopy kCopies[] = {
 }  // namespace
 
 const apiv3::RecordInfo& RecordOf(const Tag*) {
-  static constexpr apiv3::RecordInfo info{"Tag", kTagFields, std::size(kTagFields)};
+  static const apiv3::FieldInfo fields[] = {
+      Field<&Tag::Name>("name", "Name"),
+      Field<&Tag::Color>("color", "Color"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("Tag", fields);
   return info;
 }
 
 const apiv3::RecordInfo& RecordOf(const FileMaintenanceWindow*) {
-  static constexpr apiv3::RecordInfo info{"CustomMaintenanceWindow", kWindowFields, std::size(kWindowFields)};
+  static const apiv3::FieldInfo fields[] = {
+      Field<&FileMaintenanceWindow::IsEnabled>("isEnabled", "IsEnabled"),
+      Field<&FileMaintenanceWindow::StartTime>("maintenanceStartTime", "StartTime"),
+      Field<&FileMaintenanceWindow::StartDay>("maintenanceStartDay", "StartDay"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("CustomMaintenanceWindow", fields);
   return info;
 }
 
 const apiv3::RecordInfo& RecordOf(const ClusterFile*) {
-  static constexpr apiv3::RecordInfo info{"ClusterFile", kFileFields, std::size(kFileFields)};
+  static const apiv3::FieldInfo fields[] = {
+      Field<&ClusterFile::SourceClusterId>("sourceClusterId", "SourceClusterId"),
+      Field<&ClusterFile::ClusterArchitecture>("clusterArchitecture", "ClusterArchitecture"),
+      Field<&ClusterFile::HaStandbyReplicas>("haStandbyReplicas", "HaStandbyReplicas"),
+      Field<&ClusterFile::Provider>("provider", "Provider"),
+      Field<&ClusterFile::CspSubscriptionIDs>("cspSubscriptionIDs", "CspSubscriptionIDs"),
+      Field<&ClusterFile::ServiceAccountIds>("serviceAccountIds", "ServiceAccountIds"),
+      Field<&ClusterFile::ClusterName>("clusterName", "ClusterName"),
+      Field<&ClusterFile::Password>("password", "Password"),
+      Field<&ClusterFile::Tags>("tags", "Tags"),
+      Field<&ClusterFile::IamAuthentication>("iamAuthentication", "IamAuthentication"),
+      Field<&ClusterFile::PostgresType>("postgresType", "PostgresType"),
+      Field<&ClusterFile::PostgresVersion>("postgresVersion", "PostgresVersion"),
+      Field<&ClusterFile::Region>("region", "Region"),
+      Field<&ClusterFile::InstanceType>("instanceType", "InstanceType"),
+      Field<&ClusterFile::VolumeType>("volumeType", "VolumeType"),
+      Field<&ClusterFile::VolumeProperties>("volumeProperties", "VolumeProperties"),
+      Field<&ClusterFile::VolumePropertySize>("volumePropertySize", "VolumePropertySize"),
+      Field<&ClusterFile::VolumePropertyIOPS>("volumePropertyIOPS", "VolumePropertyIOPS"),
+      Field<&ClusterFile::Networking>("networking", "Networking"),
+      Field<&ClusterFile::AllowIpRangeMap>("allowIpRangeMap", "AllowIpRangeMap"),
+      Field<&ClusterFile::ReadOnlyConnections>("readOnlyWorkloads", "ReadOnlyConnections"),
+      Field<&ClusterFile::PgConfigMap>("pgConfigMap", "PgConfigMap"),
+      Field<&ClusterFile::BackupRetentionPeriod>("backupRetentionPeriod", "BackupRetentionPeriod"),
+      Field<&ClusterFile::CustomMaintenanceWindow>("customMaintenanceWindow", "CustomMaintenanceWindow"),
+      Field<&ClusterFile::SuperuserAccess>("superuserAccess", "SuperuserAccess"),
+      Field<&ClusterFile::Pgvector>("pgvector", "Pgvector"),
+      Field<&ClusterFile::PostGIS>("postGIS", "PostGIS"),
+      Field<&ClusterFile::PgBouncer>("pgBouncer", "PgBouncer"),
+      Field<&ClusterFile::PgBouncerRWSettings>("pgBouncerRWSettings", "PgBouncerRWSettings"),
+      Field<&ClusterFile::PgBouncerROSettings>("pgBouncerROSettings", "PgBouncerROSettings"),
+      Field<&ClusterFile::ClusterType>("clusterType", "ClusterType"),
+      Field<&ClusterFile::TdeKey>("tdeKey", "TdeKey"),
+  };
+  static const apiv3::RecordInfo info = apiv3::RecordOver("ClusterFile", fields);
   return info;
 }
 
