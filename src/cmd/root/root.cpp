@@ -109,24 +109,27 @@ std::unique_ptr<cli::Command> CreateRootCmd(context::Context& ctx) {
     return cli::IsHelpRequest(err) ? err : cmdutil::NewFlagError(err);
   });
 
-  std::vector<std::unique_ptr<cli::Command>> management;
-  management.push_back(cluster::ClusterCmd(ctx));
-  management.push_back(cluster::AnalyticalClusterCmd(ctx));
-  management.push_back(farawayReplicaGroup(ctx));
-  management.push_back(credential::CredentialCmd(ctx));
-  management.push_back(cloud_provider::CloudProviderCmd(ctx));
-  management.push_back(postgres::PostgresCmd(ctx));
-  management.push_back(region::ManageRegionsCmd(ctx));
-  management.push_back(project::ProjectCmd(ctx));
-  management.push_back(tags::TagsCmd(ctx));
-  management.push_back(vxdm::VXDMCmd(ctx));
-  AddCommandsWithGroup(*root, {"management", "Management Commands:"}, std::move(management));
+  // The groups are made the first time anything looks below the root: not for --version.
+  root->AddCommandsOnDemand([&ctx](cli::Command& r) {
+    std::vector<std::unique_ptr<cli::Command>> management;
+    management.push_back(cluster::ClusterCmd(ctx));
+    management.push_back(cluster::AnalyticalClusterCmd(ctx));
+    management.push_back(farawayReplicaGroup(ctx));
+    management.push_back(credential::CredentialCmd(ctx));
+    management.push_back(cloud_provider::CloudProviderCmd(ctx));
+    management.push_back(postgres::PostgresCmd(ctx));
+    management.push_back(region::ManageRegionsCmd(ctx));
+    management.push_back(project::ProjectCmd(ctx));
+    management.push_back(tags::TagsCmd(ctx));
+    management.push_back(vxdm::VXDMCmd(ctx));
+    AddCommandsWithGroup(r, {"management", "Management Commands:"}, std::move(management));
 
-  std::vector<std::unique_ptr<cli::Command>> configuration;
-  configuration.push_back(cmd::config::ConfigCmd(ctx));
-  configuration.push_back(cmd::upgrade::UpgradeCmd(ctx));
-  configuration.push_back(completion::CompletionCmd(ctx));
-  AddCommandsWithGroup(*root, {"configuration", "Configuration Commands:"}, std::move(configuration));
+    std::vector<std::unique_ptr<cli::Command>> configuration;
+    configuration.push_back(cmd::config::ConfigCmd(ctx));
+    configuration.push_back(cmd::upgrade::UpgradeCmd(ctx));
+    configuration.push_back(completion::CompletionCmd(ctx));
+    AddCommandsWithGroup(r, {"configuration", "Configuration Commands:"}, std::move(configuration));
+  });
   root->SetHelpCommandGroupID("configuration");
   setVersion(*root);
   return root;

@@ -91,6 +91,9 @@ errors::Error Command::Help() {
 
 void Command::InitDefaultHelpCmd() {
   if (!HasSubCommands() || helpCommand_) return;
+  // Sub-commands still to be made: the help command joins them then, after them, so that a run
+  // that never looks below this command (--version) makes none of them.
+  if (addOnDemand_) return AddCommandsOnDemand([](Command& c) { c.InitDefaultHelpCmd(); });
   for (const auto& c : Commands())
     if (c->Name() == "help") return;
   auto help = std::make_unique<Command>("help [command]", "Help about any command");
