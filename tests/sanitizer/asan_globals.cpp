@@ -2,10 +2,10 @@
 //
 // GCC gives each check of -fsanitize=undefined a record of its own (where the check is and the
 // types it names), and under -fsanitize=address it guards every one of those records as a global
-// with a red zone: over a million records in these programs, which the AddressSanitizer runtime
-// registered one by one at every start, writing the shadow of each. Nothing but the
+// with a red zone: hundreds of thousands of records in these programs, which the AddressSanitizer
+// runtime would register one by one at every start, writing the shadow of each. Nothing but the
 // UndefinedBehaviorSanitizer runtime ever reads a record, and no program code can name one, so
-// the guard finds nothing; it only made every start of a test program cost a second.
+// the guard finds nothing; it only made every start of a test program slow.
 //
 // This file stands in front of the runtime's registration: it hands on the program's own globals
 // (variables and string literals, guarded as before) and leaves the check records out.
