@@ -5,18 +5,13 @@
 #include "cmd/cluster/cluster.hpp"
 #include "cmd/cluster/common/checks.hpp"
 #include "cmd/cluster/common/finder.hpp"
+#include "cmd/cluster/common/options.hpp"
 #include "cmd/cluster/update_builders.hpp"
 #include "definitions/definitions.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 
 namespace skyherd::cmd::cluster {
 namespace {
-
-const std::array<UpdateBuilder, 9> kBuilders{
-    updateClusterName,           updatePassword,          updateInstanceType,
-    updatePrivateNetworking,     updateAllowIpRangeMap,   updateCspSubscriptionID,
-    updateBackupRetentionPeriod, updateMaintenanceWindow, updateTags,
-};
 
 constexpr std::array<std::string_view, 5> kExamples{
     "update --id <pgID> --new-name some_updated_name --networking public",
@@ -29,44 +24,26 @@ constexpr std::array<std::string_view, 5> kExamples{
     "--maintenance-window-start-time 03:00",
 };
 
-using enum UpdateFlag;
-
-// The flags, in help order.
-constexpr UpdateFlag kFlags[] = {
-    ID,
-    Provider,
-    Region,
-    Name,
-    NewName,
-    Password,
-    InstanceType,
-    Networking,
-    CidrBlocks,
-    CspSubscriptionIDs,
-    BackupRetentionPeriod,
-    CustomMaintenanceWindow,
-    CustomMaintenanceWindowStartDay,
-    CustomMaintenanceWindowStartTime,
-    Tags,
-};
-
 }  // namespace
 
 std::unique_ptr<cli::Command> UpdateAnalyticalClusterCmd(context::Context& ctx) {
-  return NewUpdateCmd(ctx, {.Short = "Update a analytics cluster",
-                            .Alias = "uac",
-                            .Long = "Update the setting of a Skyherd analytics cluster. Not all the properties \n"
-                                    "are updatable, check the flags to see the updatable properties.",
-                            .Example = common::ExampleLines(definitions::SubCommandAnalyticalCluster,
-                                                            {kExamples.begin(), kExamples.end()}),
-                            .Flags = kFlags,
-                            .PreRun =
-                                {
-                                    common::CheckGetClusterFlag(ctx),
-                                    common::CheckMaintenanceWindowFlags,
-                                },
-                            .ClusterTypes = {"analytical"},
-                            .Builders = kBuilders});
+  const auto& fc = common::FlagConsts;
+  return NewUpdateCmd(
+      ctx,
+      {.Short = "Update a analytics cluster",
+       .Alias = "uac",
+       .Long = "Update the setting of a Skyherd analytics cluster. Not all the properties \n"
+               "are updatable, check the flags to see the updatable properties.",
+       .Example = common::ExampleLines(definitions::SubCommandAnalyticalCluster, {kExamples.begin(), kExamples.end()}),
+       .Flags = {fc.ID, fc.Provider, fc.Region, fc.Name, fc.NewName, fc.Password, fc.InstanceType, fc.Networking,
+                 fc.CidrBlocks, fc.CspSubscriptionIDs, fc.BackupRetentionPeriod, fc.CustomMaintenanceWindow,
+                 fc.CustomMaintenanceWindowStartDay, fc.CustomMaintenanceWindowStartTime, fc.Tags},
+       .PreRun =
+           {
+               common::CheckGetClusterFlag(ctx),
+               common::CheckMaintenanceWindowFlags,
+           },
+       .ClusterTypes = {"analytical"}});
 }
 
 }  // namespace skyherd::cmd::cluster

@@ -13,27 +13,6 @@
 namespace skyherd::cmd::cluster {
 namespace {
 
-const std::array<UpdateBuilder, 18> kBuilders{
-    updateClusterName,
-    updatePrivateNetworking,
-    updateInstanceType,
-    updatePassword,
-    updateAllowIpRangeMap,
-    updatePgConfigMap,
-    updateStorage,
-    updateClusterArchitecture,
-    updateHaReplicas,
-    updateBackupRetentionPeriod,
-    updateReadOnlyConnections,
-    updateIamAuthentication,
-    updateCspSubscriptionID,
-    updateServiceAccountID,
-    updateSuperuserAccess,
-    updatePgBouncer,
-    updateMaintenanceWindow,
-    updateTags,
-};
-
 constexpr std::array<std::string_view, 12> kExamples{
     "update --id <pgID> --new-name some_updated_name --networking public --cluster-architecture ha",
     "update --name existing_name --provider azure --region francecentral --new-name some_updated_name",
@@ -57,40 +36,6 @@ constexpr std::array<std::string_view, 12> kExamples{
     "update --id <pgID> --tags \"tag1, tag2=blue\"",
 };
 
-using enum UpdateFlag;
-
-// The flags, in help order.
-constexpr UpdateFlag kFlags[] = {
-    ID,
-    Provider,
-    Region,
-    Name,
-    NewName,
-    Password,
-    ClusterArch,
-    HAReplicas,
-    InstanceType,
-    Networking,
-    CidrBlocks,
-    PgConfig,
-    VolumeProperties,
-    VolumeSize,
-    VolumeIops,
-    BackupRetentionPeriod,
-    ReadOnlyWorkloads,
-    IamAuth,
-    CspSubscriptionIDs,
-    ServiceAccountIDs,
-    SuperuserAccess,
-    PgBouncer,
-    PgBouncerRWSettings,
-    PgBouncerROSettings,
-    CustomMaintenanceWindow,
-    CustomMaintenanceWindowStartDay,
-    CustomMaintenanceWindowStartTime,
-    Tags,
-};
-
 }  // namespace
 
 std::unique_ptr<cli::Command> UpdateClusterCmd(context::Context& ctx, std::string_view group) {
@@ -102,7 +47,34 @@ std::unique_ptr<cli::Command> UpdateClusterCmd(context::Context& ctx, std::strin
        .Long = "Update the setting of a Skyherd cluster/faraway-replica or configurations of Postgres database. \n"
                "Not all the properties are updatable, check the flags to see the updatable properties.",
        .Example = common::ExampleLines(group, {kExamples.begin(), kExamples.end()}),
-       .Flags = kFlags,
+       .Flags = {fc.ID,
+                 fc.Provider,
+                 fc.Region,
+                 fc.Name,
+                 fc.NewName,
+                 fc.Password,
+                 fc.ClusterArch,
+                 fc.HAReplicas,
+                 fc.InstanceType,
+                 fc.Networking,
+                 fc.CidrBlocks,
+                 fc.PgConfig,
+                 fc.VolumeProperties,
+                 fc.VolumeSize,
+                 fc.VolumeIops,
+                 fc.BackupRetentionPeriod,
+                 fc.ReadOnlyWorkloads,
+                 fc.IamAuth,
+                 fc.CspSubscriptionIDs,
+                 fc.ServiceAccountIDs,
+                 fc.SuperuserAccess,
+                 fc.PgBouncer,
+                 fc.PgBouncerRWSettings,
+                 fc.PgBouncerROSettings,
+                 fc.CustomMaintenanceWindow,
+                 fc.CustomMaintenanceWindowStartDay,
+                 fc.CustomMaintenanceWindowStartTime,
+                 fc.Tags},
        .PreRun =
            {
                common::CheckGetClusterFlag(ctx),
@@ -110,8 +82,7 @@ std::unique_ptr<cli::Command> UpdateClusterCmd(context::Context& ctx, std::strin
                                                  {std::string(fc.VolumeSize.Long), std::string(fc.VolumeIops.Long)}),
                common::CheckMaintenanceWindowFlags,
            },
-       .ClusterTypes = {"cluster", "faraway_replica"},
-       .Builders = kBuilders});
+       .ClusterTypes = {"cluster", "faraway_replica"}});
 }
 
 }  // namespace skyherd::cmd::cluster

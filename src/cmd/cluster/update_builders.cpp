@@ -1,13 +1,18 @@
 #include "cmd/cluster/update_builders.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <ostream>
+#include <stdexcept>
 #include <utility>
 
 #include "apiv3/clusters_api.hpp"
+#include "apiv3/models.hpp"
 #include "cmd/cluster/common/finder.hpp"
 #include "cmd/cluster/common/flag_table.hpp"
 #include "cmd/cluster/common/options.hpp"
+#include "cmd/cluster/common/prompt_get_cluster/prompt_get_cluster.hpp"
 #include "cmd/cluster/common/report.hpp"
 #include "cmd/cluster/common/validate.hpp"
 #include "definitions/definitions.hpp"
@@ -19,6 +24,44 @@ namespace skyherd::cmd::cluster {
 namespace {
 
 using common::FlagConsts;
+
+// The flag values of an update command; whether a flag was given is read from its flag set.
+struct UpdateFlags {
+  const cli::FlagSet* Flags = nullptr;
+  std::string NewName;
+  std::string Password;
+  std::string InstanceType;
+  std::string Networking;
+  std::string CidrBlocks;
+  std::string ClusterArch;
+  std::int64_t HaReplicas = 2;
+  std::map<std::string, std::string> PgConfig;
+  std::string VolumeProperties;
+  std::string VolumeSize;
+  std::int64_t VolumeIops = 0;
+  std::string BackupRetentionPeriod;
+  bool ReadOnlyWorkloads = false;
+  bool IamAuthentication = false;
+  std::vector<std::string> CspSubscriptionIDs;
+  std::vector<std::string> ServiceAccountIDs;
+  bool SuperuserAccess = false;
+  bool PgBouncer = false;
+  std::map<std::string, std::string> PgBouncerRWSettings;
+  std::map<std::string, std::string> PgBouncerROSettings;
+  bool MaintenanceWindow = false;
+  std::string MaintenanceWindowStartDay;
+  std::string MaintenanceWindowStartTime;
+  std::vector<std::string> Tags;
+
+  bool Given(std::string_view name) const { return Flags && Flags->Changed(name); }
+};
+
+// One update builder: takes the body built so far and sets its own fields from the flags and the
+// fetched cluster, or refuses the values. "Given" means set on the command line, whatever the
+// value.
+using UpdateBuilder = errors::Error (*)(apiv3::PatchCluster& body, const UpdateFlags& in,
+                                        const apiv3::ClusterDetail& cluster);
+
 bool given(const UpdateFlags& in, const common::Flag& f) { return in.Given(f.Long); }
 
 std::string trimmed(std::string_view s) {
@@ -54,8 +97,6 @@ errors::Error updatePgBouncerSettings(apiv3::PatchCluster& body, const UpdateFla
   body.PgBouncer = std::make_shared<apiv3::PgBouncer>(apiv3::PgBouncer{.IsEnabled = true, .Settings = settings});
   return {};
 }
-
-}  // namespace
 
 errors::Error updateClusterName(apiv3::PatchCluster& body, const UpdateFlags& in, const apiv3::ClusterDetail&) {
   if (!in.NewName.empty()) body.ClusterName = in.NewName;
@@ -158,8 +199,6 @@ errors::Error updateBackupRetentionPeriod(apiv3::PatchCluster& body, const Updat
   return {};
 }
 
-namespace {
-
 // Copies a flag's value into its body field when the flag was given; false and an empty list are
 // sent as such.
 template <auto Field, auto Value, auto Name>
@@ -168,20 +207,18 @@ errors::Error copyWhenGiven(apiv3::PatchCluster& body, const UpdateFlags& in, co
   return {};
 }
 
-}  // namespace
-
-const UpdateBuilder updateReadOnlyConnections =
+constexpr UpdateBuilder updateReadOnlyConnections =
     copyWhenGiven<&apiv3::PatchCluster::ReadOnlyConnections, &UpdateFlags::ReadOnlyWorkloads,
                   &common::flagConsts::ReadOnlyWorkloads>;
-const UpdateBuilder updateIamAuthentication =
+constexpr UpdateBuilder updateIamAuthentication =
     copyWhenGiven<&apiv3::PatchCluster::CspAuth, &UpdateFlags::IamAuthentication, &common::flagConsts::IamAuth>;
-const UpdateBuilder updateCspSubscriptionID =
+constexpr UpdateBuilder updateCspSubscriptionID =
     copyWhenGiven<&apiv3::PatchCluster::PeAllowedPrincipalIds, &UpdateFlags::CspSubscriptionIDs,
                   &common::flagConsts::CspSubscriptionIDs>;
-const UpdateBuilder updateServiceAccountID =
+constexpr UpdateBuilder updateServiceAccountID =
     copyWhenGiven<&apiv3::PatchCluster::ServiceAccountIds, &UpdateFlags::ServiceAccountIDs,
                   &common::flagConsts::ServiceAccountIDs>;
-const UpdateBuilder updateSuperuserAccess =
+constexpr UpdateBuilder updateSuperuserAccess =
     copyWhenGiven<&apiv3::PatchCluster::SuperuserAccess, &UpdateFlags::SuperuserAccess,
                   &common::flagConsts::SuperuserAccess>;
 
@@ -231,8 +268,6 @@ errors::Error updateTags(apiv3::PatchCluster& body, const UpdateFlags& in, const
   return {};
 }
 
-namespace {
-
 // The state of one update command: the cluster finder (bound to --id, --provider, --region and
 // --name) and the values of the other flags.
 struct UpdateOptions {
@@ -271,81 +306,140 @@ void bindClusterID(cli::FlagSet& flags, UpdateOptions& o, const common::FlagSpec
   common::AddFlag{flags}.Text(entry, &o.finder->fetcher.ClusterID);
 }
 
+// One flag of the update commands: its names and help text, where its value goes, and the builder
+// that takes it into the body (none for the flags that name the cluster). The flags that one
+// builder reads each name it; a command runs it once.
 struct UpdateFlagDef {
-  UpdateFlag which;
-  common::FlagSpec common::ClusterFlagTable::*entry;
+  common::FlagSpec flag;
   Bind bind;
+  UpdateBuilder build;
 };
 
-using T = common::ClusterFlagTable;
 using V = UpdateFlags;
 using S = common::prompt_get_cluster::PromptGetCluster;
 
-// Indexed by UpdateFlag.
-constexpr UpdateFlagDef kUpdateFlagDefs[] = {
-    {UpdateFlag::ID, &T::ID, bindClusterID},
-    {UpdateFlag::Provider, &T::Provider, bindSearch<&S::Provider>},
-    {UpdateFlag::Region, &T::Region, bindSearch<&S::Region>},
-    {UpdateFlag::Name, &T::Name, bindSearch<&S::Name>},
-    {UpdateFlag::NewName, &T::NewName, bindText<&V::NewName>},
-    {UpdateFlag::Password, &T::Password, bindText<&V::Password>},
-    {UpdateFlag::InstanceType, &T::InstanceType, bindText<&V::InstanceType>},
-    {UpdateFlag::Networking, &T::Networking, bindText<&V::Networking>},
-    {UpdateFlag::CidrBlocks, &T::CidrBlocks, bindText<&V::CidrBlocks>},
-    {UpdateFlag::PgConfig, &T::PgConfig, bindPairs<&V::PgConfig>},
-    {UpdateFlag::VolumeProperties, &T::VolumeProperties, bindText<&V::VolumeProperties>},
-    {UpdateFlag::VolumeSize, &T::VolumeSize, bindText<&V::VolumeSize>},
-    {UpdateFlag::VolumeIops, &T::VolumeIops, bindNumber<&V::VolumeIops, 0>},
-    {UpdateFlag::ClusterArch, &T::ClusterArch, bindText<&V::ClusterArch>},
-    {UpdateFlag::HAReplicas, &T::HAReplicas, bindNumber<&V::HaReplicas, 2>},
-    {UpdateFlag::BackupRetentionPeriod, &T::BackupRetentionPeriod, bindText<&V::BackupRetentionPeriod>},
-    {UpdateFlag::ReadOnlyWorkloads, &T::ReadOnlyWorkloads, bindSwitch<&V::ReadOnlyWorkloads>},
-    {UpdateFlag::IamAuth, &T::IamAuth, bindSwitch<&V::IamAuthentication>},
-    {UpdateFlag::CspSubscriptionIDs, &T::CspSubscriptionIDs, bindList<&V::CspSubscriptionIDs>},
-    {UpdateFlag::ServiceAccountIDs, &T::ServiceAccountIDs, bindList<&V::ServiceAccountIDs>},
-    {UpdateFlag::SuperuserAccess, &T::SuperuserAccess, bindSwitch<&V::SuperuserAccess>},
-    {UpdateFlag::PgBouncer, &T::PgBouncer, bindSwitch<&V::PgBouncer>},
-    {UpdateFlag::PgBouncerRWSettings, &T::PgBouncerRWSettings, bindPairs<&V::PgBouncerRWSettings>},
-    {UpdateFlag::PgBouncerROSettings, &T::PgBouncerROSettings, bindPairs<&V::PgBouncerROSettings>},
-    {UpdateFlag::CustomMaintenanceWindow, &T::CustomMaintenanceWindow, bindSwitch<&V::MaintenanceWindow>},
-    {UpdateFlag::CustomMaintenanceWindowStartDay, &T::CustomMaintenanceWindowStartDay,
-     bindText<&V::MaintenanceWindowStartDay>},
-    {UpdateFlag::CustomMaintenanceWindowStartTime, &T::CustomMaintenanceWindowStartTime,
-     bindText<&V::MaintenanceWindowStartTime>},
-    {UpdateFlag::Tags, &T::Tags, bindList<&V::Tags>},
+// Every update flag, in the order in which a command's refusal of a run that changes nothing names
+// them and its builders fill the body. A row whose text is restore's takes restore's entry.
+constexpr UpdateFlagDef kUpdateFlagTable[] = {
+    {{FlagConsts.ID, "Unique identity of source postgres cluster which user wants to update."}, bindClusterID, nullptr},
+    {{FlagConsts.Provider, "Cloud provider ID of cluster to update."}, bindSearch<&S::Provider>, nullptr},
+    {{FlagConsts.Region, "Region ID of source cluster to update."}, bindSearch<&S::Region>, nullptr},
+    {{FlagConsts.Name, "Existing Name of source cluster to update."}, bindSearch<&S::Name>, nullptr},
+    {{FlagConsts.NewName, "New Cluster name."}, bindText<&V::NewName>, updateClusterName},
+    {{FlagConsts.Password, "New Cluster password."}, bindText<&V::Password>, updatePassword},
+    {{FlagConsts.InstanceType, "New Instance Type ID."}, bindText<&V::InstanceType>, updateInstanceType},
+    {{FlagConsts.Networking, "New value 'private/public' for networking flag."},
+     bindText<&V::Networking>,
+     updatePrivateNetworking},
+    {{FlagConsts.CidrBlocks,
+      "New CIDR blocks list 'x.x.x.x/x=description', to use allowlists to restrict network access."},
+     bindText<&V::CidrBlocks>,
+     updateAllowIpRangeMap},
+    {{FlagConsts.PgConfig, "New Postgres Database Configuration 'PgDB-Property=value'."},
+     bindPairs<&V::PgConfig>,
+     updatePgConfigMap},
+    {{{FlagConsts.VolumeProperties.Long, "V"}, "New Volume properties ID."},  // -V in update only
+     bindText<&V::VolumeProperties>,
+     updateStorage},
+    {common::kRestoreFlags.VolumeSize, bindText<&V::VolumeSize>, updateStorage},
+    {common::kRestoreFlags.VolumeIops, bindNumber<&V::VolumeIops, 0>, updateStorage},
+    {{FlagConsts.ClusterArch,
+      "New Cluster Architecture, [ha]. The only supported scenario now is updating a \u201cSingle Node\u201d cluster "
+      "to a \u201cPrimary/Standby High Availability\u201d cluster."},
+     bindText<&V::ClusterArch>,
+     updateClusterArchitecture},
+    {{FlagConsts.HAReplicas,
+      "Number of standby replicas. Flag should be specified only if user has selected high-availability type "
+      "cluster architecture. Default value considered is 2 (if flag is not specified)."},
+     bindNumber<&V::HaReplicas, 2>,
+     updateHaReplicas},
+    {{FlagConsts.BackupRetentionPeriod,
+      "The retention period must be between 1-180 days or 1-25 weeks or 1-6 months, ex: \u201c7d\u201c or "
+      "\u201c2w\u201c or \u201c3m\u201d for days, weeks and months respectively."},
+     bindText<&V::BackupRetentionPeriod>,
+     updateBackupRetentionPeriod},
+    {common::kRestoreFlags.ReadOnlyWorkloads, bindSwitch<&V::ReadOnlyWorkloads>, updateReadOnlyConnections},
+    {common::kRestoreFlags.IamAuth, bindSwitch<&V::IamAuthentication>, updateIamAuthentication},
+    {{FlagConsts.CspSubscriptionIDs,
+      "Set cloud service provider specific subscription information, i.e Azure Subscription ID/ AWS account ID/ GCP "
+      "project ID. Applicable for Skyherd Hosted clusters"},
+     bindList<&V::CspSubscriptionIDs>,
+     updateCspSubscriptionID},
+    {common::kRestoreFlags.ServiceAccountIDs, bindList<&V::ServiceAccountIDs>, updateServiceAccountID},
+    {common::kRestoreFlags.SuperuserAccess, bindSwitch<&V::SuperuserAccess>, updateSuperuserAccess},
+    {{FlagConsts.PgBouncer, "Set True to enable PgBouncer connection pooler. Supported on HA clusters only."},
+     bindSwitch<&V::PgBouncer>,
+     updatePgBouncer},
+    {{FlagConsts.PgBouncerRWSettings,
+      "Set PgBouncer read-write settings 'property_name=property_value', i.e application_name_add_host, "
+      "max_client_conn"},
+     bindPairs<&V::PgBouncerRWSettings>,
+     updatePgBouncer},
+    {{FlagConsts.PgBouncerROSettings,
+      "Set PgBouncer read-only settings 'property_name=property_value',, i.e application_name_add_host, "
+      "max_client_conn"},
+     bindPairs<&V::PgBouncerROSettings>,
+     updatePgBouncer},
+    {common::kRestoreFlags.CustomMaintenanceWindow, bindSwitch<&V::MaintenanceWindow>, updateMaintenanceWindow},
+    {common::kRestoreFlags.CustomMaintenanceWindowStartDay, bindText<&V::MaintenanceWindowStartDay>,
+     updateMaintenanceWindow},
+    {common::kRestoreFlags.CustomMaintenanceWindowStartTime, bindText<&V::MaintenanceWindowStartTime>,
+     updateMaintenanceWindow},
+    {{FlagConsts.Tags,
+      "Tags to assign to the cluster. Tags are in the format 'tag_name=tag_color'. Multiple tags can be provided by "
+      "separating them with a comma."},
+     bindList<&V::Tags>,
+     updateTags},
 };
 
-constexpr bool indexedByFlag() {
-  for (std::size_t i = 0; i < std::size(kUpdateFlagDefs); ++i)
-    if (static_cast<std::size_t>(kUpdateFlagDefs[i].which) != i) return false;
-  return std::size(kUpdateFlagDefs) == static_cast<std::size_t>(UpdateFlag::Tags) + 1;
+constexpr bool eachNameOnce() {
+  for (std::size_t i = 0; i < std::size(kUpdateFlagTable); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (kUpdateFlagTable[i].flag.name.Long == kUpdateFlagTable[j].flag.name.Long) return false;
+  return true;
 }
-static_assert(indexedByFlag(), "one entry per UpdateFlag, in its order");
+static_assert(eachNameOnce(), "one row per update flag");
 
-const UpdateFlagDef& defOf(UpdateFlag flag) { return kUpdateFlagDefs[static_cast<std::size_t>(flag)]; }
+const UpdateFlagDef& defOf(std::string_view name) {
+  for (const auto& def : kUpdateFlagTable)
+    if (def.flag.name.Long == name) return def;
+  throw std::logic_error("no update flag --" + std::string(name));
+}
 
 // Registers the flags in the order given, bound to the options.
-void addUpdateFlags(cli::Command& cmd, UpdateOptions& o, std::span<const UpdateFlag> flags) {
+void addUpdateFlags(cli::Command& cmd, UpdateOptions& o, const std::vector<common::Flag>& flags) {
   o.Values.Flags = &cmd.Flags();
-  for (auto flag : flags) {
-    const auto& def = defOf(flag);
-    def.bind(cmd.Flags(), o, common::kUpdateFlags.*def.entry);
+  for (const auto& flag : flags) {
+    const auto& def = defOf(flag.Long);
+    def.bind(cmd.Flags(), o, def.flag);
   }
 }
 
-// The refusal of a run that changes nothing: the command's flags after Name, in table order.
-cli::RunFuncE atLeastOneChange(std::span<const UpdateFlag> flags) {
-  std::vector<UpdateFlag> changes;
-  for (auto flag : flags)
-    if (flag > UpdateFlag::Name) changes.push_back(flag);
-  std::sort(changes.begin(), changes.end());
+// The rows of the command's flags that change something, in table order.
+std::vector<const UpdateFlagDef*> changingRows(const cli::FlagSet& flags) {
+  std::vector<const UpdateFlagDef*> rows;
+  for (const auto& def : kUpdateFlagTable)
+    if (def.build && flags.Lookup(def.flag.name.Long)) rows.push_back(&def);
+  return rows;
+}
+
+// The refusal of a run that changes nothing: the command's flags that change something.
+cli::RunFuncE atLeastOneChange(const std::vector<const UpdateFlagDef*>& rows) {
   std::vector<std::string> names;
-  for (auto flag : changes) names.emplace_back((common::kUpdateFlags.*defOf(flag).entry).name.Long);
+  for (const auto* def : rows) names.emplace_back(def->flag.name.Long);
   return cmdutil::PrecheckLeastOneFlag(std::move(names));
 }
 
+// The builders of those rows, each once.
+std::vector<UpdateBuilder> buildersOf(const std::vector<const UpdateFlagDef*>& rows) {
+  std::vector<UpdateBuilder> builders;
+  for (const auto* def : rows)
+    if (std::find(builders.begin(), builders.end(), def->build) == builders.end()) builders.push_back(def->build);
+  return builders;
+}
+
 errors::Error runUpdate(context::Context& ctx, cli::Command& cmd, UpdateOptions& o,
-                        std::span<const UpdateBuilder> builders) {
+                        const std::vector<UpdateBuilder>& builders) {
   apiv3::ClusterDetail cluster;
   if (auto err = common::FetchEditable(*o.finder, cluster)) return err;
   apiv3::PatchCluster body;
@@ -370,14 +464,21 @@ std::unique_ptr<cli::Command> NewUpdateCmd(context::Context& ctx, UpdateCommandP
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
   addUpdateFlags(*cmd, *o, parts.Flags);
-  parts.PreRun.insert(parts.PreRun.begin(), atLeastOneChange(parts.Flags));
+  auto changing = changingRows(cmd->Flags());
+  parts.PreRun.insert(parts.PreRun.begin(), atLeastOneChange(changing));
   cmd->PreRunE = cmdutil::WarpFlagErr(cmdutil::CombineRunFuncE(std::move(parts.PreRun)));
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
-  cmd->RunE = [o, &ctx, builders = parts.Builders](cli::Command& self, const cli::Args&) {
+  cmd->RunE = [o, &ctx, builders = buildersOf(changing)](cli::Command& self, const cli::Args&) {
     return runUpdate(ctx, self, *o, builders);
   };
   return cmd;
+}
+
+std::vector<std::string_view> UpdateFlagNames() {
+  std::vector<std::string_view> names;
+  for (const auto& def : kUpdateFlagTable) names.push_back(def.flag.name.Long);
+  return names;
 }
 
 }  // namespace skyherd::cmd::cluster

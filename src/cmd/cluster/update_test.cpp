@@ -1,6 +1,10 @@
 #include <nlohmann/json.hpp>
 
+#include <stdexcept>
+
 #include "cmd/cluster/cluster.hpp"
+#include "cmd/cluster/common/options.hpp"
+#include "cmd/cluster/update_builders.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/cmdutil/group.hpp"
 #include "support/command_fixture.hpp"
@@ -334,6 +338,18 @@ TEST_F(UpdateCommands, InteractiveModeChoosesTheClusterButNotTheValues) {
   ASSERT_EQ(changes().size(), 1u);
   EXPECT_EQ(changes()[0].path, kClusters + "/c3");
   expectSameJson(changes()[0].body, R"({"clusterName":"x"})", "interactive");
+}
+
+// A row of the update flag table that no update command offers is a flag nobody can give; a
+// command naming a flag that the table lacks is refused when it is made.
+TEST_F(UpdateCommands, EveryFlagOfTheTableIsOfferedAndNoOtherOne) {
+  auto clusterUpdate = UpdateClusterCmd(*ctx, "cluster");
+  auto analyticsUpdate = UpdateAnalyticalClusterCmd(*ctx);
+  for (auto name : UpdateFlagNames())
+    EXPECT_TRUE(clusterUpdate->Flags().Lookup(name) || analyticsUpdate->Flags().Lookup(name)) << name;
+  UpdateCommandParts stray;
+  stray.Flags = {common::FlagConsts.ID, common::FlagConsts.VolumeType};
+  EXPECT_THROW(NewUpdateCmd(*ctx, std::move(stray)), std::logic_error);
 }
 
 TEST_F(UpdateCommands, HelpListsFlagsInOrderAndExamplesOfTheGroup) {

@@ -1,8 +1,9 @@
 #pragma once
-// The flags of the commands that make or change one cluster from flags (restore, promote and
-// update): each flag's names (from FlagConsts) with its help text, one table per command family.
-// Restore's table is the base; promote's and update's take its texts where theirs are the same.
-// A command registers a flag by its table entry, so a mistyped name does not compile:
+// The flags of the commands that make one cluster from flags (restore and promote): each flag's
+// names (from FlagConsts) with its help text, one table per command family. Restore's table is the
+// base; promote's takes its texts where they are the same, and so do the rows of the update
+// commands' table (cluster/update_builders.cpp). A command registers a flag by its table entry,
+// so a mistyped name does not compile:
 //
 //   AddFlag add{cmd->Flags()};
 //   add.Text(kRestoreFlags.NewRegion, &f.Region);
@@ -133,45 +134,6 @@ inline constexpr ClusterFlagTable kPromoteFlags = [] {
   t.VolumeProperties.usage = "The volume property of promoted cluster. Omit to use source cluster setting.";
   t.Networking.usage =
       "Is promoted cluster created in 'public' or 'private' network. Omit to use source cluster setting.";
-  return t;
-}();
-
-// cluster and analytics update: restore's where the same, worded for the changed cluster.
-inline constexpr ClusterFlagTable kUpdateFlags = [] {
-  auto t = kRestoreFlags;
-  t.ID.usage = "Unique identity of source postgres cluster which user wants to update.";
-  t.Provider.usage = "Cloud provider ID of cluster to update.";
-  t.Region.usage = "Region ID of source cluster to update.";
-  t.Name.usage = "Existing Name of source cluster to update.";
-  t.NewName.usage = "New Cluster name.";
-  t.Password.usage = "New Cluster password.";
-  t.ClusterArch.usage =
-      "New Cluster Architecture, [ha]. The only supported scenario now is updating a \u201cSingle Node\u201d cluster "
-      "to a \u201cPrimary/Standby High Availability\u201d cluster.";
-  t.HAReplicas.usage =
-      "Number of standby replicas. Flag should be specified only if user has selected high-availability "
-      "type cluster architecture. Default value considered is 2 (if flag is not specified).";
-  t.InstanceType.usage = "New Instance Type ID.";
-  t.Networking.usage = "New value 'private/public' for networking flag.";
-  t.CidrBlocks.usage = "New CIDR blocks list 'x.x.x.x/x=description', to use allowlists to restrict network access.";
-  t.PgConfig.usage = "New Postgres Database Configuration 'PgDB-Property=value'.";
-  t.VolumeProperties = {{FlagConsts.VolumeProperties.Long, "V"}, "New Volume properties ID."};  // -V in update only
-  t.BackupRetentionPeriod.usage =
-      "The retention period must be between 1-180 days or 1-25 weeks or 1-6 months, ex: \u201c7d\u201c or "
-      "\u201c2w\u201c or \u201c3m\u201d for days, weeks and months respectively.";
-  t.CspSubscriptionIDs.usage =
-      "Set cloud service provider specific subscription information, i.e Azure Subscription ID/ AWS account ID/ GCP "
-      "project ID. Applicable for Skyherd Hosted clusters";
-  t.PgBouncer.usage = "Set True to enable PgBouncer connection pooler. Supported on HA clusters only.";
-  t.PgBouncerRWSettings.usage =
-      "Set PgBouncer read-write settings 'property_name=property_value', i.e application_name_add_host, "
-      "max_client_conn";
-  t.PgBouncerROSettings.usage =
-      "Set PgBouncer read-only settings 'property_name=property_value',, i.e application_name_add_host, "
-      "max_client_conn";
-  t.Tags.usage =
-      "Tags to assign to the cluster. Tags are in the format 'tag_name=tag_color'. Multiple tags can be provided by "
-      "separating them with a comma.";
   return t;
 }();
 
