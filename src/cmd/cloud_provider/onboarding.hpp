@@ -10,6 +10,7 @@
 
 #include "apiv3/models_providers.hpp"
 #include "cmd/cloud_provider/common.hpp"
+#include "cmd/cloud_provider/passport.hpp"
 #include "core/appdir.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
@@ -76,11 +77,6 @@ struct SetupInputs {
 };
 std::vector<std::string> SetupPreflightArgs(const SetupInputs& in);
 std::vector<std::string> SetupScriptArgs(const SetupInputs& in);
-
-// ---- connect
-
-// The registration body of `provider` ("aws", "azure" or "gcp") read from passport text.
-errors::Error PassportBody(std::string_view provider, std::string_view passport, value::Value& body);
 
 // ---- update
 
