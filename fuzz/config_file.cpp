@@ -1,13 +1,16 @@
-// The configuration-file readers and the value validators: any bytes read as the file of each
-// command that takes one give a filled, checked record or an error, and any bytes given to each
-// validator as one value give an answer, in bounded time and stack whatever their length. A
-// record read encodes again, and nothing in it is text that is not UTF-8.
+// The configuration-file readers, the passport reader and the value validators: any bytes read as
+// the file of each command that takes one, or as the passport of each provider, give a filled,
+// checked record or an error, and any bytes given to each validator as one value give an answer,
+// in bounded time and stack whatever their length. A record read encodes again, and nothing in it
+// is text that is not UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "apiv3/runtime.hpp"
+#include "cmd/cloud_provider/passport.hpp"
 #include "cmd/cluster/common/config_file.hpp"
 #include "cmd/cluster/common/validate.hpp"
 #include "cmd/vxdm/file_forms.hpp"
@@ -41,6 +44,16 @@ void readAs(std::string_view text) {
   encodesAgain(record, text);
 }
 
+// A passport taken gives a registration body that encodes, as UTF-8 text.
+void readPassport(std::string_view text) {
+  for (const char* provider : {"aws", "azure", "gcp"}) {
+    value::Value body;
+    if (cmd::cloud_provider::PassportBody(provider, text, body)) continue;
+    std::string json;
+    if (apiv3::Encode(body, {"", false}, json) || !utf8::isValidUtf8(json)) std::abort();
+  }
+}
+
 void readClusterFile(std::string_view text) {
   cmd::cluster::common::ClusterFile record;
   if (file::UnmarshalYAML(text, record)) return;
@@ -56,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   readAs<cmd::vxdm::optionsUpdateVXDM>(text);
   readAs<cmd::vxdm::optionsRestoreVXDM>(text);
   readAs<cmd::vxdm::optionsAddVXDM>(text);
+  readPassport(text);
 
   namespace cc = cmd::cluster::common;
   const std::string value(text);

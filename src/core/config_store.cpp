@@ -192,6 +192,9 @@ struct ConfigStore::Impl {
   std::vector<std::pair<std::vector<std::string>, Json>> overrides;
   // The outcome of the last read, once there has been one.
   std::optional<errors::Error> lastRead;
+  // Whether the last read found a file whose text could not be had (no regular file, or larger
+  // than the limit): such a file is never written over by Update.
+  bool unreadable = false;
 
   // The file's content with this run's values put over it.
   Json effective() const {
@@ -241,19 +244,25 @@ errors::Error ConfigStore::Update(const std::function<void(ConfigStore&)>& chang
   FileLock runs;
   if (auto err = runs.Open(path + ".flock")) return err;
   if (auto err = runs.Lock()) return err;
-  if (auto err = ReadInConfig(); err && !replaceUnreadable) return err;
+  if (auto err = ReadInConfig(); err && (!replaceUnreadable || impl_->unreadable)) return err;
   change(*this);
   return WriteConfig();
 }
 
 errors::Error ConfigStore::readLocked() {
+  impl_->unreadable = false;
   if (impl_->path.empty()) return errors::New("configuration file not set");
   // A folder or a FIFO in the file's place: said so, rather than "does not exist" or a hang.
   struct stat st;
-  if (::stat(impl_->path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+  if (::stat(impl_->path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    impl_->unreadable = true;
     return errors::New("read " + impl_->path + ": not a regular file");
+  }
   std::string text;
-  if (auto err = GetFileContents(impl_->path, text)) return err;
+  if (auto err = GetFileContents(impl_->path, text)) {
+    impl_->unreadable = FileExists(impl_->path);
+    return err;
+  }
   Json parsed;
   struct TooDeep {};
   auto limitDepth = [](int depth, Json::parse_event_t, Json&) {

@@ -26,15 +26,18 @@ class ConfigStore {
   void SetConfigFile(std::string path);
   std::string ConfigFile() const;
 
-  // Reads the whole file again; fails on a missing file and on text that is not a JSON
-  // object, leaving the previous content in place.
+  // Reads the whole file again; fails on a missing file, on one that is not a regular file of at
+  // most kMaxFileBytes and on text that is not a JSON object, leaving the previous content in
+  // place.
   errors::Error ReadInConfig();
   // Reads the file once per run: the result of the last read when there has been one.
   errors::Error ReadOnce();
 
   // A read-modify-write of the file that no other run can interleave with: under an exclusive
-  // lock on "<path>.flock", reads the file again, applies `change` and writes the store. A file
-  // that cannot be read fails the update, or is written over when `replaceUnreadable`.
+  // lock on "<path>.flock", reads the file again, applies `change` and writes the store. A
+  // missing file, or one whose text is not a JSON object, fails the update, or is written over
+  // when `replaceUnreadable`; one whose text cannot be had (no regular file, larger than the
+  // limit) always fails it and is left as it is.
   errors::Error Update(const std::function<void(ConfigStore&)>& change, bool replaceUnreadable = false);
 
   // The value at a dotted key (a nested object as a map), or nothing when absent.

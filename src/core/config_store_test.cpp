@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/files.hpp"
 #include "core/testing.hpp"
 
 namespace skyherd::core {
@@ -210,13 +211,28 @@ TEST_F(ConfigStoreTest, ParallelUpdatesLoseNothing) {
       EXPECT_TRUE(store.IsSet("k" + std::to_string(w) + "-" + std::to_string(r))) << w << " " << r;
 }
 
+// Text that is no JSON object may be written over; a file past the size limit never is.
 TEST_F(ConfigStoreTest, UpdateOfAnUnreadableFile) {
-  for (bool replace : {false, true}) {
-    writeFile(file, "not json");
+  const std::string large = "{}" + std::string(kMaxFileBytes, ' ');
+  const std::string tooLarge = "read " + file + ": larger than the limit of 4 MiB";
+  const struct {
+    std::string text;
+    bool replace;
+    std::string error;  // a part of it; empty: the file is written over
+  } cases[] = {
+      {"not json", false, "syntax error"},
+      {"not json", true, ""},
+      {large, false, tooLarge},
+      {large, true, tooLarge},
+  };
+  for (const auto& c : cases) {
+    writeFile(file, c.text);
     store.SetConfigFile(file);
-    auto err = store.Update([](ConfigStore& s) { s.Set("a", value::Value("1")); }, replace);
-    EXPECT_EQ(static_cast<bool>(err), !replace);
-    EXPECT_EQ(readFile(file) == "not json", !replace);
+    const std::string what = c.text.substr(0, 8) + (c.replace ? ", replace" : "");
+    auto err = store.Update([](ConfigStore& s) { s.Set("a", value::Value("1")); }, c.replace);
+    EXPECT_EQ(static_cast<bool>(err), !c.error.empty()) << what;
+    EXPECT_NE(err.message().find(c.error), std::string::npos) << what << ": " << err.message();
+    EXPECT_EQ(readFile(file) == c.text, !c.error.empty()) << what;
   }
 }
 

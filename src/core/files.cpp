@@ -125,23 +125,7 @@ errors::Error EnsureDir(const std::string& dir, mode_t mode) {
 
 errors::Error GetFileContents(const std::string& path, std::string& out) {
   if (!FileExists(path)) return fmt::Errorf("File %q does not exist", path);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return SysError("open", path, errno);
-  out.clear();
-  char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      return SysError("read", path, err);
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return {};
+  return ReadRegularFile(path, kMaxFileBytes, out);
 }
 
 errors::Error ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {

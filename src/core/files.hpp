@@ -11,13 +11,18 @@
 
 namespace skyherd::core {
 
+// The largest file read whole: configuration files, the passport, the master password, the
+// settings and credential stores.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
+
 // True when the path exists and is not a directory.
 bool FileExists(const std::string& path);
 // True when the path exists and is a directory.
 bool DirExists(const std::string& path);
 // Creates the directory (and any missing parents) with the mode; returns the creation error.
 errors::Error EnsureDir(const std::string& dir, mode_t mode);
-// The whole file; fails with "File %q does not exist" when FileExists is false.
+// The whole file when it is a regular file of at most kMaxFileBytes (ReadRegularFile); fails with
+// "File %q does not exist" when FileExists is false, a folder included.
 errors::Error GetFileContents(const std::string& path, std::string& out);
 // The whole file when it is a regular file of at most maxBytes, without blocking on a FIFO and
 // without reading a larger one: a missing path gives "File %q does not exist", a folder

@@ -53,17 +53,26 @@ TEST(Files, EnsureDirCreatesParentsWithTheMode) {
   EXPECT_EQ(err.message(), "mkdir " + (dir / "file/sub") + ": not a directory");
 }
 
+// Only small regular files are read: a FIFO would block, a device or a huge file never end.
 TEST(Files, GetFileContents) {
   TempDir dir;
   writeFile(dir / "f", std::string("a\0b", 3));
+  writeFile(dir / "large", "");
+  ASSERT_EQ(::truncate((dir / "large").c_str(), kMaxFileBytes + 1), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   std::string out;
   ASSERT_FALSE(GetFileContents(dir / "f", out));
   EXPECT_EQ(out, std::string("a\0b", 3));
-  for (const auto& path : {dir / "missing", dir.path()}) {
-    auto err = GetFileContents(path, out);
-    ASSERT_TRUE(err);
-    EXPECT_EQ(err.message(), "File \"" + path + "\" does not exist");
-  }
+  const struct {
+    std::string path, error;
+  } cases[] = {
+      {dir / "missing", "File \"" + (dir / "missing") + "\" does not exist"},
+      {dir.path(), "File \"" + dir.path() + "\" does not exist"},  // a folder counts as missing
+      {dir / "fifo", "read " + (dir / "fifo") + ": not a regular file"},
+      {"/dev/zero", "read /dev/zero: not a regular file"},
+      {dir / "large", "read " + (dir / "large") + ": larger than the limit of 4 MiB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetFileContents(c.path, out).message(), c.error) << c.path;
 }
 
 TEST(Files, ReadRegularFileTakesOnlySmallRegularFiles) {

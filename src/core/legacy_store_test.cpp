@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <array>
@@ -149,6 +150,24 @@ TEST_F(LegacyStoreTest, PasswordFileFromTheEnvironmentElseAPrompt) {
   env[MasterPasswordFileEnv] = dir / "missing";
   ASSERT_FALSE(makeStore().Authenticate(password));
   EXPECT_EQ(prompts, std::vector<std::string>{"Enter master password"});
+}
+
+// The password file is read only when it is a small regular file: a FIFO (whose opening would
+// wait for a writer) or a file past the limit fails the authentication, without a prompt.
+TEST_F(LegacyStoreTest, PasswordFileThatIsNoSmallRegularFile) {
+  load(legacyFile());
+  const std::string fifo = dir / "fifo", large = dir / "large";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  writeFile(large, kPassword, 0600);
+  ASSERT_EQ(::truncate(large.c_str(), kMaxFileBytes + 1), 0);
+  const std::pair<std::string, std::string> cases[] = {{fifo, "not a regular file"},
+                                                       {large, "larger than the limit of 4 MiB"}};
+  for (const auto& [path, reason] : cases) {
+    env[MasterPasswordFileEnv] = path;
+    std::string password;
+    EXPECT_EQ(makeStore().Authenticate(password).message(), "authentication failure: read " + path + ": " + reason);
+  }
+  EXPECT_TRUE(prompts.empty());
 }
 
 TEST_F(LegacyStoreTest, AuthenticationFailures) {

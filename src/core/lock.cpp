@@ -96,6 +96,15 @@ pid_t ownerOf(const std::string& text) {
 
 bool running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
+// The text of the lock file; false when there is none. A file that is no small regular file
+// (a FIFO, a device, a huge file) holds no process id: its text reads as empty.
+bool readLock(const std::string& lockPath, std::string& text) {
+  text.clear();
+  if (!GetFileContents(lockPath, text)) return true;
+  text.clear();
+  return FileExists(lockPath);
+}
+
 // One attempt to take the lock file. Returns the error text of a busy lock or a vanished
 // file (both worth another try), or another error.
 errors::Error tryLockFile(const std::string& lockPath) {
@@ -111,7 +120,7 @@ errors::Error tryLockFile(const std::string& lockPath) {
       return SysError("link", lockPath, err);
     }
     std::string text;
-    if (GetFileContents(lockPath, text)) continue;  // vanished meanwhile: try again
+    if (!readLock(lockPath, text)) continue;  // vanished meanwhile: try again
     pid_t owner = ownerOf(text);
     if (owner == ::getpid()) break;
     if (owner > 0 && running(owner)) {
@@ -122,7 +131,7 @@ errors::Error tryLockFile(const std::string& lockPath) {
   }
   ::unlink(tmp.c_str());
   std::string text;
-  if (GetFileContents(lockPath, text)) return errors::New(kVanished);
+  if (!readLock(lockPath, text)) return errors::New(kVanished);
   if (ownerOf(text) != ::getpid()) return errors::New(kBusy);
   return {};
 }

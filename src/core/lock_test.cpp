@@ -1,6 +1,7 @@
 #include "core/lock.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +73,11 @@ TEST(LockFile, TakesOverTheLockOfAnEndedOrInvalidOwner) {
     EXPECT_EQ(readFile(guarded + ".lock"), std::to_string(::getpid()) + "\n");
     ASSERT_FALSE(UnlockFile(guarded));
   }
+  // A FIFO in its place holds no owner either: it is not waited on but taken over.
+  ASSERT_EQ(::mkfifo((guarded + ".lock").c_str(), 0600), 0);
+  ASSERT_FALSE(LockFile(guarded, 0));
+  EXPECT_EQ(readFile(guarded + ".lock"), std::to_string(::getpid()) + "\n");
+  ASSERT_FALSE(UnlockFile(guarded));
 }
 
 TEST(LockFile, LiveOwnerKeepsItAndTheFileIsUntouched) {

@@ -1,18 +1,24 @@
 // The program against a service and files that misbehave: broken, hostile and oversized answers,
 // redirects to another origin, hostile texts in every output mode, parallel runs that change the
-// stored files, and configuration files that are no small regular file or say something twice. Each case checks the
-// exit status, the message and that the stored files were neither lost nor changed.
+// stored files, configuration files, passports, master passwords and stores that are no small
+// regular file or say something twice, and script names planted where a script is saved. Each
+// case checks the exit status, the message and that the stored files were neither lost nor changed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/files.hpp"
 #include "core/testing.hpp"
 #include "support/access_key_e2e.hpp"
+#include "fake/tunnel.hpp"
 #include "support/terminal_session.hpp"
 
 namespace skyherd::testing {
@@ -200,21 +206,168 @@ TEST_F(FaultE2E, ParallelRunsLoseNoStoredValue) {
 
 TEST_F(FaultE2E, HostileStoredFiles) {
   const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  const std::string large = "{}" + std::string(5 << 20, ' ');  // past the limit: refused unread
   const struct {
     const char* name;
-    std::string settings;
+    std::string file;
+    std::string text;
     std::string errHas;
   } cases[] = {
-      {"nested 200000 deep", R"({"properties":{},"x":)" + deep + "}", "exceeded max depth"},
-      {"not JSON", "\x1b[2J{", "Fail to read"},
+      {"nested 200000 deep", "nrvl.json", R"({"properties":{},"x":)" + deep + "}", "exceeded max depth"},
+      {"not JSON", "nrvl.json", "\x1b[2J{", "Fail to read"},
+      {"settings past the size limit", "nrvl.json", large,
+       "read " + appFile("nrvl.json") + ": larger than the limit of 4 MiB"},
+      {"credentials past the size limit", "credentials.json", large,
+       "read " + appFile("credentials.json") + ": larger than the limit of 4 MiB"},
   };
+  const size_t requests = svc.Requests().size();
   for (const auto& c : cases) {
-    core::testing::writeFile(appFile("nrvl.json"), c.settings);
+    const std::string kept = core::testing::readFile(appFile(c.file));
+    core::testing::writeFile(appFile(c.file), c.text);
     auto r = run({"project", "show"});
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.name << ": " << r.err.substr(0, 300);
-    EXPECT_EQ(core::testing::readFile(appFile("nrvl.json")), c.settings) << c.name;
+    EXPECT_LT(r.err.size(), 4096u) << c.name;
+    EXPECT_EQ(core::testing::readFile(appFile(c.file)), c.text) << c.name;
+    EXPECT_EQ(svc.Requests().size(), requests) << c.name;
+    core::testing::writeFile(appFile(c.file), kept, 0600);
   }
+}
+
+// The passport and the master password are read only from small regular files: a device or a
+// FIFO (which would never end, or block) and a file past the limit are refused before anything is
+// sent or asked, and no stored file changes.
+TEST_F(FaultE2E, PassportAndMasterPasswordFilesThatAreNoSmallRegularFile) {
+  const std::string fifo = home.path() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // nobody writes it: reading it plainly would hang
+  const std::string large = home.path() + "/large";
+  core::testing::writeFile(large, "", 0600);
+  ASSERT_EQ(::truncate(large.c_str(), 5 << 20), 0);
+  const std::vector<std::string> connect = {"cloud-provider", "connect", "-p", "aws", "--project", "A", "--yes",
+                                            "--passport"};
+  auto with = [](std::vector<std::string> args, const std::string& more) {
+    args.push_back(more);
+    return args;
+  };
+  const std::string notRegular = ": not a regular file";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string masterPassword;  // a master_password made in the application folder: "fifo" or "file"
+    std::map<std::string, std::string> env;
+    std::string err;  // the message's first line
+  } cases[] = {
+      {"passport /dev/zero", with(connect, "/dev/zero"), "", {}, "read /dev/zero" + notRegular},
+      {"passport FIFO", with(connect, fifo), "", {}, "read " + fifo + notRegular},
+      {"passport past the limit", with(connect, large), "", {}, "read " + large + ": larger than the limit of 4 MiB"},
+      {"passport folder", with(connect, home.path()), "", {}, "File \"" + home.path() + "\" does not exist"},
+      {"master password FIFO", {"credential", "show"}, "fifo", {},
+       "authentication failure: read " + appFile("master_password") + notRegular},
+      {"master password file past the limit", {"credential", "show"}, "file",
+       {{"NRVL_CLI_MASTER_PASSWORD_FILE", large}},
+       "authentication failure: read " + large + ": larger than the limit of 4 MiB"},
+  };
+  // Credentials of the legacy layout, which ask for the master password.
+  std::string legacy = core::testing::readFile(appFile("credentials.json"));
+  const std::string members = "\"credentials\": {";
+  ASSERT_NE(legacy.find(members), std::string::npos) << legacy;
+  legacy.insert(legacy.find(members) + members.size(), R"("skyherd": {"id1": {"name": "old"}}, )");
+  const size_t sent = changes();
+  for (const auto& c : cases) {
+    const std::string master = appFile("master_password");
+    if (c.masterPassword == "fifo") {
+      ASSERT_EQ(::mkfifo(master.c_str(), 0600), 0);
+    }
+    if (c.masterPassword == "file") core::testing::writeFile(master, "password", 0600);
+    if (!c.masterPassword.empty()) core::testing::writeFile(appFile("credentials.json"), legacy, 0600);
+    const std::string before = stored();
+    RunOptions o = options();
+    o.env.insert(c.env.begin(), c.env.end());
+    auto r = RunSkyherd(c.args, o);
+    EXPECT_EQ(r.status, 1) << c.name << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(changes(), sent) << c.name;
+    EXPECT_EQ(stored(), before) << c.name;
+    EXPECT_EQ(core::FileExists(master), !c.masterPassword.empty()) << c.name;  // kept for the next run
+    ::unlink(master.c_str());
+  }
+}
+
+// The cloud scripts come from the script repository of the build, reached here through a proxy
+// that tunnels to the fake service. A script is saved only into a regular file of its name: a
+// symbolic link planted in the working folder (to a file of the user's) or a FIFO is refused
+// before any file is written, and the repository's error page is cut like the service's.
+TEST_F(FaultE2E, SavedScriptsAndTheScriptRepository) {
+  fake::Tunnel proxy(svc.Port());
+  const std::string repo = "/cloud-utilities/main/aws/";
+  const std::string published = std::string(SKYHERD_SOURCE_DIR) + "/scripts/cloud/aws/";
+  for (const char* name : {"skyherd-csp-setup", "skyherd-csp-preflight"})
+    svc.On("GET", repo + name, fake::Text(200, "text/plain", core::testing::readFile(published + name)));
+  const std::string page = "\x1b]0;owned\x07" + std::string(1 << 20, 'x');
+  TempFolder work, elsewhere;
+  const std::string setup = work.path() + "/skyherd-csp-setup", bashrc = elsewhere.path() + "/.bashrc";
+  core::testing::writeFile(bashrc, "mine\n");
+  const std::vector<std::string> skip = {"cloud-provider", "setup", "-p",           "aws", "--project",
+                                         "A",              "--account-id", "123456789012", "--skip-preflight"};
+  const std::vector<std::string> both = {"cloud-provider", "setup",    "-p",           "aws",       "--project",
+                                         "A",              "--account-id", "123456789012", "--region", "us-east-1",
+                                         "--instance-type", "r5.large", "--cluster-architecture", "single",
+                                         "--networking",   "public"};
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void()> plant;  // what the working folder holds under the setup script's name
+    int status;
+    std::string errHas;
+  } cases[] = {
+      {"a regular file, written over", skip, [&] { core::testing::writeFile(setup, "old", 0700); }, 0,
+       "The \"skyherd-csp-setup\" script has been downloaded to " + work.path()},
+      {"a symbolic link", skip, [&] { ASSERT_EQ(::symlink(bashrc.c_str(), setup.c_str()), 0); }, 1,
+       "write " + setup + ": is a symbolic link\n"},
+      {"a symbolic link, with the pre-flight script", both,
+       [&] { ASSERT_EQ(::symlink(bashrc.c_str(), setup.c_str()), 0); }, 1, "write " + setup + ": is a symbolic link\n"},
+      {"a FIFO", skip, [&] { ASSERT_EQ(::mkfifo(setup.c_str(), 0600), 0); }, 1,
+       "write " + setup + ": not a regular file\n"},
+      {"a long error page", skip,
+       [&] { svc.On("GET", repo + "skyherd-csp-setup", fake::Text(404, "text/html", page)); }, 1,
+       "\\x1b]0;owned\\x07" + std::string(2048 - 10, 'x') + "... (" + std::to_string(page.size()) +
+           " bytes in all)\n"},
+  };
+  ASSERT_EQ(run({"config", "set", "interactive_mode", "off"}).status, 0);
+  const size_t sent = changes();
+  const std::string before = stored();
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(work.path());
+    std::filesystem::create_directory(work.path());
+    c.plant();
+    struct stat planted {};
+    ::lstat(setup.c_str(), &planted);
+    RunOptions o = options();
+    o.env.insert({{"https_proxy", proxy.URL()}, {"no_proxy", "127.0.0.1"}});  // the service itself directly
+    o.unset.insert(o.unset.end(), {"HTTPS_PROXY", "ALL_PROXY", "all_proxy", "NO_PROXY"});
+    o.binary = "/bin/bash";
+    std::vector<std::string> args = {"-c", "cd \"$0\" && exec \"$@\"", work.path(), SKYHERD_BINARY};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = RunSkyherd(args, o);
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.name << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << c.name;
+    EXPECT_LT(r.err.size(), 4096u) << c.name;
+    EXPECT_EQ(changes(), sent) << c.name;
+    EXPECT_EQ(stored(), before) << c.name;
+    EXPECT_EQ(core::testing::readFile(bashrc), "mine\n") << c.name;
+    EXPECT_FALSE(std::filesystem::exists(work.path() + "/skyherd-csp-preflight")) << c.name;
+    struct stat after {};
+    ::lstat(setup.c_str(), &after);
+    EXPECT_EQ(after.st_mode, planted.st_mode) << c.name;  // a link stays a link, a FIFO a FIFO
+    if (c.status == 0) {  // written over, its permissions kept
+      EXPECT_EQ(core::testing::readFile(setup), core::testing::readFile(published + "skyherd-csp-setup"));
+    }
+  }
+  const auto connects = proxy.Connects();  // the downloads went through the tunnel alone
+  EXPECT_FALSE(connects.empty());
+  for (const auto& host : connects) EXPECT_EQ(host, "scripts.skyherd.example:443");
 }
 
 TEST_F(FaultE2E, QuestionsThatCannotBeAnsweredSendNothing) {

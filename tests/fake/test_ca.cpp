@@ -57,7 +57,9 @@ X509* newCert(EVP_PKEY* key, const char* cn, long serial, X509* issuer, EVP_PKEY
     addExt(x, &ctx, NID_basic_constraints, "critical,CA:FALSE");
     addExt(x, &ctx, NID_key_usage, "critical,digitalSignature,keyEncipherment");
     addExt(x, &ctx, NID_ext_key_usage, "serverAuth");
-    addExt(x, &ctx, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    // The hosts of the program's own build (the script repository) as well, for the fake
+    // service reached at them through fake::Tunnel.
+    addExt(x, &ctx, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost,DNS:*.skyherd.example");
   }
   check(X509_sign(x, issuer ? issuerKey : key, EVP_sha256()) > 0, "signing");
   return x;

@@ -10,6 +10,7 @@
 
 #include "apiv3/models_providers.hpp"
 #include "cmd/cloud_provider/common.hpp"
+#include "cmd/cloud_provider/passport.hpp"
 #include "core/appdir.hpp"
 #include "pkg/context/context.hpp"
 #include "platform/cli/command.hpp"
@@ -38,9 +39,15 @@ errors::Error CheckProvider(std::string_view provider);
 // The service's AWS account that the setup script trusts: SKHD_AWS_ACCOUNT when set and not
 // empty, else the built-in one.
 std::string SkyherdAwsAccount(const core::EnvLookup& env);
-// Writes a fetched script to `dir`/`name` with mode 0777 (less the umask); an existing file of
-// that name is rewritten in place and keeps its permissions.
-errors::Error SaveScript(const std::string& dir, std::string_view name, std::string_view script);
+// A fetched script and the name it is saved under.
+struct SavedScript {
+  std::string_view name, text;
+};
+// Writes fetched scripts to `dir`/<name>, each created with mode 0777 (less the umask); an
+// existing regular file of that name is rewritten in place and keeps its permissions. A symbolic
+// link, FIFO, device or folder of one of the names is refused before anything is created or
+// written, so that no file elsewhere is written and nothing waits for a reader.
+errors::Error SaveScripts(const std::string& dir, const std::vector<SavedScript>& scripts);
 // The working directory.
 errors::Error WorkingDir(std::string& dir);
 // The arguments as a command line that the user can paste into a shell: joined by single
@@ -76,11 +83,6 @@ struct SetupInputs {
 };
 std::vector<std::string> SetupPreflightArgs(const SetupInputs& in);
 std::vector<std::string> SetupScriptArgs(const SetupInputs& in);
-
-// ---- connect
-
-// The registration body of `provider` ("aws", "azure" or "gcp") read from passport text.
-errors::Error PassportBody(std::string_view provider, std::string_view passport, value::Value& body);
 
 // ---- update
 

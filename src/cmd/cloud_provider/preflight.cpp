@@ -213,7 +213,7 @@ errors::Error runPreflight(cli::Command& cmd, preflightCSPOption& o) {
   }
   std::string dir;
   if (auto err = WorkingDir(dir)) return err;
-  if (auto err = SaveScript(dir, kPreflightScript, script)) return err;
+  if (auto err = SaveScripts(dir, {{kPreflightScript, script}})) return err;
   cmd.ErrOrStderr() << fmt::Sprintf(messages::PREFLIGHT_CSP_OUTPUT, dir, JoinArgs(args));
   return {};
 }

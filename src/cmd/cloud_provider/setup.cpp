@@ -182,8 +182,9 @@ SetupInputs inputsOf(const setupCSPOption& o) {
 }
 
 errors::Error doDownload(cli::Command& cmd, setupCSPOption& o) {
-  for (const auto& [name, script] : o.scripts)
-    if (auto err = SaveScript(o.workDir, name, script)) return err;
+  std::vector<SavedScript> saved;
+  for (const auto& [name, script] : o.scripts) saved.push_back({name, script});
+  if (auto err = SaveScripts(o.workDir, saved)) return err;
   auto in = inputsOf(o);
   o.preflightScriptArgument = SetupPreflightArgs(in);
   o.setupScriptArgument = SetupScriptArgs(in);

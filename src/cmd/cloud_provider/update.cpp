@@ -159,7 +159,7 @@ errors::Error run(cli::Command& cmd, updateCSPOption& o) {
   std::string dir;
   if (auto err = WorkingDir(dir)) return err;
   cmd.ErrOrStderr() << fmt::Sprintf(messages::UPDATE_CSP_OUTPUT, kSetupScript, dir, JoinArgs(args));
-  return SaveScript(dir, kSetupScript, script);
+  return SaveScripts(dir, {{kSetupScript, script}});
 }
 
 }  // namespace

@@ -166,9 +166,6 @@ errors::Error handleErr(cli::Command* cmd, errors::Error err) {
   return err;
 }
 
-// Error answers are shown up to this many bytes; the rest is named by its size.
-constexpr std::size_t kShownBodyLimit = 2048;
-
 // Every text reaches the terminal through fmt::Printable: messages carry the service's texts.
 void printError(cli::Command* cmd, const errors::Error& err) {
   std::ostream& out = cmd->OutOrStdout();
@@ -183,13 +180,13 @@ void printError(cli::Command* cmd, const errors::Error& err) {
     } else if (api->HasModel()) {
       std::string line;
       if (json::encode(api->Model(), {.indent = "", .escapeHtml = true}, line)) line = api->Body();
-      out << fmt::PrintableCut(line, kShownBodyLimit, fmt::LineFeeds::Keep) << '\n';
+      out << fmt::PrintableBody(line) << '\n';
     } else {
       // Without a model (or with one that held nothing) the status names the failure, and the
       // body, when there is one, follows it.
       errOut << fmt::Printable(api->Status());
       if (api->Body().find_first_not_of(" \t\r\n") != std::string::npos)
-        errOut << ": " << fmt::PrintableCut(api->Body(), kShownBodyLimit, fmt::LineFeeds::Keep);
+        errOut << ": " << fmt::PrintableBody(api->Body());
       errOut << '\n';
     }
   } else {

@@ -338,7 +338,7 @@ errors::Error ReadYAML(std::string_view yaml, const apiv3::Codec& target, void* 
 
 errors::Error ReadYAMLFile(const std::string& path, const apiv3::Codec& target, void* record) {
   std::string text;
-  if (auto err = core::ReadRegularFile(path, kMaxFileBytes, text)) return err;
+  if (auto err = core::ReadRegularFile(path, core::kMaxFileBytes, text)) return err;
   return ReadYAML(text, target, record);
 }
 

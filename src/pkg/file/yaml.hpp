@@ -1,6 +1,5 @@
 #pragma once
 // Configuration files: a YAML file read into a record through the record's JSON field names.
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,11 +25,8 @@ errors::Error YAMLToJSON(std::string_view yaml, const apiv3::Codec* target, std:
 // record partly filled.
 errors::Error ReadYAML(std::string_view yaml, const apiv3::Codec& target, void* record);
 
-// The largest configuration file read.
-inline constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
-
 // Reads the YAML file at `path` into `record` (ReadYAML): only a regular file of at most
-// kMaxFileBytes is read (core::ReadRegularFile).
+// core::kMaxFileBytes is read (core::ReadRegularFile).
 errors::Error ReadYAMLFile(const std::string& path, const apiv3::Codec& target, void* record);
 
 // Reads a YAML configuration file into a record of any type with a visit list (RecordOf).

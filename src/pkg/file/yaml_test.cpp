@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files.hpp"
 #include "core/testing.hpp"
 #include "pkg/file/record.hpp"
 #include "platform/json/parse.hpp"
@@ -237,7 +238,7 @@ TEST(YAMLFile, PartialDecodeAndUntouchedOnParseError) {
 TEST(YAMLFile, OnlySmallRegularFilesAreRead) {
   TempDir dir;
   writeFile(dir / "large.yaml", "");
-  ASSERT_EQ(::truncate((dir / "large.yaml").c_str(), kMaxFileBytes + 1), 0);
+  ASSERT_EQ(::truncate((dir / "large.yaml").c_str(), core::kMaxFileBytes + 1), 0);
   ClusterFile f;
   EXPECT_EQ(UnmarshalYAMLFromFile(dir / "none.yaml", f).message(),
             "File \"" + (dir / "none.yaml") + "\" does not exist");

@@ -12,6 +12,7 @@
 #include "core/appdir.hpp"
 #include "core/digest.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 extern char** environ;
 
@@ -51,7 +52,8 @@ errors::Error DownloadScriptFromRemote(const http::Client& client, const ScriptR
   req.url = fmt::Sprintf("%v/%v/%v/%v", repo.BaseURL, branch, provider, name);
   http::Response resp;
   if (auto err = client.Do(req, resp)) return err;
-  if (resp.status == 404) return errors::New(resp.body);
+  // The repository's own text, cut as a service error's body is: its first bytes and its size.
+  if (resp.status == 404) return errors::New(fmt::PrintableBody(resp.body));
   auto digest = repo.Digests.find(fmt::Sprintf("%v/%v", provider, name));
   if (digest == repo.Digests.end() || core::Sha256Hex(resp.body) != digest->second)
     return fmt::Errorf("the downloaded script %q for %q does not match its published digest", name, provider);

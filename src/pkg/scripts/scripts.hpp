@@ -25,7 +25,7 @@ std::map<std::string, std::string, std::less<>> PublishedScriptDigests();
 
 // Fetches a cloud script from the script repository (branch from SKHD_CLOUD_UTILITIES_BRANCH,
 // "main" when unset or empty) and verifies it against its published digest. A 404 answer fails
-// with its body as the error text.
+// with its body as the error text, cut as a service error's body is (fmt::PrintableBody).
 errors::Error DownloadScriptFromRemote(const http::Client& client, const ScriptRepository& repo,
                                        std::string_view provider, std::string_view name, std::string& script);
 

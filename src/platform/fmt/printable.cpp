@@ -52,4 +52,6 @@ std::string PrintableCut(std::string_view text, std::size_t limit, LineFeeds lin
   return Printable(text.substr(0, end), lineFeeds) + "... (" + std::to_string(text.size()) + " bytes in all)";
 }
 
+std::string PrintableBody(std::string_view body) { return PrintableCut(body, kShownBodyLimit, LineFeeds::Keep); }
+
 }  // namespace skyherd::fmt

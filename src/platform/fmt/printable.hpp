@@ -24,4 +24,9 @@ std::string Printable(std::string_view text, LineFeeds lineFeeds = LineFeeds::Es
 // ends in "... (<size> bytes in all)".
 std::string PrintableCut(std::string_view text, std::size_t limit, LineFeeds lineFeeds = LineFeeds::Escape);
 
+// An answer body as an error shows it (the service's, the script repository's): PrintableCut() of
+// its first kShownBodyLimit bytes, line feeds kept.
+inline constexpr std::size_t kShownBodyLimit = 2048;
+std::string PrintableBody(std::string_view body);
+
 }  // namespace skyherd::fmt
