@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -117,14 +118,36 @@ TEST_F(FaultE2E, HostileIdOfANewCluster) {
   }
 }
 
+// Addresses that do not answer or cannot stand in a URL: the message names the request as it was
+// built, and nothing reaches the service.
 TEST_F(FaultE2E, ServiceThatIsNotThere) {
   ASSERT_EQ(run({"credential", "import-access-key", "-n", "dead", "-k", "key", "-a", "127.0.0.1", "-o", "1"}).status,
             0);
+  const std::string port = std::to_string(svc.Port());
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string errStart;
+  } cases[] = {
+      {"dropped before the request", {"project", "show", "--credential", "dead"}, {},
+       "Get \"https://127.0.0.1:1/api/v3/projects\": "},
+      {"an @ in the address from the environment",
+       {"project", "show"},
+       {{"SKHD_ACCESS_KEY", "key"}, {"SKHD_ADDRESS", "evil@127.0.0.1"}, {"SKHD_PORT", port}},
+       "Get \"https://evil%40127.0.0.1:" + port + "/api/v3/projects\": URL using bad/illegal format"},
+  };
   const std::string before = stored();
-  auto r = run({"project", "show", "--credential", "dead"});  // dropped before the request
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("Get \"https://127.0.0.1:1/api/v3/projects\": ", 0), 0u) << r.err;
-  EXPECT_EQ(stored(), before);
+  const size_t sent = svc.Requests().size();
+  for (const auto& c : cases) {
+    RunOptions o = options();
+    o.env.insert(c.env.begin(), c.env.end());
+    auto r = RunSkyherd(c.args, o);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << c.name << ": " << r.err;
+    EXPECT_EQ(svc.Requests().size(), sent) << c.name;
+    EXPECT_EQ(stored(), before) << c.name;
+  }
 }
 
 TEST_F(FaultE2E, HostileTextsInEveryOutputMode) {
