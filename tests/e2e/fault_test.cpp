@@ -273,6 +273,25 @@ TEST_F(FaultE2E, QuestionsThatCannotBeAnsweredSendNothing) {
   }
 }
 
+// Standard output on a full device: help and the version fail like a listing does.
+TEST_F(FaultE2E, OutputThatCannotBeWritten) {
+  const std::vector<std::string> cases[] = {
+      {"--version"}, {"--help"}, {}, {"cluster"}, {"help", "cluster"}, {"config", "list"}, {"project", "show"},
+  };
+  const std::string before = stored();
+  const size_t sent = changes();
+  for (const auto& args : cases) {
+    RunOptions o = options();
+    o.outputFile = "/dev/full";
+    auto r = RunSkyherd(args, o);
+    const std::string what = args.empty() ? "(none)" : args[0];
+    EXPECT_EQ(r.status, 1) << what;
+    EXPECT_EQ(r.err, "write error on standard output\n") << what;
+    EXPECT_EQ(changes(), sent) << what;
+    EXPECT_EQ(stored(), before) << what;
+  }
+}
+
 TEST_F(FaultE2E, InterruptedQuestionsEndAtOnce) {
   serveCluster();
   const std::vector<std::string> del = {"cluster", "delete", "--id", "c1"};
