@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/digest.hpp"
 #include "core/testing.hpp"
 #include "support/access_key_e2e.hpp"
+#include "support/program_copy.hpp"
+#include "support/release_feed.hpp"
 #include "support/terminal_session.hpp"
 
 namespace skyherd::testing {
@@ -338,6 +341,54 @@ TEST_F(FaultE2E, InterruptedQuestionsEndAtOnce) {
     EXPECT_EQ(after.c_iflag, initial.c_iflag) << c.name;
     EXPECT_EQ(changes(), sent) << c.name;
     EXPECT_EQ(stored(), before) << c.name;
+  }
+}
+
+// The self-upgrade against a hostile release feed, on a copy of the program: a small gzip answer
+// that decompresses past the size limit, and terminal controls in the feed's texts. The settings
+// file takes the release cache, as every fetch of the feed does.
+TEST_F(FaultE2E, HostileReleaseFeed) {
+  ProgramCopy program;
+  const std::string original = program.identity();
+  ReleaseFeed feed;
+  feed.Serve("/bin/bomb", {.body = ReleaseFeed::Gzip(std::string(1 << 20, '\0'), 257),
+                           .headers = {{"Content-Encoding", "gzip"}}});
+  const struct {
+    const char* name;
+    std::string feed;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string errHas;
+  } cases[] = {
+      {"a gzip download that decompresses past the limit",
+       ReleaseFeed::Latest("v9.0.0", "notes", "", "/bin/bomb", core::Sha256Hex("x")),
+       {"upgrade", "--yes"},
+       "",
+       1,
+       "gzip body in the download decompresses to more than 268435456 bytes\n"},
+      {"controls in the version and the notes",
+       ReleaseFeed::Latest("v9.0.0\x1b[2J", "Fix\x1b]0;PWNED\x07\x1b[2J\u202e &#27;[31m", "", "", ""),
+       {"upgrade"},
+       "n\n",
+       0,
+       "new version v9.0.0\\x1b[2J is available, you are currently on version v3.10.0.\n"
+       "  Fix\\x1b]0;PWNED\\x07\\x1b[2J\\u202e \\x1b[31m\n"},
+  };
+  const std::string credentials = core::testing::readFile(appFile("credentials.json"));
+  const size_t sent = svc.Requests().size();
+  for (const auto& c : cases) {
+    feed.SetFeed(c.feed);
+    RunOptions o = options(c.input);
+    o.binary = program.path();
+    auto r = RunSkyherd(c.args, o);
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.name << ": " << r.err.substr(0, 300);
+    for (const char* raw : {"\x1b", "\x07", "\u202e"}) EXPECT_EQ((r.out + r.err).find(raw), std::string::npos) << c.name;
+    EXPECT_EQ(program.identity(), original) << c.name;
+    EXPECT_EQ(program.entries(), 1u) << c.name;
+    EXPECT_EQ(svc.Requests().size(), sent) << c.name;
+    EXPECT_EQ(core::testing::readFile(appFile("credentials.json")), credentials) << c.name;
   }
 }
 
