@@ -4,6 +4,7 @@
 // exit status, the message and that the stored files were neither lost nor changed.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -390,6 +391,50 @@ TEST_F(FaultE2E, HostileReleaseFeed) {
     EXPECT_EQ(svc.Requests().size(), sent) << c.name;
     EXPECT_EQ(core::testing::readFile(appFile("credentials.json")), credentials) << c.name;
   }
+}
+
+// The master password of the legacy store is asked with echo off: every way out of the question
+// ends the run at once with the terminal as it was, and the secret typed is never shown.
+TEST_F(FaultE2E, InterruptedHiddenQuestionsRestoreTheTerminal) {
+  core::testing::writeFile(appFile("credentials.json"),
+                           R"({"credentials": {"skyherd": {"id1": {"name": "old", "secure": {}}}}})");
+  core::testing::writeFile(appFile("master_password"), "not read");
+  RunOptions o = options();
+  o.env["NRVL_CLI_MASTER_PASSWORD_FILE"] = home.path() + "/missing";  // so it is asked
+  rlimit core{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+  const rlimit noCore{0, core.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);  // Ctrl-\ leaves no core file
+  const struct {
+    const char* name;
+    std::string keys;
+    int signal;  // sent after the keys
+    int status;
+  } cases[] = {
+      {"Ctrl-C", "s3cret\x03", 0, 1},
+      {"Ctrl-D", "\x04", 0, 1},
+      {"Ctrl-\\", "s3cret\x1c", 0, 128 + SIGQUIT},
+      {"kill -TERM", "s3cret", SIGTERM, 128 + SIGTERM},
+      {"kill -HUP", "s3cret", SIGHUP, 128 + SIGHUP},
+  };
+  const std::string before = stored();
+  const size_t sent = svc.Requests().size();
+  for (const auto& c : cases) {
+    TerminalSession t({"credential", "show"}, o);
+    const termios initial = t.settings();
+    ASSERT_TRUE(t.waitFor("Enter master password: ")) << c.name << ": " << t.output().substr(0, 300);
+    EXPECT_FALSE(t.settings().c_lflag & ECHO) << c.name;
+    t.type(c.keys);
+    if (c.signal) t.signal(c.signal);
+    EXPECT_EQ(t.finish(), c.status) << c.name << ": " << t.output().substr(0, 300);
+    EXPECT_EQ(t.output().find("s3cret"), std::string::npos) << c.name;
+    const termios after = t.settings();
+    EXPECT_EQ(after.c_lflag, initial.c_lflag) << c.name;  // echo on again
+    EXPECT_EQ(after.c_iflag, initial.c_iflag) << c.name;
+    EXPECT_EQ(svc.Requests().size(), sent) << c.name;
+    EXPECT_EQ(stored(), before) << c.name;
+  }
+  ::setrlimit(RLIMIT_CORE, &core);
 }
 
 // Configuration files are small regular files that say what they mean; values of any length are
