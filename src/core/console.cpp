@@ -49,20 +49,6 @@ void watch() {
   ExitFailureFunc(ExitGeneralError);
 }
 
-// Reads one line from standard input with echo switched off while it is a terminal.
-errors::Error readHidden(std::string& line) {
-  termios old{};
-  bool tty = ::tcgetattr(STDIN_FILENO, &old) == 0;
-  if (tty) {
-    termios quiet = old;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-  }
-  errors::Error err = term::ReadLine(std::cin, line);
-  if (tty) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
-  return err;
-}
-
 }  // namespace
 
 void StartInterruptWatcher() {
@@ -83,9 +69,16 @@ void StartInterruptWatcher() {
 errors::Error GetPwd(std::string_view message, std::string& out) {
   if (!BoolProp("prompt_enabled", true))
     return errors::New("prompting is disabled, use the core cli to enable prompting [nrvl cli enable-prompt]");
-  std::cout << message << ": " << std::flush;
   std::string line;
-  errors::Error err = readHidden(line);
+  errors::Error err;
+  {
+    // Echo goes off before the question shows, and every way out (the signals included) puts
+    // it back. Input that is not a terminal is read as it comes.
+    term::TerminalMode hidden;
+    (void)hidden.enter(STDIN_FILENO, term::TerminalMode::Kind::Hidden);
+    std::cout << message << ": " << std::flush;
+    err = term::ReadLine(std::cin, line);
+  }
   std::cout << "\n" << std::flush;
   out = TrimSpace(line);
   if (err.is<term::EndOfInputError>()) return errors::New("EOF");

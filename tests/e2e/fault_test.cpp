@@ -5,6 +5,7 @@
 // case checks the exit status, the message and that the stored files were neither lost nor changed.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "core/digest.hpp"
 #include "core/files.hpp"
 #include "core/testing.hpp"
-#include "support/access_key_e2e.hpp"
 #include "fake/tunnel.hpp"
+#include "support/access_key_e2e.hpp"
+#include "support/program_copy.hpp"
+#include "support/release_feed.hpp"
 #include "support/terminal_session.hpp"
 
 namespace skyherd::testing {
@@ -123,14 +127,36 @@ TEST_F(FaultE2E, HostileIdOfANewCluster) {
   }
 }
 
+// Addresses that do not answer or cannot stand in a URL: the message names the request as it was
+// built, and nothing reaches the service.
 TEST_F(FaultE2E, ServiceThatIsNotThere) {
   ASSERT_EQ(run({"credential", "import-access-key", "-n", "dead", "-k", "key", "-a", "127.0.0.1", "-o", "1"}).status,
             0);
+  const std::string port = std::to_string(svc.Port());
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string errStart;
+  } cases[] = {
+      {"dropped before the request", {"project", "show", "--credential", "dead"}, {},
+       "Get \"https://127.0.0.1:1/api/v3/projects\": "},
+      {"an @ in the address from the environment",
+       {"project", "show"},
+       {{"SKHD_ACCESS_KEY", "key"}, {"SKHD_ADDRESS", "evil@127.0.0.1"}, {"SKHD_PORT", port}},
+       "Get \"https://evil%40127.0.0.1:" + port + "/api/v3/projects\": URL using bad/illegal format"},
+  };
   const std::string before = stored();
-  auto r = run({"project", "show", "--credential", "dead"});  // dropped before the request
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("Get \"https://127.0.0.1:1/api/v3/projects\": ", 0), 0u) << r.err;
-  EXPECT_EQ(stored(), before);
+  const size_t sent = svc.Requests().size();
+  for (const auto& c : cases) {
+    RunOptions o = options();
+    o.env.insert(c.env.begin(), c.env.end());
+    auto r = RunSkyherd(c.args, o);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << c.name << ": " << r.err;
+    EXPECT_EQ(svc.Requests().size(), sent) << c.name;
+    EXPECT_EQ(stored(), before) << c.name;
+  }
 }
 
 TEST_F(FaultE2E, HostileTextsInEveryOutputMode) {
@@ -403,6 +429,25 @@ TEST_F(FaultE2E, QuestionsThatCannotBeAnsweredSendNothing) {
   }
 }
 
+// Standard output on a full device: help and the version fail like a listing does.
+TEST_F(FaultE2E, OutputThatCannotBeWritten) {
+  const std::vector<std::string> cases[] = {
+      {"--version"}, {"--help"}, {}, {"cluster"}, {"help", "cluster"}, {"config", "list"}, {"project", "show"},
+  };
+  const std::string before = stored();
+  const size_t sent = changes();
+  for (const auto& args : cases) {
+    RunOptions o = options();
+    o.outputFile = "/dev/full";
+    auto r = RunSkyherd(args, o);
+    const std::string what = args.empty() ? "(none)" : args[0];
+    EXPECT_EQ(r.status, 1) << what;
+    EXPECT_EQ(r.err, "write error on standard output\n") << what;
+    EXPECT_EQ(changes(), sent) << what;
+    EXPECT_EQ(stored(), before) << what;
+  }
+}
+
 TEST_F(FaultE2E, InterruptedQuestionsEndAtOnce) {
   serveCluster();
   const std::vector<std::string> del = {"cluster", "delete", "--id", "c1"};
@@ -450,6 +495,98 @@ TEST_F(FaultE2E, InterruptedQuestionsEndAtOnce) {
     EXPECT_EQ(changes(), sent) << c.name;
     EXPECT_EQ(stored(), before) << c.name;
   }
+}
+
+// The self-upgrade against a hostile release feed, on a copy of the program: a small gzip answer
+// that decompresses past the size limit, and terminal controls in the feed's texts. The settings
+// file takes the release cache, as every fetch of the feed does.
+TEST_F(FaultE2E, HostileReleaseFeed) {
+  ProgramCopy program;
+  const std::string original = program.identity();
+  ReleaseFeed feed;
+  feed.Serve("/bin/bomb", {.body = ReleaseFeed::Gzip(std::string(1 << 20, '\0'), 257),
+                           .headers = {{"Content-Encoding", "gzip"}}});
+  const struct {
+    const char* name;
+    std::string feed;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string errHas;
+  } cases[] = {
+      {"a gzip download that decompresses past the limit",
+       ReleaseFeed::Latest("v9.0.0", "notes", "", "/bin/bomb", core::Sha256Hex("x")),
+       {"upgrade", "--yes"},
+       "",
+       1,
+       "gzip body in the download decompresses to more than 268435456 bytes\n"},
+      {"controls in the version and the notes",
+       ReleaseFeed::Latest("v9.0.0\x1b[2J", "Fix\x1b]0;PWNED\x07\x1b[2J\u202e &#27;[31m", "", "", ""),
+       {"upgrade"},
+       "n\n",
+       0,
+       "new version v9.0.0\\x1b[2J is available, you are currently on version v3.10.0.\n"
+       "  Fix\\x1b]0;PWNED\\x07\\x1b[2J\\u202e \\x1b[31m\n"},
+  };
+  const std::string credentials = core::testing::readFile(appFile("credentials.json"));
+  const size_t sent = svc.Requests().size();
+  for (const auto& c : cases) {
+    feed.SetFeed(c.feed);
+    RunOptions o = options(c.input);
+    o.binary = program.path();
+    auto r = RunSkyherd(c.args, o);
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.name << ": " << r.err.substr(0, 300);
+    for (const char* raw : {"\x1b", "\x07", "\u202e"}) EXPECT_EQ((r.out + r.err).find(raw), std::string::npos) << c.name;
+    EXPECT_EQ(program.identity(), original) << c.name;
+    EXPECT_EQ(program.entries(), 1u) << c.name;
+    EXPECT_EQ(svc.Requests().size(), sent) << c.name;
+    EXPECT_EQ(core::testing::readFile(appFile("credentials.json")), credentials) << c.name;
+  }
+}
+
+// The master password of the legacy store is asked with echo off: every way out of the question
+// ends the run at once with the terminal as it was, and the secret typed is never shown.
+TEST_F(FaultE2E, InterruptedHiddenQuestionsRestoreTheTerminal) {
+  core::testing::writeFile(appFile("credentials.json"),
+                           R"({"credentials": {"skyherd": {"id1": {"name": "old", "secure": {}}}}})");
+  core::testing::writeFile(appFile("master_password"), "not read");
+  RunOptions o = options();
+  o.env["NRVL_CLI_MASTER_PASSWORD_FILE"] = home.path() + "/missing";  // so it is asked
+  rlimit core{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+  const rlimit noCore{0, core.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);  // Ctrl-\ leaves no core file
+  const struct {
+    const char* name;
+    std::string keys;
+    int signal;  // sent after the keys
+    int status;
+  } cases[] = {
+      {"Ctrl-C", "s3cret\x03", 0, 1},
+      {"Ctrl-D", "\x04", 0, 1},
+      {"Ctrl-\\", "s3cret\x1c", 0, 128 + SIGQUIT},
+      {"kill -TERM", "s3cret", SIGTERM, 128 + SIGTERM},
+      {"kill -HUP", "s3cret", SIGHUP, 128 + SIGHUP},
+  };
+  const std::string before = stored();
+  const size_t sent = svc.Requests().size();
+  for (const auto& c : cases) {
+    TerminalSession t({"credential", "show"}, o);
+    const termios initial = t.settings();
+    ASSERT_TRUE(t.waitFor("Enter master password: ")) << c.name << ": " << t.output().substr(0, 300);
+    EXPECT_FALSE(t.settings().c_lflag & ECHO) << c.name;
+    t.type(c.keys);
+    if (c.signal) t.signal(c.signal);
+    EXPECT_EQ(t.finish(), c.status) << c.name << ": " << t.output().substr(0, 300);
+    EXPECT_EQ(t.output().find("s3cret"), std::string::npos) << c.name;
+    const termios after = t.settings();
+    EXPECT_EQ(after.c_lflag, initial.c_lflag) << c.name;  // echo on again
+    EXPECT_EQ(after.c_iflag, initial.c_iflag) << c.name;
+    EXPECT_EQ(svc.Requests().size(), sent) << c.name;
+    EXPECT_EQ(stored(), before) << c.name;
+  }
+  ::setrlimit(RLIMIT_CORE, &core);
 }
 
 // Configuration files are small regular files that say what they mean; values of any length are

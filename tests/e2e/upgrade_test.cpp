@@ -2,35 +2,22 @@
 // release feed on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <filesystem>
-
 #include "core/digest.hpp"
 #include "core/testing.hpp"
+#include "support/program_copy.hpp"
 #include "support/release_feed.hpp"
 #include "support/run_binary.hpp"
 
 namespace skyherd::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using core::testing::readFile;
 
 const std::string kNew = "#!/bin/sh\necho upgraded\n";
 
 class UpgradeCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // A hard link where the file system allows it: the program under test is large, and the
-    // upgrade only ever renames a new file over it, never writes into it.
-    std::error_code linked;
-    fs::create_hard_link(SKYHERD_BINARY, exe, linked);
-    if (linked) fs::copy_file(SKYHERD_BINARY, exe);
-    fs::permissions(exe, fs::perms(0755));
-    original = identity(exe);
-    feed.Serve("/bin/skyherd", {.body = kNew});
-  }
+  void SetUp() override { feed.Serve("/bin/skyherd", {.body = kNew}); }
   RunResult run(const std::vector<std::string>& args, std::string input = "") {
     return RunSkyherd(
         args,
@@ -40,17 +27,10 @@ class UpgradeCommand : public ::testing::Test {
     feed.SetFeed(ReleaseFeed::Latest(version, "Fixes", "", "/bin/skyherd", sha256));
   }
 
-  TempFolder home, bin;
-  std::string exe = bin.path() + "/skyherd";
-  // The file behind the path: a replaced or rewritten program has another inode, size or time.
-  static std::string identity(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "missing";
-    return std::to_string(st.st_ino) + "/" + std::to_string(st.st_size) + "/" + std::to_string(st.st_mtim.tv_sec) +
-           "." + std::to_string(st.st_mtim.tv_nsec);
-  }
-
-  std::string original;
+  TempFolder home;
+  ProgramCopy program;
+  const std::string exe = program.path();
+  const std::string original = program.identity();
   ReleaseFeed feed;
 };
 
@@ -61,7 +41,7 @@ TEST_F(UpgradeCommand, YesDownloadsChecksAndReplacesTheProgram) {
   EXPECT_EQ(r.out, "upgrade successfully\n");
   EXPECT_EQ(r.err.rfind("new version v9.0.0 is available, you are currently on version v3.10.0.\n", 0), 0u) << r.err;
   EXPECT_EQ(readFile(exe), kNew);
-  EXPECT_EQ(std::distance(fs::directory_iterator(bin.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(program.entries(), 1u);
   std::string settings = readFile(home.path() + "/Norvale/.nrvl-cli/nrvl.json");
   EXPECT_NE(settings.find("\"release_cache\""), std::string::npos) << settings;
 
@@ -76,7 +56,7 @@ TEST_F(UpgradeCommand, TheLatestVersionChangesNothing) {
   EXPECT_EQ(r.err, "you are on the latest version. v3.10.0");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(feed.Requests("/bin/skyherd"), 0);
-  EXPECT_EQ(identity(exe), original);
+  EXPECT_EQ(program.identity(), original);
 }
 
 TEST_F(UpgradeCommand, ANoAnswerChangesNothing) {
@@ -85,7 +65,7 @@ TEST_F(UpgradeCommand, ANoAnswerChangesNothing) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Do you want to continue the upgrade?? [y/N]: ");
   EXPECT_EQ(feed.Requests("/bin/skyherd"), 0);
-  EXPECT_EQ(identity(exe), original);
+  EXPECT_EQ(program.identity(), original);
 }
 
 TEST_F(UpgradeCommand, AWrongOrMissingDigestFailsAndChangesNothing) {
@@ -97,8 +77,8 @@ TEST_F(UpgradeCommand, AWrongOrMissingDigestFailsAndChangesNothing) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(identity(exe), original);
-    EXPECT_EQ(std::distance(fs::directory_iterator(bin.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(program.identity(), original);
+    EXPECT_EQ(program.entries(), 1u);
   }
 }
 
@@ -114,7 +94,7 @@ TEST_F(UpgradeCommand, NoOfferBeforeOtherCommandsWithoutATerminal) {
   auto r = run({"cluster"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(feed.Requests("/latest.json"), 0);
-  EXPECT_EQ(identity(exe), original);
+  EXPECT_EQ(program.identity(), original);
 }
 
 // The periodic offer before an ordinary command, with standard input and output on a terminal.
@@ -149,7 +129,7 @@ TEST_F(PeriodicOffer, NoRunsTheCommandAndKeepsTheOfferAwayForADay) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("do you want to upgrade your CLI now? [y/N]: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Usage:"), std::string::npos) << r.out;
-  EXPECT_EQ(identity(exe), original);
+  EXPECT_EQ(program.identity(), original);
 
   r = runOnTerminal({"cluster"}, "");
   EXPECT_EQ(r.status, 0) << r.out;

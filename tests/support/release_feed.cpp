@@ -129,16 +129,26 @@ std::string ReleaseFeed::Latest(std::string_view version, std::string_view notes
   return out;
 }
 
-std::string ReleaseFeed::Gzip(std::string_view data) {
+std::string ReleaseFeed::Gzip(std::string_view data, std::size_t times) {
   z_stream zs{};
   deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&zs, data.size()) + 32, '\0');
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
+  std::string out;
+  char buf[64 * 1024];
+  // Compresses what is given until deflate leaves room in the buffer: all of it is taken then.
+  auto pump = [&](int flush) {
+    do {
+      zs.next_out = reinterpret_cast<Bytef*>(buf);
+      zs.avail_out = sizeof buf;
+      deflate(&zs, flush);
+      out.append(buf, sizeof buf - zs.avail_out);
+    } while (zs.avail_out == 0);
+  };
+  for (std::size_t i = 0; i < times; ++i) {
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    pump(Z_NO_FLUSH);
+  }
+  pump(Z_FINISH);
   deflateEnd(&zs);
   return out;
 }

@@ -7,6 +7,7 @@
 //   feed.Serve("/bin/skyherd", {.body = "new executable"});
 //   feed.SetFeed(testing::ReleaseFeed::Latest("v9.0.0", "notes", "", "/bin/skyherd", digest));
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,7 +46,9 @@ class ReleaseFeed {
   // another platform.
   static std::string Latest(std::string_view version, std::string_view notes, std::string_view level,
                             std::string_view url, std::string_view sha256);
-  static std::string Gzip(std::string_view data);
+  // `data` repeated `times` times, gzip-compressed a piece at a time (the whole text is never
+  // held: a small answer may decompress to gigabytes).
+  static std::string Gzip(std::string_view data, std::size_t times = 1);
 
  private:
   struct Impl;

@@ -1,5 +1,6 @@
 #include "support/run_binary.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -106,6 +107,8 @@ RunResult RunSkyherd(const std::vector<std::string>& args, const RunOptions& opt
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+  if (!options.outputFile.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, options.outputFile.c_str(), O_WRONLY, 0);
 
   pid_t pid;
   int rc = spawn(args, options, actions, pid);

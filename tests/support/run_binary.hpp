@@ -24,6 +24,8 @@ struct RunOptions {
   // everything printed, the terminal's echo included, lands in `out`.
   bool terminal = false;
   std::vector<int> closed{};  // standard descriptors the program starts with closed
+  // Standard output opened on this file (such as /dev/full) instead of collected in `out`.
+  std::string outputFile{};
 };
 
 RunResult RunSkyherd(const std::vector<std::string>& args, const RunOptions& options = {});

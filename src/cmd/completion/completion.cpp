@@ -75,9 +75,7 @@ std::unique_ptr<cli::Command> CompletionCmd(context::Context& ctx) {
     if (!script) return fmt::Errorf(messages::INVALID_SHELL_TYPE, args.front());
     // The script covers the whole tree: it registers and calls back the root's name.
     *ctx.Out << script(self.Root().Name(), true);
-    ctx.Out->flush();
-    if (!*ctx.Out) return errors::New("write error on standard output");
-    return {};
+    return cli::FlushOutput(*ctx.Out);
   };
   return cmd;
 }

@@ -6,6 +6,7 @@
 #include "pkg/config/config.hpp"
 #include "pkg/upgrade/upgrade.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::upgrade {
 
@@ -40,8 +41,8 @@ errors::Error runUpgrade(cli::Command& cmd, context::Context& ctx, const Command
     out << fmt::Sprintf("you are on the latest version. %v", deps.currentVersion.text) << std::flush;
     return {};
   }
-  out << fmt::Sprintf("new version %v is available, you are currently on version %v.\n", latest.Version.text,
-                      deps.currentVersion.text)
+  out << fmt::Sprintf("new version %v is available, you are currently on version %v.\n",
+                      fmt::Printable(latest.Version.text), deps.currentVersion.text)
       << deps.renderNotes(latest.Notes) << '\n'
       << std::flush;
   if (!cmdutil::Confirmed(ctx, out, "Do you want to continue the upgrade?", "")) return {};

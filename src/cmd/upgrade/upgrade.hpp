@@ -14,7 +14,7 @@ namespace skyherd::cmd::upgrade {
 struct CommandDeps {
   std::function<errors::Error(skyherd::upgrade::Release&)> getLatest;  // always fetches the feed
   std::function<errors::Error()> upgradeFunc;                          // upgrades and ends the process
-  std::function<std::string(const std::string&)> renderNotes;
+  std::function<std::string(const std::string&)> renderNotes;  // gives text safe for a terminal
   skyherd::upgrade::Version currentVersion;
 };
 

@@ -65,6 +65,14 @@ TEST_F(UpgradeCmdTest, NewerReleaseShowsNotesAndUpgradesOnYes) {
   EXPECT_EQ(upgrades, 1);
 }
 
+TEST_F(UpgradeCmdTest, TheFeedsVersionIsShownPrintable) {
+  latest.Version.text = "v3.11.0\x1b]0;PWNED\x07\u202e";
+  ASSERT_FALSE(run({}, "n\n"));
+  EXPECT_EQ(err.str(),
+            "new version v3.11.0\\x1b]0;PWNED\\x07\\u202e is available, you are currently on version v3.10.0.\n"
+            "<notes>\n");
+}
+
 TEST_F(UpgradeCmdTest, TheQuestionDecides) {
   ASSERT_FALSE(run({}, "n\n"));
   EXPECT_EQ(out.str(), "Do you want to continue the upgrade?? [y/N]: ");

@@ -6,25 +6,12 @@
 #include "pkg/auth/expiry.hpp"
 #include "pkg/build/build.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/http/url.hpp"
 
 namespace skyherd::apiclient {
 namespace {
 
 using credential::Credential;
-
-// Escapes the bytes that may not stand in the host part of a URL.
-std::string escapeHost(std::string_view host) {
-  static constexpr std::string_view kKept = "-._~!$&'()*+,;=:[]";
-  std::string out;
-  for (unsigned char c : host) {
-    if (std::isalnum(c) || kKept.find(static_cast<char>(c)) != std::string_view::npos) {
-      out += static_cast<char>(c);
-    } else {
-      out += fmt::Sprintf("%%%02X", static_cast<int>(c));
-    }
-  }
-  return out;
-}
 
 // The environment variable's value; unset and empty alike give empty text.
 std::string env(const core::EnvLookup& lookup, std::string_view name) { return lookup(std::string(name).c_str()); }
@@ -71,7 +58,7 @@ std::shared_ptr<apiv3::APIClient> Factory::NewAPIV3Client(const Credential& give
 
 void Factory::configure(apiv3::Configuration& cfg, const Credential& cred) const {
   cfg.HTTPClient = HTTPClient();
-  cfg.BasePath = fmt::Sprintf("https://%s:%s%s", escapeHost(cred.Address), escapeHost(cred.Port), cfg.BasePath);
+  cfg.BasePath = fmt::Sprintf("https://%s:%s%s", http::EscapeHost(cred.Address), http::EscapeHost(cred.Port), cfg.BasePath);
   cfg.UserAgent = fmt::Sprintf("Skyherd CLI %v", build::Version());
   cfg.DefaultHeader.clear();
   cfg.AddDefaultHeader("x-skhd-version", "true");

@@ -136,9 +136,7 @@ OptionFunc WithSettingsStore(config::StoreAccess store) {
 errors::Error Context::Print(const View& view) {
   if (auto err = render(view, outputCtrl_.output, outputCtrl_.renderers, *outputCtrl_.out)) return err;
   *outputCtrl_.out << '\n';
-  outputCtrl_.out->flush();
-  if (!*outputCtrl_.out) return errors::New("write error on standard output");
-  return {};
+  return cli::FlushOutput(*outputCtrl_.out);
 }
 
 bool Context::Confirm(std::string_view message) {

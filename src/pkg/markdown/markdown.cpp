@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fmt/printable.hpp"
+
 namespace skyherd::markdown {
 namespace {
 
@@ -188,9 +190,12 @@ class Renderer {
   bool separate_ = false;  // the next block is set apart by a blank line
 };
 
+// Every text of the document reaches the output through here, made printable: the styles' own
+// sequences are the only controls written.
 std::string Renderer::styled(std::string_view text, std::string_view style) const {
-  if (!opts_.colour || style.empty()) return std::string(text);
-  return "\x1b[" + std::string(style) + "m" + std::string(text) + "\x1b[0m";
+  std::string shown = fmt::Printable(text);
+  if (!opts_.colour || style.empty()) return shown;
+  return "\x1b[" + std::string(style) + "m" + shown + "\x1b[0m";
 }
 
 void Renderer::append(std::string_view text) {
@@ -297,7 +302,7 @@ void Renderer::flushVerbatim(bool code) {
   while (pos <= text.size()) {
     size_t end = std::min(text.find('\n', pos), text.size());
     std::string_view line(text.data() + pos, end - pos);
-    out_ += prefix(first).text + (code ? "  " + styled(line, kCodeBlock) : std::string(line)) + '\n';
+    out_ += prefix(first).text + (code ? "  " + styled(line, kCodeBlock) : styled(line, {})) + '\n';
     first = false;
     pos = end + 1;
   }

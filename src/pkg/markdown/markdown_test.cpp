@@ -77,6 +77,24 @@ TEST(Render, WidthCountsCharactersNotBytesOrEscapes) {
   EXPECT_EQ(out, "  \x1b[1méé\xC3\xA9\x1b[0m ééé\n");
 }
 
+// Text from the document never steers the terminal, entities included: only the styles' own
+// sequences are written raw.
+TEST(Render, ControlsInTheTextAreShownEscaped) {
+  const struct {
+    const char* markdown;
+    const char* text;
+  } cases[] = {
+      {"Fix\x1b]0;PWNED\x07\x1b[2J\u202e", "  Fix\\x1b]0;PWNED\\x07\\x1b[2J\\u202e\n"},
+      {"a &#27;[31m &#x9b; b", "  a \\x1b[31m \\u009b b\n"},
+      {"```\n\x1b[2J\x07\n```", "    \\x1b[2J\\x07\n"},
+      {"<div>\x1b[2J</div>", "  <div>\\x1b[2J</div>\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plain(c.markdown), c.text) << c.text;
+  std::string out;
+  ASSERT_FALSE(RenderWith("**\x1b[2J**", Options{true}, out));
+  EXPECT_EQ(out, "  \x1b[1m\\x1b[2J\x1b[0m\n");
+}
+
 class ColourEnv : public ::testing::Test {
  protected:
   void TearDown() override {

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <limits>
 #include <iostream>
 
 #include "platform/fmt/fmt.hpp"
@@ -30,27 +31,6 @@ errors::Error checkOnFeedHost(std::string_view url, std::string_view what) {
   if (target.host != feed.host)
     return fmt::Errorf("refusing %s from %s: it is not on the release feed's host %s", what, fmt::Printable(url),
                        feed.host);
-  return {};
-}
-
-errors::Error gunzip(std::string_view in, std::string& out) {
-  z_stream zs{};
-  if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return errors::New("cannot start gzip decoding");
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  zs.avail_in = static_cast<uInt>(in.size());
-  std::string result;
-  char buf[64 * 1024];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    zs.next_out = reinterpret_cast<Bytef*>(buf);
-    zs.avail_out = sizeof buf;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    result.append(buf, sizeof buf - zs.avail_out);
-    if (rc == Z_BUF_ERROR && zs.avail_in > 0) rc = Z_OK;  // output room was the limit
-  }
-  inflateEnd(&zs);
-  if (rc != Z_STREAM_END) return errors::New("invalid gzip body in the download");
-  out = std::move(result);
   return {};
 }
 
@@ -97,6 +77,33 @@ errors::Error LoadLatestRelease(std::chrono::milliseconds limit, Release& out) {
   return NewReleaseFrom(resp.body, base, out);
 }
 
+errors::Error Gunzip(std::string_view in, std::size_t limit, std::string& out) {
+  if (in.size() > std::numeric_limits<uInt>::max()) return errors::New("invalid gzip body in the download");
+  z_stream zs{};
+  if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return errors::New("cannot start gzip decoding");
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  zs.avail_in = static_cast<uInt>(in.size());
+  std::string result;
+  char buf[64 * 1024];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    zs.next_out = reinterpret_cast<Bytef*>(buf);
+    zs.avail_out = sizeof buf;
+    rc = inflate(&zs, Z_NO_FLUSH);
+    const std::size_t produced = sizeof buf - zs.avail_out;
+    if (produced > limit - result.size()) {
+      inflateEnd(&zs);
+      return fmt::Errorf("gzip body in the download decompresses to more than %d bytes", limit);
+    }
+    result.append(buf, produced);
+    if (rc == Z_BUF_ERROR && zs.avail_in > 0) rc = Z_OK;  // output room was the limit
+  }
+  inflateEnd(&zs);
+  if (rc != Z_STREAM_END) return errors::New("invalid gzip body in the download");
+  out = std::move(result);
+  return {};
+}
+
 errors::Error DownloadBinary(const Release& release, std::string& out) {
   http::Request req{.url = release.DownloadLink};
   req.headers.Add("Accept-Encoding", "gzip");
@@ -112,7 +119,7 @@ errors::Error DownloadBinary(const Release& release, std::string& out) {
   if (err) return err;
   if (resp.status != 200 && resp.status != 206)
     return fmt::Errorf("Non 2XX response when downloading update: %s", resp.Status());
-  if (resp.headers.Get("Content-Encoding") == "gzip") return gunzip(resp.body, out);
+  if (resp.headers.Get("Content-Encoding") == "gzip") return Gunzip(resp.body, MaxExecutableBytes, out);
   out = std::move(resp.body);
   return {};
 }

@@ -78,6 +78,30 @@ TEST(Download, PlainAndGzipBodies) {
   EXPECT_EQ(out, "part");
 }
 
+// Decompressing stops at the limit, however small the compressed body.
+TEST(Download, GzipIsDecompressedWithinTheLimit) {
+  const std::string body(100000, 'x');
+  const std::string zeros(1 << 20, '\0');
+  const struct {
+    std::string gzip;
+    std::size_t limit;
+    std::string error;  // empty: decompressed whole
+  } cases[] = {
+      {ReleaseFeed::Gzip(body), body.size(), ""},
+      {ReleaseFeed::Gzip(body), body.size() - 1, "gzip body in the download decompresses to more than 99999 bytes"},
+      {ReleaseFeed::Gzip(body), 0, "gzip body in the download decompresses to more than 0 bytes"},
+      {ReleaseFeed::Gzip(zeros, 64), zeros.size(),
+       "gzip body in the download decompresses to more than 1048576 bytes"},
+      {ReleaseFeed::Gzip(body).substr(0, 50), body.size(), "invalid gzip body in the download"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "unchanged";
+    auto err = Gunzip(c.gzip, c.limit, out);
+    EXPECT_EQ(err.message(), c.error) << c.limit;
+    EXPECT_EQ(out, c.error.empty() ? body : "unchanged") << c.limit;
+  }
+}
+
 TEST(Download, Failures) {
   ReleaseFeed feed;
   feed.Serve("/bin/bad-gzip", {.body = "not gzip", .headers = {{"Content-Encoding", "gzip"}}});

@@ -13,6 +13,7 @@
 #include "pkg/upgrade/fetch.hpp"
 #include "pkg/upgrade/replace.hpp"
 #include "platform/fmt/fmt.hpp"
+#include "platform/fmt/printable.hpp"
 
 namespace skyherd::upgrade {
 namespace {
@@ -64,7 +65,7 @@ void fillDefaults(Upgrade::Hooks& h) {
 
 std::string RenderNotes(const std::string& notes) {
   std::string out;
-  return markdown::Render(notes, out) ? notes : out;
+  return markdown::Render(notes, out) ? fmt::Printable(notes, fmt::LineFeeds::Keep) : out;
 }
 
 std::string PromptMessage(const Release& r) {

@@ -84,7 +84,8 @@ class Upgrade {
   Hooks hooks_;
 };
 
-// Release notes rendered for the terminal, or as they are when they cannot be rendered.
+// Release notes rendered for the terminal, or as they are when they cannot be rendered; either
+// way the feed's text is made printable (fmt::Printable), line feeds kept.
 std::string RenderNotes(const std::string& notes);
 
 // The offer text: the level in upper case, the rendered notes, the question.

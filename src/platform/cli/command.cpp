@@ -321,7 +321,7 @@ errors::Error Command::execute(const std::vector<std::string>& args) {
   if (flags_.GetBool("help").value_or(false)) return errors::Make<HelpRequested>();
   if (!Version.empty() && flags_.GetBool("version").value_or(false)) {
     OutOrStdout() << Version;
-    return {};
+    return FlushOutput(OutOrStdout());
   }
   if (!Runnable()) return errors::Make<HelpRequested>();
   const auto& positional = flags_.Args();
@@ -346,6 +346,12 @@ errors::Error Command::runHooks(const cli::Args& args) {
     return {};
   }
   if (const RunFuncE* run = defaultRunE()) return (*run)(*this, args);
+  return {};
+}
+
+errors::Error FlushOutput(std::ostream& out) {
+  out.flush();
+  if (!out) return errors::New("write error on standard output");
   return {};
 }
 

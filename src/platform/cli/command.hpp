@@ -108,7 +108,8 @@ class Command {
   // Texts.
   std::string HelpString();
   std::string UsageString();
-  errors::Error Help();  // the nearest help function up the tree, else HelpString() to OutOrStdout()
+  // The nearest help function up the tree, else HelpString() to OutOrStdout(); then FlushOutput.
+  errors::Error Help();
   // Replaces how Help() writes the help of this command and of every command below it.
   void SetHelpFunc(std::function<void(Command&)> fn) { helpFunc_ = std::move(fn); }
   // "\n\nDid you mean this?\n\t<name>\n..." or "" (uses SuggestionsMinimumDistance, default 2).
@@ -195,6 +196,10 @@ std::string BashCompletion(std::string_view program, bool withDescriptions);
 std::string ZshCompletion(std::string_view program, bool withDescriptions);
 std::string FishCompletion(std::string_view program, bool withDescriptions);
 std::string PowerShellCompletion(std::string_view program, bool withDescriptions);
+
+// Flushes what was written to a command's output; a write that failed on it (a full disk, a
+// closed pipe) is the error "write error on standard output".
+errors::Error FlushOutput(std::ostream& out);
 
 // Whether a parse error is the help request (-h/--help where no such flag is defined).
 inline bool IsHelpRequest(const errors::Error& err) { return err.is<HelpRequested>() != nullptr; }

@@ -145,6 +145,17 @@ TEST(CommandTest, HelpAndVersionGoToOutput) {
   EXPECT_EQ(v.trace, "");
 }
 
+TEST(CommandTest, HelpAndVersionReportAFailedWrite) {
+  const std::vector<std::string> cases[] = {
+      {"--version"}, {"--help"}, {"cluster", "show", "-h"}, {"help", "cluster"}, {"cluster", "nothing"},
+  };
+  for (const auto& args : cases) {
+    Tree t;
+    t.out.setstate(std::ios::badbit);
+    EXPECT_EQ(t.run(args).err.message(), "write error on standard output") << args[0];
+  }
+}
+
 TEST(CommandTest, HelpCommand) {
   Tree t;
   ASSERT_FALSE(t.run({"help", "cluster", "show"}).err);

@@ -80,13 +80,13 @@ std::string Command::HelpString() {
 }
 
 errors::Error Command::Help() {
-  for (Command* c = this; c; c = c->parent_)
-    if (c->helpFunc_) {
-      c->helpFunc_(*this);
-      return {};
-    }
-  OutOrStdout() << HelpString();
-  return {};
+  Command* c = this;
+  while (c && !c->helpFunc_) c = c->parent_;
+  if (c)
+    c->helpFunc_(*this);
+  else
+    OutOrStdout() << HelpString();
+  return FlushOutput(OutOrStdout());
 }
 
 void Command::InitDefaultHelpCmd() {

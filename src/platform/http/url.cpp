@@ -81,6 +81,13 @@ errors::Error ResolveReference(std::string_view base, std::string_view ref, std:
 
 bool SameOrigin(const URL& a, const URL& b) { return a.scheme == b.scheme && a.host == b.host && a.port == b.port; }
 
+std::string EscapeHost(std::string_view s) {
+  static constexpr std::string_view kKept = "!$&'()*+,;=:[]";
+  return escape(
+      s, [](unsigned char c) { return isUnreserved(c) || kKept.find(static_cast<char>(c)) != std::string_view::npos; },
+      false);
+}
+
 std::string EscapeSegment(std::string_view s) {
   return escape(
       s,

@@ -1,6 +1,6 @@
 #pragma once
-// URL handling: parsing, resolving a reference against a base, and percent-escaping of path
-// segments and query components.
+// URL handling: parsing, resolving a reference against a base, and percent-escaping of hosts,
+// path segments and query components.
 #include <string>
 #include <string_view>
 
@@ -19,6 +19,10 @@ errors::Error ParseURL(std::string_view text, URL& out);
 errors::Error ResolveReference(std::string_view base, std::string_view ref, std::string& out);
 bool SameOrigin(const URL& a, const URL& b);
 
+// Escapes a host or a port for the authority of a URL: letters, digits and - . _ ~ ! $ & ' ( ) * +
+// , ; = : [ ] stay, every other byte becomes %XX (upper-case hex), so "@", "/" and "#" never end
+// the host.
+std::string EscapeHost(std::string_view s);
 // Escapes a value as one path segment: letters, digits and - . _ ~ $ & + = : @ stay, every
 // other byte becomes %XX (upper-case hex), so "/" and "?" never leave the segment.
 std::string EscapeSegment(std::string_view s);

@@ -7,21 +7,24 @@
 namespace skyherd::http {
 namespace {
 
-TEST(Escape, SegmentAndQueryComponent) {
+TEST(Escape, HostSegmentAndQueryComponent) {
   struct Case {
-    std::string in, segment, query;
+    std::string in, host, segment, query;
   };
   const Case cases[] = {
-      {"abc-._~XYZ09", "abc-._~XYZ09", "abc-._~XYZ09"},
-      {"a/b?c", "a%2Fb%3Fc", "a%2Fb%3Fc"},
-      {"hsky:aws", "hsky:aws", "hsky%3Aaws"},
-      {"$&+=@", "$&+=@", "%24%26%2B%3D%40"},
-      {"a b", "a%20b", "a%20b"},
-      {"#%;,{}", "%23%25%3B%2C%7B%7D", "%23%25%3B%2C%7B%7D"},
-      {"\xc3\xa9", "%C3%A9", "%C3%A9"},
-      {"", "", ""},
+      {"abc-._~XYZ09", "abc-._~XYZ09", "abc-._~XYZ09", "abc-._~XYZ09"},
+      {"a/b?c", "a%2Fb%3Fc", "a%2Fb%3Fc", "a%2Fb%3Fc"},
+      {"hsky:aws", "hsky:aws", "hsky:aws", "hsky%3Aaws"},
+      {"$&+=@", "$&+=%40", "$&+=@", "%24%26%2B%3D%40"},
+      {"evil@127.0.0.1", "evil%40127.0.0.1", "evil@127.0.0.1", "evil%40127.0.0.1"},
+      {"[::1]!'()*", "[::1]!'()*", "%5B::1%5D%21%27%28%29%2A", "%5B%3A%3A1%5D%21%27%28%29%2A"},
+      {"a b", "a%20b", "a%20b", "a%20b"},
+      {"#%;,{}", "%23%25;,%7B%7D", "%23%25%3B%2C%7B%7D", "%23%25%3B%2C%7B%7D"},
+      {"\xc3\xa9", "%C3%A9", "%C3%A9", "%C3%A9"},
+      {"", "", "", ""},
   };
   for (const auto& c : cases) {
+    EXPECT_EQ(EscapeHost(c.in), c.host) << c.in;
     EXPECT_EQ(EscapeSegment(c.in), c.segment) << c.in;
     EXPECT_EQ(EscapeQueryComponent(c.in), c.query) << c.in;
   }

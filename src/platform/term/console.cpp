@@ -48,7 +48,7 @@ errors::Error ReadLine(std::istream& in, std::string& line) {
 
 namespace {
 
-// State read by the signal handler: written before the handlers are installed.
+// State read by the signal handler: written before the handlers are installed (TerminalMode).
 int g_rawFd = -1;
 struct termios g_saved;
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -75,24 +75,35 @@ void restoreAndForward(int sig) {
 
 }  // namespace
 
-errors::Error RawMode::enter(int fd) {
+errors::Error TerminalMode::enter(int fd, Kind kind) {
   struct termios saved;
   if (tcgetattr(fd, &saved) != 0) return errors::New(std::string("terminal: ") + std::strerror(errno));
-  struct termios raw = saved;
-  raw.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
+  struct termios changed = saved;
+  if (kind == Kind::Raw) {
+    changed.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    changed.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    changed.c_cflag |= CS8;
+    changed.c_cc[VMIN] = 1;
+    changed.c_cc[VTIME] = 0;
+  } else {
+    changed.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  }
+  when_ = kind == Kind::Hidden ? TCSAFLUSH : TCSANOW;
 
   g_rawFd = fd;
   g_saved = saved;
-  struct sigaction sa {};
-  sa.sa_handler = restoreAndForward;
-  sigemptyset(&sa.sa_mask);
-  for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &sa, &g_previous[i]);
+  for (size_t i = 0; i < std::size(kSignals); ++i) {
+    // A read the signal interrupts is resumed when the handler before would have it resumed:
+    // the interrupt watcher's signal ends the run from its own task.
+    sigaction(kSignals[i], nullptr, &g_previous[i]);
+    struct sigaction sa {};
+    sa.sa_handler = restoreAndForward;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = g_previous[i].sa_flags & SA_RESTART;
+    sigaction(kSignals[i], &sa, nullptr);
+  }
   active_ = true;
-  if (tcsetattr(fd, TCSANOW, &raw) != 0) {
+  if (tcsetattr(fd, when_, &changed) != 0) {
     int e = errno;
     restore();
     return errors::New(std::string("terminal: ") + std::strerror(e));
@@ -100,11 +111,11 @@ errors::Error RawMode::enter(int fd) {
   return {};
 }
 
-RawMode::~RawMode() { restore(); }
+TerminalMode::~TerminalMode() { restore(); }
 
-void RawMode::restore() {
+void TerminalMode::restore() {
   if (!active_) return;
-  tcsetattr(g_rawFd, TCSANOW, &g_saved);
+  tcsetattr(g_rawFd, when_, &g_saved);
   for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
   active_ = false;
 }

@@ -33,23 +33,30 @@ class EndOfInputError : public errors::ErrorBase {
   std::string message() const override { return "end of input"; }
 };
 
-// Puts the terminal on `fd` into raw mode (no echo, no line editing, no signal keys) for the
-// lifetime of the object and restores the saved settings afterwards. While active, a fatal
-// signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) restores the settings first, then goes to the
-// handler set before (the interrupt watcher), else takes its ordinary course. One at a time.
-class RawMode {
+// Changes the settings of the terminal on `fd` for the lifetime of the object and restores the
+// saved ones afterwards. While active, a fatal signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) restores
+// the settings first, then goes to the handler set before (the interrupt watcher), else takes its
+// ordinary course. One at a time.
+class TerminalMode {
  public:
-  RawMode() = default;
-  RawMode(const RawMode&) = delete;
-  RawMode& operator=(const RawMode&) = delete;
-  ~RawMode();
+  enum class Kind {
+    Raw,     // the key widgets: no echo, no line editing, no signal keys, keys one by one
+    Hidden,  // a secret read as a line: no echo; line editing and the signal keys as ever
+  };
 
-  // Enters raw mode; a descriptor that is not a terminal gives an error.
-  errors::Error enter(int fd);
+  TerminalMode() = default;
+  TerminalMode(const TerminalMode&) = delete;
+  TerminalMode& operator=(const TerminalMode&) = delete;
+  ~TerminalMode();
+
+  // Enters the mode; a descriptor that is not a terminal gives an error. Hidden input discards
+  // what was typed before it, and again when it ends.
+  errors::Error enter(int fd, Kind kind);
 
  private:
   void restore();
   bool active_ = false;
+  int when_ = 0;  // how the saved settings are put back (tcsetattr's action)
 };
 
 }  // namespace skyherd::term

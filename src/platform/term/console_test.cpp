@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -90,16 +91,27 @@ TEST_F(PseudoTerminal, RawModeIsRestoredAfterAnswerAndInterrupt) {
   EXPECT_TRUE(sameAsBefore());
 }
 
-TEST_F(PseudoTerminal, RawModeSettings) {
-  {
-    RawMode raw;
-    ASSERT_FALSE(raw.enter(slave_));
-    termios now;
-    tcgetattr(slave_, &now);
-    EXPECT_FALSE(now.c_lflag & (ICANON | ECHO | ISIG));
-    EXPECT_EQ(now.c_cc[VMIN], 1);
+using Kind = TerminalMode::Kind;
+
+TEST_F(PseudoTerminal, TerminalModeSettings) {
+  const struct {
+    Kind kind;
+    tcflag_t off, on;  // local modes
+  } cases[] = {
+      {Kind::Raw, ICANON | ECHO | ISIG, 0},
+      {Kind::Hidden, ECHO, ICANON | ISIG},
+  };
+  for (const auto& c : cases) {
+    {
+      TerminalMode mode;
+      ASSERT_FALSE(mode.enter(slave_, c.kind));
+      termios now;
+      tcgetattr(slave_, &now);
+      EXPECT_EQ(now.c_lflag & (c.off | c.on), c.on);
+      EXPECT_EQ(now.c_cc[VMIN], 1);
+    }
+    EXPECT_TRUE(sameAsBefore());
   }
-  EXPECT_TRUE(sameAsBefore());
 }
 
 extern "C" void exitSeven(int) { _exit(7); }
@@ -108,18 +120,24 @@ TEST_F(PseudoTerminal, FatalSignalRestoresBeforeEndingTheProcess) {
   // Without a handler of its own the signal ends the process; with one (the interrupt watcher)
   // that handler ends it.
   const struct {
+    Kind kind;
     int sig;
     bool handled;
-  } cases[] = {{SIGTERM, false}, {SIGINT, true}};
+  } cases[] = {
+      {Kind::Raw, SIGTERM, false},   {Kind::Raw, SIGINT, true},     {Kind::Hidden, SIGQUIT, false},
+      {Kind::Hidden, SIGHUP, false}, {Kind::Hidden, SIGTERM, false}, {Kind::Hidden, SIGINT, true},
+  };
   for (const auto& c : cases) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
       if (c.handled) signal(c.sig, exitSeven);
-      RawMode raw;
-      if (raw.enter(slave_)) _exit(3);
+      TerminalMode mode;
+      if (mode.enter(slave_, c.kind)) _exit(3);
       char byte = 1;
       (void)!write(ready[1], &byte, 1);
       for (;;) pause();
@@ -140,11 +158,13 @@ TEST_F(PseudoTerminal, FatalSignalRestoresBeforeEndingTheProcess) {
   }
 }
 
-TEST(RawMode, RefusesWhatIsNotATerminal) {
+TEST(TerminalMode, RefusesWhatIsNotATerminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  RawMode raw;
-  EXPECT_TRUE(raw.enter(fds[0]));
+  for (Kind kind : {Kind::Raw, Kind::Hidden}) {
+    TerminalMode mode;
+    EXPECT_TRUE(mode.enter(fds[0], kind));
+  }
   close(fds[0]);
   close(fds[1]);
 }

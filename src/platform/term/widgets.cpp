@@ -41,7 +41,9 @@ std::string trim(std::string_view s) {
 }
 
 // Enters raw mode when the console names a descriptor.
-errors::Error startKeys(const Console& c, RawMode& raw) { return c.fd >= 0 ? raw.enter(c.fd) : errors::Error{}; }
+errors::Error startKeys(const Console& c, TerminalMode& raw) {
+  return c.fd >= 0 ? raw.enter(c.fd, TerminalMode::Kind::Raw) : errors::Error{};
+}
 
 // An error for the keys that end a prompt without an answer.
 errors::Error abortError(KeyKind k) {
@@ -191,7 +193,7 @@ class LineEditor {
 bool overLimit(size_t bytes, const Key& k) { return k.kind == KeyKind::Rune && bytes + k.text.size() > MaxAnswerBytes; }
 
 errors::Error readTextKeys(const Console& c, const TextInput& input, std::string& answer) {
-  RawMode raw;
+  TerminalMode raw;
   if (auto e = startKeys(c, raw)) return e;
   const std::string prefix = textPrefix(c, input);
   for (;;) {
@@ -343,7 +345,7 @@ errors::Error endsChoice(const Key& k, const ChoiceView& view) {
 }
 
 errors::Error selectOneKeys(const Console& c, const Choice& input, size_t& chosen) {
-  RawMode raw;
+  TerminalMode raw;
   if (auto e = startKeys(c, raw)) return e;
   const std::string header = questionMark(c) + input.label + " ";
   ChoiceView view(input);
@@ -365,7 +367,7 @@ errors::Error selectOneKeys(const Console& c, const Choice& input, size_t& chose
 }
 
 errors::Error selectManyKeys(const Console& c, const Choice& input, std::vector<size_t>& chosen) {
-  RawMode raw;
+  TerminalMode raw;
   if (auto e = startKeys(c, raw)) return e;
   const std::string header = questionMark(c) + input.label + " ";
   ChoiceView view(input);
