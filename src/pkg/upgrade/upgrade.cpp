@@ -61,16 +61,20 @@ void fillDefaults(Upgrade::Hooks& h) {
     };
 }
 
-}  // namespace
-
-std::string RenderNotes(const std::string& notes) {
+std::string renderNotes(const std::string& notes, const markdown::Options& opts) {
   std::string out;
-  return markdown::Render(notes, out) ? fmt::Printable(notes, fmt::LineFeeds::Keep) : out;
+  return markdown::RenderWith(notes, opts, out) ? fmt::Printable(notes, fmt::LineFeeds::Keep) : out;
 }
 
+}  // namespace
+
+std::string RenderNotes(const std::string& notes) { return renderNotes(notes, {.colour = markdown::ColourAllowed()}); }
+
 std::string PromptMessage(const Release& r) {
-  return fmt::Sprintf("New version containing %v changes detected:\n", upper(r.Level)) + RenderNotes(r.Notes) + "\n" +
-         "do you want to upgrade your CLI now";
+  // The question escapes every control character of its text, styles included: the notes are
+  // rendered without them.
+  return fmt::Sprintf("New version containing %v changes detected:\n", upper(r.Level)) +
+         renderNotes(r.Notes, {.colour = false}) + "\n" + "do you want to upgrade your CLI now";
 }
 
 Upgrade::Upgrade(Version current, std::shared_ptr<Storage> storage, Hooks hooks)

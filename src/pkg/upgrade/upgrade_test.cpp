@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <map>
+#include <optional>
 #include "core/digest.hpp"
 #include "core/testing.hpp"
 
@@ -117,11 +119,19 @@ class UpgradeTest : public ::testing::Test {
 
 TEST_F(UpgradeTest, FirstOfferFetchesCachesAsksAndKeepsTheNextAwayForADay) {
   offer("v3.11.0", "minor");
+  // On a colour terminal too the question's notes carry no styles, which it would show escaped.
+  const char* term = getenv("TERM");
+  const std::optional<std::string> savedTerm = term ? std::optional<std::string>(term) : std::nullopt;
+  setenv("TERM", "xterm-256color", 1);
   std::string asked = promptOnce(false);
+  if (savedTerm)
+    setenv("TERM", savedTerm->c_str(), 1);
+  else
+    unsetenv("TERM");
   EXPECT_EQ(
       asked, "New version containing MINOR changes detected:\n" + [] {
         std::string notes;
-        EXPECT_FALSE(markdown::Render("* fixed **things**", notes));
+        EXPECT_FALSE(markdown::RenderWith("* fixed **things**", {.colour = false}, notes));
         return notes;
       }() + "\ndo you want to upgrade your CLI now");
   EXPECT_EQ(feed.Requests("/latest.json"), 1);
