@@ -61,8 +61,6 @@ std::span<const validation::FieldRules> RulesOf(const GcpPassport*) { return kGc
 
 namespace {
 
-const auto& fc = FlagConsts;
-
 // How long the registration request may take.
 constexpr std::chrono::seconds kRegisterDeadline{240};
 

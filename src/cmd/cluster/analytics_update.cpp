@@ -12,13 +12,13 @@
 namespace skyherd::cmd::cluster {
 namespace {
 
-const std::array<UpdateBuilder, 9> kBuilders{
+const std::array<UpdateBuilder, 9> kAnalyticsBuilders{
     updateClusterName,           updatePassword,          updateInstanceType,
     updatePrivateNetworking,     updateAllowIpRangeMap,   updateCspSubscriptionID,
     updateBackupRetentionPeriod, updateMaintenanceWindow, updateTags,
 };
 
-constexpr std::array<std::string_view, 5> kExamples{
+constexpr std::array<std::string_view, 5> kAnalyticsExamples{
     "update --id <pgID> --new-name some_updated_name --networking public",
     "update --name existing_name --provider azure --region francecentral --new-name some_updated_name",
     "update --name existing_name --provider azure --region francecentral --new-name some_updated_name "
@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 5> kExamples{
 using enum UpdateFlag;
 
 // The flags, in help order.
-constexpr UpdateFlag kFlags[] = {
+constexpr UpdateFlag kAnalyticsFlags[] = {
     ID,
     Provider,
     Region,
@@ -58,15 +58,15 @@ std::unique_ptr<cli::Command> UpdateAnalyticalClusterCmd(context::Context& ctx) 
                             .Long = "Update the setting of a Skyherd analytics cluster. Not all the properties \n"
                                     "are updatable, check the flags to see the updatable properties.",
                             .Example = common::ExampleLines(definitions::SubCommandAnalyticalCluster,
-                                                            {kExamples.begin(), kExamples.end()}),
-                            .Flags = kFlags,
+                                                            {kAnalyticsExamples.begin(), kAnalyticsExamples.end()}),
+                            .Flags = kAnalyticsFlags,
                             .PreRun =
                                 {
                                     common::CheckGetClusterFlag(ctx),
                                     common::CheckMaintenanceWindowFlags,
                                 },
                             .ClusterTypes = {"analytical"},
-                            .Builders = kBuilders});
+                            .Builders = kAnalyticsBuilders});
 }
 
 }  // namespace skyherd::cmd::cluster
