@@ -11,6 +11,9 @@ namespace skyherd::apiv3 {
 namespace {
 
 // ---- Small models that follow the Encode/Decode contract -------------------------------------
+// In a namespace of their own: the client finds their functions by their argument types, and
+// they hide no Encode, Decode or ToValue of this namespace from code compiled with this file.
+namespace client_models {
 
 struct Probe {
   std::string Name;
@@ -67,6 +70,11 @@ errors::Error Decode(std::string_view text, Fault& m) { return decodeStrings(tex
 value::Value ToValue(const Fault& m) {
   return value::Record{"Fault", {{"Message", "message", std::nullopt, false, m.Message}}};
 }
+
+}  // namespace client_models
+
+using client_models::Fault;
+using client_models::Probe;
 
 const ErrorModel kFaults[] = {{400, DecodeErrorModel<Fault>}, {404, DecodeErrorModel<Fault>}};
 

@@ -7,9 +7,9 @@ namespace skyherd::apiv3::optable {
 namespace {
 
 constexpr std::string_view kRoleAnswer = R"({"data":{"roleId":"decoded","roleName":"owner"}})";
-constexpr std::string_view kRolesAnswer = R"({"data":[{"roleId":"decoded"}]})";
-constexpr std::string_view kUsersAnswer = R"({"data":[{"userId":"decoded"}]})";
-constexpr std::string_view kUserAnswer = R"({"data":{"userId":"decoded"}})";
+constexpr std::string_view kRoleListAnswer = R"({"data":[{"roleId":"decoded"}]})";
+constexpr std::string_view kRoleUsersAnswer = R"({"data":[{"userId":"decoded"}]})";
+constexpr std::string_view kRoleUserAnswer = R"({"data":{"userId":"decoded"}})";
 constexpr std::string_view kPermissionsAnswer = R"({"data":["decoded","read"]})";
 
 }  // namespace
@@ -31,13 +31,13 @@ INSTANTIATE_OPERATIONS(
       }),
       .method = "GET",
       .target = "/roles?q=own",
-      .answer = std::string(kRolesAnswer),
+      .answer = std::string(kRoleListAnswer),
       .scope = Scope::None},
      {.name = "GetOrganizationRolesWithoutOptions",
       .call = Op([](auto& c, auto& ctx) { return c.RolesApi->GetOrganizationRoles(ctx, nullptr); }),
       .method = "GET",
       .target = "/roles",
-      .answer = std::string(kRolesAnswer),
+      .answer = std::string(kRoleListAnswer),
       .scope = Scope::None},
      {.name = "GetRole",
       .call = Op([](auto& c, auto& ctx) { return c.RolesApi->GetRole(ctx, "r?1"); }),
@@ -51,7 +51,7 @@ INSTANTIATE_OPERATIONS(
       }),
       .method = "GET",
       .target = "/projects/prj%201/roles?q=a%20b&sort=name",
-      .answer = std::string(kRolesAnswer)},
+      .answer = std::string(kRoleListAnswer)},
      {.name = "ListOrganizationRolePermissions",
       .call = Op([](auto& c, auto& ctx) { return c.RolesApi->ListOrganizationRolePermissions(ctx, "r/1"); }),
       .method = "GET",
@@ -65,7 +65,7 @@ INSTANTIATE_OPERATIONS(
       }),
       .method = "GET",
       .target = "/roles/r%2F1/users?sort=email",
-      .answer = std::string(kUsersAnswer),
+      .answer = std::string(kRoleUsersAnswer),
       .scope = Scope::None},
      {.name = "ListOrganizationUserRoles",
       .call = Op([](auto& c, auto& ctx) {
@@ -74,7 +74,7 @@ INSTANTIATE_OPERATIONS(
       }),
       .method = "GET",
       .target = "/users/u%2F1/roles?q=",
-      .answer = std::string(kRolesAnswer),
+      .answer = std::string(kRoleListAnswer),
       .scope = Scope::None},
      {.name = "ListRolePermissions",
       .call = Op([](auto& c, auto& ctx) { return c.RolesApi->ListRolePermissions(ctx, "r/1"); }),
@@ -88,18 +88,18 @@ INSTANTIATE_OPERATIONS(
       }),
       .method = "GET",
       .target = "/projects/prj%201/roles/r%2F1/users?q=x",
-      .answer = std::string(kUsersAnswer)},
+      .answer = std::string(kRoleUsersAnswer)},
      {.name = "ListUserRoles",
       .call = Op([](auto& c, auto& ctx) { return c.RolesApi->ListUserRoles(ctx, "u 1", nullptr); }),
       .method = "GET",
       .target = "/projects/prj%201/users/u%201/roles",
-      .answer = std::string(kRolesAnswer)},
+      .answer = std::string(kRoleListAnswer)},
      {.name = "UpdateOrganizationUserRoles",
       .call = Op([](auto& c, auto& ctx) { return c.RolesApi->UpdateOrganizationUserRoles(ctx, UserRoles{}, "u/1"); }),
       .method = "PUT",
       .target = "/users/u%2F1/roles",
       .body = "{\"roleIds\":null}\n",
-      .answer = std::string(kUserAnswer),
+      .answer = std::string(kRoleUserAnswer),
       .scope = Scope::None},
      {.name = "UpdateUserRoles",
       .call = Op([](auto& c, auto& ctx) {
@@ -108,7 +108,7 @@ INSTANTIATE_OPERATIONS(
       .method = "PUT",
       .target = "/projects/prj%201/users/u%2F1/roles",
       .body = "{\"roleIds\":[\"r1\",\"r2\"]}\n",
-      .answer = std::string(kUserAnswer)},
+      .answer = std::string(kRoleUserAnswer)},
      {.name = "PermissionsListOrganizationRolePermissions",
       .call = Op([](auto& c, auto& ctx) { return c.PermissionsApi->ListOrganizationRolePermissions(ctx, "r/1"); }),
       .method = "GET",

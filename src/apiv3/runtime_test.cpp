@@ -29,13 +29,13 @@ struct EncodeCase {
 
 void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
 
-class EncodeTest : public testing::TestWithParam<EncodeCase> {};
+class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeTest, WritesTheWireForm) { EXPECT_EQ(GetParam().encode(), GetParam().want); }
 
 INSTANTIATE_TEST_SUITE_P(
     Presence, EncodeTest,
-    testing::Values(
+    ::testing::Values(
         EncodeCase{"RequiredScalarsAlwaysOptionalOnlyWhenSet", [] { return compact(CloudProvider{}); },
                    R"({"cloudProviderId":"","cloudProviderName":""})"},
         EncodeCase{"SetOptionalFalseIsWritten",

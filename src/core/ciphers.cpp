@@ -19,8 +19,8 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)
 
 const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-errors::Error deriveKey(std::string_view password, std::array<unsigned char, kKeyLen>& key) {
-  const auto& c = crypto::Crypto();
+errors::Error deriveKey(const crypto::CryptoApi& c, std::string_view password,
+                        std::array<unsigned char, kKeyLen>& key) {
   if (c.PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), bytes(kSalt), static_cast<int>(kSalt.size()),
                     kRounds, c.sha256(), kKeyLen, key.data()) != 1)
     return errors::New("key derivation failed");
@@ -29,10 +29,11 @@ errors::Error deriveKey(std::string_view password, std::array<unsigned char, kKe
 
 // Seals (encrypt) or opens (decrypt) a value; an opened value must carry a matching tag.
 errors::Error runGcm(bool encrypt, std::string_view password, std::string_view in, std::string& out) {
-  if (auto err = crypto::LoadCrypto()) return err;
-  const auto& c = crypto::Crypto();
+  const crypto::CryptoApi* api = nullptr;
+  if (auto err = crypto::LoadCrypto(api)) return err;
+  const auto& c = *api;
   std::array<unsigned char, kKeyLen> key;
-  if (auto err = deriveKey(password, key)) return err;
+  if (auto err = deriveKey(c, password, key)) return err;
   if (!encrypt && in.size() < kTagLen) return errors::New("message authentication failed");
   std::string_view body = encrypt ? in : in.substr(0, in.size() - kTagLen);
   CipherCtx ctx(c.CIPHER_CTX_new(), c.CIPHER_CTX_free);

@@ -5,8 +5,9 @@
 namespace skyherd::core {
 
 std::string Sha256Hex(std::string_view content) {
-  if (crypto::LoadCrypto()) return {};
-  const auto& c = crypto::Crypto();
+  const crypto::CryptoApi* api = nullptr;
+  if (crypto::LoadCrypto(api)) return {};
+  const auto& c = *api;
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   if (c.Digest(content.data(), content.size(), md, &len, c.sha256(), nullptr) != 1) return {};

@@ -8,8 +8,6 @@
 namespace skyherd::testing {
 namespace {
 
-const std::string kClusters = "/api/v3/projects/prj1/clusters";
-
 std::string clusterJSON(const std::string& id, const std::string& type, const std::string& extra = "") {
   return R"({)" + extra + R"("clusterId":")" + id + R"(","clusterName":"db-)" + id + R"(","clusterType":")" + type +
          R"(","phase":"Cluster in healthy state","clusterArchitecture":{"clusterArchitectureId":"single"},)"

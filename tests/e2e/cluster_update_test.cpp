@@ -8,8 +8,6 @@
 namespace skyherd::testing {
 namespace {
 
-const std::string kClusters = "/api/v3/projects/prj1/clusters";
-
 class ClusterUpdateE2E : public AccessKeyE2E {
  protected:
   void SetUp() override {

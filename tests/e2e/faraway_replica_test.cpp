@@ -7,8 +7,6 @@
 namespace skyherd::testing {
 namespace {
 
-const std::string kClusters = "/api/v3/projects/prj1/clusters";
-
 std::string cluster(const std::string& id, const std::string& type, const std::string& provider = "aws") {
   return R"({"clusterId":")" + id + R"(","clusterType":")" + type + R"(","clusterName":"db-)" + id +
          R"(","phase":"Cluster in healthy state","canAddFarawayReplica":true,

@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kCluster = R"({"data":{"clusterId":"c-1","clusterName":"dist","clusterType":"cluster",
+constexpr const char* kDistributedCluster = R"({"data":{"clusterId":"c-1","clusterName":"dist","clusterType":"cluster",
   "phase":"Cluster in healthy state","provider":{"cloudProviderId":"aws","cloudProviderName":"AWS"},
   "groups":[
     {"clusterType":"data_group","groupId":"A","phase":"Cluster in healthy state","privateNetworking":false,
@@ -34,7 +34,7 @@ class VxdmE2E : public AccessKeyE2E {
   void SetUp() override {
     SetUpWithProjects(R"({"data":[{"projectId":"prj1","projectName":"A","clusterCount":1,"userCount":1}]})");
     ASSERT_EQ(run({"config", "set", "context_project", "A"}).status, 0);
-    svc.On("GET", "/api/v3/projects/prj1/clusters/c-1", fake::Json(200, kCluster));
+    svc.On("GET", "/api/v3/projects/prj1/clusters/c-1", fake::Json(200, kDistributedCluster));
     svc.On("GET", "/api/v3/projects/prj1/cloud-providers/aws/regions",
            fake::Json(200, R"({"data":[{"regionId":"eu-west-1"}]})"));
     svc.On("PUT", "/api/v3/projects/prj1/utils/calculate-witness-group-params",
@@ -166,7 +166,7 @@ TEST_F(VxdmE2E, UpdateAddGroupAndDeleteGroupSendEveryGroup) {
 }
 
 TEST_F(VxdmE2E, RestoreADeletedCluster) {
-  svc.On("GET", "/api/v3/projects/prj1/deleted-clusters/c-1", fake::Json(200, kCluster));
+  svc.On("GET", "/api/v3/projects/prj1/deleted-clusters/c-1", fake::Json(200, kDistributedCluster));
   svc.On("POST", "/api/v3/projects/prj1/deleted-clusters/c-1/restore",
          fake::Json(200, R"({"data":{"clusterId":"c-r"}})"));
   auto r = run({"vxdm", "restore", "--deleted", "-y", "-F",

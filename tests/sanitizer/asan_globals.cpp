@@ -8,15 +8,29 @@
 // the guard finds nothing; it only made every start of a test program slow.
 //
 // This file stands in front of the runtime's registration: it hands on the program's own globals
-// (variables and string literals, guarded as before) and leaves the check records out.
+// (variables and string literals, guarded as before) and leaves the check records out. It works
+// with the shared runtime of the interface version below only, and refuses anything else: a
+// runtime of another version fails the link, and one it cannot find after the program (one
+// linked into the program itself) stops the program at its start with a message.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "asan_globals.hpp"
+
+// The check of the runtime's interface version that every instrumented module calls at its start
+// (it does nothing). The runtime defines the one of its own version only, so calling it ties
+// this file to a runtime of version 8, whose descriptor of a global is the one below: with a
+// runtime of another version it is undefined and the link fails, naming it.
+extern "C" void __asan_version_mismatch_check_v8();
 
 namespace {
 
-// One global as the compiler describes it to the runtime (the layout of this runtime version).
+// One global as the compiler describes it to the runtime (interface version 8).
 struct Global {
   std::uintptr_t begin;
   std::uintptr_t size;
@@ -75,11 +89,29 @@ constexpr std::size_t kModuleCapacity = 8192;
 Module modules[kModuleCapacity];
 std::size_t moduleCount = 0;
 
+void say(const char* text) {
+  if (write(STDERR_FILENO, text, std::strlen(text)) < 0) return;
+}
+
 Registration Next(const char* name) {
-  return reinterpret_cast<Registration>(dlsym(RTLD_NEXT, name));
+  __asan_version_mismatch_check_v8();  // the version of the layout read here (see above)
+  return reinterpret_cast<Registration>(skyherd::sanitizer::NextDefinition(name));
 }
 
 }  // namespace
+
+namespace skyherd::sanitizer {
+
+void* NextDefinition(const char* name) {
+  if (void* next = dlsym(RTLD_NEXT, name)) return next;
+  say("asan_globals: ");
+  say(name);
+  say(" not found after the program's own: this registration filter needs the shared "
+      "AddressSanitizer runtime\n");
+  std::abort();
+}
+
+}  // namespace skyherd::sanitizer
 
 extern "C" {
 

@@ -1,8 +1,11 @@
 // The registration in asan_globals.cpp leaves out only the compiler's check records: the
-// program's own globals and string literals stay guarded, and the checks still report.
+// program's own globals and string literals stay guarded, and the checks still report; without
+// a runtime to hand on to, it stops with a message.
 #include <gtest/gtest.h>
 
 #include <climits>
+
+#include "asan_globals.hpp"
 
 namespace {
 
@@ -19,6 +22,12 @@ TEST(AsanGlobalsDeathTest, StringLiteralsStayGuarded) { EXPECT_DEATH(readAt("abc
 TEST(AsanGlobalsDeathTest, ChecksStillReport) {
   volatile int big = INT_MAX;
   EXPECT_DEATH(big = big + pastTheEnd, "signed integer overflow");
+}
+
+// A runtime linked into the program leaves the filter nothing to hand the globals on to.
+TEST(AsanGlobalsDeathTest, NoRegistrationToHandOnToStopsWithAMessage) {
+  EXPECT_DEATH(skyherd::sanitizer::NextDefinition("skyherd_absent_registration"),
+               "skyherd_absent_registration not found after the program's own");
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ namespace skyherd::testing {
 
 class AccessKeyE2E : public ::testing::Test {
  protected:
+  // The clusters of project prj1, the project the cluster suites list.
+  static inline const std::string kClusters = "/api/v3/projects/prj1/clusters";
+
   // `projects`: the answer of GET /api/v3/projects.
   void SetUpWithProjects(const std::string& projects) {
     fake::TrustTestCA();

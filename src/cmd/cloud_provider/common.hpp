@@ -42,6 +42,8 @@ struct flagConsts {
   Flag Architectures{"cluster-architectures", ""};
 };
 inline constexpr flagConsts FlagConsts{};
+// Its short name in the commands' code.
+inline constexpr const flagConsts& fc = FlagConsts;
 
 // The exit status with which the pre-flight script reports too low service quotas.
 inline constexpr int ExitCodeQuotaLimit = 2;

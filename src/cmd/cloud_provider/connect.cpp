@@ -16,8 +16,6 @@
 namespace skyherd::cmd::cloud_provider {
 namespace {
 
-const auto& fc = FlagConsts;
-
 // How long the registration request may take.
 constexpr std::chrono::seconds kRegisterDeadline{240};
 

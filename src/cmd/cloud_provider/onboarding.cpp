@@ -32,6 +32,13 @@ errors::Error CheckProvider(std::string_view provider) {
   return fmt::Errorf(messages::SETUP_CSP_ERR_PROVIDER, provider, SupportedProviderIDs());
 }
 
+std::string_view AccountIDLabel(std::string_view provider) {
+  if (provider == "aws") return messages::SETUP_CSP_PROMPT_AWS_ACCOUNT;
+  if (provider == "azure") return messages::SETUP_CSP_PROMPT_AZURE_SUBSCRIPTION;
+  if (provider == "gcp") return messages::SETUP_CSP_PROMPT_GCP_PROJECT_ID;
+  return {};
+}
+
 std::string SkyherdAwsAccount(const core::EnvLookup& env) {
   std::string account = env("SKHD_AWS_ACCOUNT");
   return account.empty() ? std::string(kSkyherdAwsAccount) : account;

@@ -35,6 +35,9 @@ std::vector<std::string> SupportedProviderIDs();
 // A provider id of a customer's own account ("aws", "azure", "gcp"), else the error that lists
 // them.
 errors::Error CheckProvider(std::string_view provider);
+// The question for the account of a provider id: the AWS account, the Azure subscription or
+// the GCP project id; empty for other ids.
+std::string_view AccountIDLabel(std::string_view provider);
 
 // The service's AWS account that the setup script trusts: SKHD_AWS_ACCOUNT when set and not
 // empty, else the built-in one.

@@ -2,10 +2,10 @@
 // script, run at once or saved with the command line to run it.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <span>
 
 #include "cmd/cloud_provider/onboarding.hpp"
+#include "core/text.hpp"
 #include "definitions/definitions.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
@@ -123,13 +123,6 @@ bool contains(std::span<const std::string_view> list, std::string_view value) {
 
 std::vector<std::string> toStrings(std::span<const std::string_view> list) { return {list.begin(), list.end()}; }
 
-std::string lowered(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-const auto& fc = FlagConsts;
-
 struct preflightCSPOption {
   context::Context& ctx;
   std::string provider{}, customerID{}, instanceType{}, clusterArchitecture{}, endpoint{}, region{};
@@ -141,13 +134,6 @@ prompt::Question yesNo(std::string_view label, bool given, bool& target) {
           .Label = std::string(label),
           .Skip = given,
           .PostAnswerHook = [&target](const std::string& answer) { target = answer == "Yes"; }};
-}
-
-std::string_view idLabel(std::string_view provider) {
-  if (provider == "aws") return messages::SETUP_CSP_PROMPT_AWS_ACCOUNT;
-  if (provider == "azure") return messages::SETUP_CSP_PROMPT_AZURE_SUBSCRIPTION;
-  if (provider == "gcp") return messages::SETUP_CSP_PROMPT_GCP_PROJECT_ID;
-  return {};
 }
 
 std::string_view onboardLabel(std::string_view provider) {
@@ -167,7 +153,7 @@ errors::Error promptUserInputs(cli::Command& cmd, preflightCSPOption& o) {
   bool idGiven = given(fc.AccountID) || given(fc.SubscriptionID) || given(fc.GCPProjectID);
   return o.ctx.prompts.Ask({
       {.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
-       .Label = std::string(idLabel(o.provider)),
+       .Label = std::string(AccountIDLabel(o.provider)),
        .Skip = idGiven,
        .PostAnswerHookE = prompt::BindStr(o.customerID)},
       {.Prompt = prompt::NewSimpleSelect(AvailableRegions(o.provider)),
@@ -265,7 +251,7 @@ std::vector<std::string> PreflightArgs(const PreflightInputs& in) {
   if (!in.clusterArchitecture.empty())
     args.insert(args.end(),
                 {"--cluster-architecture", in.clusterArchitecture == "vxdm" ? "eha" : in.clusterArchitecture});
-  if (!in.endpoint.empty()) args.insert(args.end(), {"--endpoint", lowered(in.endpoint)});
+  if (!in.endpoint.empty()) args.insert(args.end(), {"--endpoint", core::ToLower(in.endpoint)});
   if (in.activateRegion) args.push_back("--activate-region");
   if (in.onboard) args.push_back("--onboard");
   args.insert(args.end(), {in.customerID, in.region});

@@ -1,7 +1,6 @@
 // cloud-provider setup: prepares the customer's cloud account for one project with the
 // pre-flight and setup scripts, saved with the command lines to run them or run at once.
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -9,6 +8,7 @@
 #include "apiv3/projects_api.hpp"
 #include "cmd/cloud_provider/onboarding.hpp"
 #include "cmd/common/selections.hpp"
+#include "core/text.hpp"
 #include "messages/messages.hpp"
 #include "pkg/cmdutil/cmdutil.hpp"
 #include "pkg/prompt/prompt.hpp"
@@ -19,8 +19,6 @@
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
-
-const auto& fc = FlagConsts;
 
 #ifdef _WIN32
 constexpr std::string_view kPlatform = "windows";
@@ -63,18 +61,6 @@ struct setupCSPOption {
 const apiv3::Project* findProject(const Projects& projects, const std::string& name) {
   auto it = std::ranges::find(projects, name, &apiv3::Project::ProjectName);
   return it == projects.end() ? nullptr : &*it;
-}
-
-std::string_view idLabel(std::string_view provider) {
-  if (provider == "aws") return messages::SETUP_CSP_PROMPT_AWS_ACCOUNT;
-  if (provider == "azure") return messages::SETUP_CSP_PROMPT_AZURE_SUBSCRIPTION;
-  if (provider == "gcp") return messages::SETUP_CSP_PROMPT_GCP_PROJECT_ID;
-  return {};
-}
-
-std::string lowered(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 // The pre-flight parameters that were not given, chosen from the service's catalogue.
@@ -122,7 +108,7 @@ errors::Error complete(cli::Command& cmd, setupCSPOption& o) {
   if (auto err = ValidateProject(o.projects, o.projectName)) return err;
   if (auto err = o.ctx.prompts.Ask({
           {.PromptFactory = prompt::NewInputPrompterFactory({prompt::WithValidate(prompt::ValidateEmpty)}),
-           .Label = std::string(idLabel(o.provider)),
+           .Label = std::string(AccountIDLabel(o.provider)),
            .Skip = !o.customerID.empty(),
            .PostAnswerHookE = prompt::BindStr(o.customerID)},
           {.Prompt = prompt::NewSimpleSelect({"Yes", "No"}),
@@ -163,7 +149,7 @@ errors::Error validate(cli::Command& cmd, setupCSPOption& o) {
   }
   if (auto err = validation::Network(o.network)) return err;
   if (auto err = validation::Architecture(o.architecture)) return err;
-  if (lowered(o.architecture) == "vxdm") o.architecture = "eha";
+  if (core::ToLower(o.architecture) == "vxdm") o.architecture = "eha";
   return {};
 }
 
@@ -249,11 +235,11 @@ std::vector<std::string> SetupPreflightArgs(const SetupInputs& in) {
     std::string type = in.instanceType;
     if (in.provider == "azure") {
       std::ranges::replace(type, ' ', '_');
-      type = lowered(type);
+      type = core::ToLower(type);
     }
     args.insert(args.end(), {"--instance-type", type});
   }
-  if (!in.network.empty()) args.insert(args.end(), {"--endpoint", lowered(in.network)});
+  if (!in.network.empty()) args.insert(args.end(), {"--endpoint", core::ToLower(in.network)});
   if (!in.architecture.empty()) args.insert(args.end(), {"--cluster-architecture", in.architecture});
   args.insert(args.end(), {"--activate-region", "--onboard", in.customerID, in.regionID});
   return args;

@@ -15,9 +15,7 @@
 namespace skyherd::cmd::cloud_provider {
 namespace {
 
-const auto& fc = FlagConsts;
-
-constexpr std::string_view kLong =
+constexpr std::string_view kUpdateLong =
     "Update requires the command-line tool of your cloud service provider, installed and logged in with a "
     "privileged account, and the JSON tool jq.\n\n"
     "To keep every call to your cloud account traceable and auditable, the work is done by Skyherd's open-source "
@@ -189,7 +187,7 @@ std::unique_ptr<cli::Command> UpdateCSP(context::Context& ctx) {
   auto o = std::make_shared<updateCSPOption>(updateCSPOption{.ctx = ctx});
   auto cmd = std::make_unique<cli::Command>(
       "update", "Update cloud service provider role and policy for a project which has been setup");
-  cmd->Long = std::string(kLong);
+  cmd->Long = std::string(kUpdateLong);
   cmd->Example = fmt::Sprintf("%s cloud-provider update --provider aws --project 'My project' --run", "skyherd");
   auto& flags = cmd->Flags();
   flags.SortFlags = false;

@@ -10,7 +10,7 @@
 namespace skyherd::cmd::cluster {
 namespace {
 
-constexpr std::string_view kFileKeys[] = {
+constexpr std::string_view kAnalyticsFileKeys[] = {
     "provider",
     "cspSubscriptionIDs",
     "clusterName",
@@ -28,13 +28,13 @@ constexpr std::string_view kFileKeys[] = {
     "iamAuthentication",
 };
 
-constexpr validation::FieldRules kFileRules[] = {
+constexpr validation::FieldRules kAnalyticsFileRules[] = {
     {"provider", "required"},     {"clusterName", "required"},     {"password", "gte=12"},
     {"postgresType", "required"}, {"postgresVersion", "required"}, {"region", "required"},
     {"instanceType", "required"}, {"networking", "required"},
 };
 
-const std::vector<common::BatchOpt>& createSteps() {
+const std::vector<common::BatchOpt>& analyticsCreateSteps() {
   static const std::vector<common::BatchOpt> steps = {
       {{}, promptProvider},
       {{}, promptRegion},
@@ -50,13 +50,13 @@ const std::vector<common::BatchOpt>& createSteps() {
   return steps;
 }
 
-errors::Error complete(createOption& o, context::Context& ctx) {
+errors::Error completeAnalytics(createOption& o, context::Context& ctx) {
   o.start(ctx, "analytical");
   auto& opts = *o.Options;
   opts.ClusterArchitecture = "single";
-  if (!o.ConfigFile.empty()) return common::ReadConfigFile(o.ConfigFile, kFileKeys, kFileRules, opts);
+  if (!o.ConfigFile.empty()) return common::ReadConfigFile(o.ConfigFile, kAnalyticsFileKeys, kAnalyticsFileRules, opts);
   common::OverideParams none;
-  if (auto err = common::BatchCustom(o, &none, createSteps())) return err;
+  if (auto err = common::BatchCustom(o, &none, analyticsCreateSteps())) return err;
   return askTags(ctx, opts);
 }
 
@@ -83,7 +83,7 @@ apiv3::CreateAnalyticalCluster analyticalBody(const apiv3::CreateCluster& b, boo
   return a;
 }
 
-errors::Error run(createOption& o, context::Context& ctx, cli::Command& cmd) {
+errors::Error runAnalyticsCreate(createOption& o, context::Context& ctx, cli::Command& cmd) {
   auto& base = o.BaseClusterOption;
   const auto& opts = *o.Options;
   base.BuildPayloadFns = {base.FillClusterCommonDetails(opts),
@@ -119,8 +119,8 @@ std::unique_ptr<cli::Command> CreateAnalyticalClusterCmd(context::Context& ctx) 
       "Path to the cluster config yaml file, use \u2018analytics create --help\u2019 to check the config file "
       "specification.");
   cmd->RunE = [opt, &ctx](cli::Command& self, const cli::Args&) -> errors::Error {
-    if (auto err = complete(*opt, ctx)) return err;
-    return run(*opt, ctx, self);
+    if (auto err = completeAnalytics(*opt, ctx)) return err;
+    return runAnalyticsCreate(*opt, ctx, self);
   };
   return cmd;
 }

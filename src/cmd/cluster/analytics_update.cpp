@@ -13,7 +13,7 @@
 namespace skyherd::cmd::cluster {
 namespace {
 
-constexpr std::array<std::string_view, 5> kExamples{
+constexpr std::array<std::string_view, 5> kAnalyticsExamples{
     "update --id <pgID> --new-name some_updated_name --networking public",
     "update --name existing_name --provider azure --region francecentral --new-name some_updated_name",
     "update --name existing_name --provider azure --region francecentral --new-name some_updated_name "
@@ -34,7 +34,8 @@ std::unique_ptr<cli::Command> UpdateAnalyticalClusterCmd(context::Context& ctx) 
        .Alias = "uac",
        .Long = "Update the setting of a Skyherd analytics cluster. Not all the properties \n"
                "are updatable, check the flags to see the updatable properties.",
-       .Example = common::ExampleLines(definitions::SubCommandAnalyticalCluster, {kExamples.begin(), kExamples.end()}),
+       .Example = common::ExampleLines(definitions::SubCommandAnalyticalCluster,
+                                       {kAnalyticsExamples.begin(), kAnalyticsExamples.end()}),
        .Flags = {fc.ID, fc.Provider, fc.Region, fc.Name, fc.NewName, fc.Password, fc.InstanceType, fc.Networking,
                  fc.CidrBlocks, fc.CspSubscriptionIDs, fc.BackupRetentionPeriod, fc.CustomMaintenanceWindow,
                  fc.CustomMaintenanceWindowStartDay, fc.CustomMaintenanceWindowStartTime, fc.Tags},

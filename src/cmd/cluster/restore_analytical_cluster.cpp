@@ -15,20 +15,20 @@ namespace skyherd::cmd::cluster {
 namespace {
 
 namespace cc = common;
-constexpr const auto& fc = cc::FlagConsts;
 
 std::vector<std::string> analyticalTypes() {
   return cc::prompt_get_cluster::ClusterTypesOf(definitions::SubCommandAnalyticalCluster);
 }
 
-struct restoreOption {
-  explicit restoreOption(context::Context& ctx) : source(ctx, analyticalTypes()) {}
+struct analyticsRestoreOption {
+  explicit analyticsRestoreOption(context::Context& ctx) : source(ctx, analyticalTypes()) {}
   cc::RestoreFlags flags;
   cc::RestoreSource source;
 };
 
 // The flags of the defaults map that analytics restore has.
 cc::DefaultsMap defaultsOf(const cc::RestoreFlags& f, cc::ClusterOptions& o) {
+  const auto& fc = cc::FlagConsts;
   auto all = cc::RestoreDefaults(f, o);
   cc::DefaultsMap kept;
   for (const auto* flag : {&fc.NewName, &fc.NewRegion, &fc.InstanceType, &fc.CidrBlocks, &fc.BackupRetentionPeriod,
@@ -38,7 +38,7 @@ cc::DefaultsMap defaultsOf(const cc::RestoreFlags& f, cc::ClusterOptions& o) {
   return kept;
 }
 
-errors::Error promptRestore(context::Context& ctx, cc::ClusterDetails& state) {
+errors::Error promptAnalyticsRestore(context::Context& ctx, cc::ClusterDetails& state) {
   auto& o = state.GetClusterOptions();
   const bool privateNetworking = state.SourceCluster->PrivateNetworking;
   cc::OverideParams over{.RegionID = &o.Region,
@@ -67,26 +67,26 @@ errors::Error promptRestore(context::Context& ctx, cc::ClusterDetails& state) {
   return cc::PromptRestoreTags(ctx, o);
 }
 
-errors::Error buildBody(const cc::ClusterOptions& o, apiv3::RestoreAnalyticalCluster& body) {
+errors::Error buildAnalyticsBody(const cc::ClusterOptions& o, apiv3::RestoreAnalyticalCluster& body) {
   body.ClusterType = "analytical";
   return cc::FillRestoreBody(o, body);
 }
 
-errors::Error runRestore(restoreOption& opt, context::Context& ctx, cli::Command& cmd) {
+errors::Error runAnalyticsRestore(analyticsRestoreOption& opt, context::Context& ctx, cli::Command& cmd) {
   cc::ClusterDetails state;
   if (auto err = opt.source.Fetch(ctx, cmd, state)) return err;
   auto& o = state.GetClusterOptions();
   cc::SeedAnalyticsFromSource(*state.SourceCluster, o);
   if (auto err = cc::ApplyRestoreFlags(state, cmd, defaultsOf(opt.flags, o))) return err;
   if (ctx.prompts.InteractiveModeEnabled())
-    if (auto err = promptRestore(ctx, state)) return err;
+    if (auto err = promptAnalyticsRestore(ctx, state)) return err;
   apiv3::RestoreAnalyticalCluster body;
-  if (auto err = buildBody(o, body)) return err;
+  if (auto err = buildAnalyticsBody(o, body)) return err;
   return cc::ConfirmAndRestore(ctx, cmd.ErrOrStderr(), opt.source.FromDeleted(), state.SourceCluster->ClusterId,
                                apiv3::ToValue(body), definitions::SubCommandAnalyticalCluster);
 }
 
-const char* const kExamples[] = {
+const char* const kAnalyticsRestoreExamples[] = {
     R"(%[1]v analytics restore --id "cluster-id" --password "sunflowers@907" --new-name "a_new_name")",
     R"(%[1]v analytics restore --id "cluster_id" --from-deleted --password "sunflowers@907" --new-name "a_new_name")",
     R"(%[1]v analytics restore --id "cluster_id" --password "sunflowers@907" --cidr-blocks "192.168.1.1/16=sample_description1, 192.168.1.2/32=sample_description2")",
@@ -103,12 +103,12 @@ const char* const kExamples[] = {
 }  // namespace
 
 std::unique_ptr<cli::Command> RestoreAnalyticalClusterCmd(context::Context& ctx) {
-  auto opt = std::make_shared<restoreOption>(ctx);
+  auto opt = std::make_shared<analyticsRestoreOption>(ctx);
   auto& f = opt->flags;
   auto cmd = std::make_unique<cli::Command>("restore", "Restore a analytics cluster");
   cmd->Aliases = {"rac"};
   cmd->Long = cc::RestoreLong("a Skyherd analytics cluster");
-  cmd->Example = fmt::Sprintf(cc::JoinExamples(kExamples), definitions::ModuleName);
+  cmd->Example = fmt::Sprintf(cc::JoinExamples(kAnalyticsRestoreExamples), definitions::ModuleName);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
   cc::AddFlag add{cmd->Flags()};
@@ -126,10 +126,10 @@ std::unique_ptr<cli::Command> RestoreAnalyticalClusterCmd(context::Context& ctx)
   add.Text(t.CustomMaintenanceWindowStartTime, &f.CustomMaintenanceWindowStartTime);
   add.List(t.Tags, &f.Tags);
   cmd->PreRunE = cmdutil::CombineRunFuncE(
-      {cmdutil::PrecheckRequiredFlag(ctx, {std::string(fc.Password.Long)}), cc::CheckGetClusterFlag(ctx)});
+      {cmdutil::PrecheckRequiredFlag(ctx, {std::string(cc::FlagConsts.Password.Long)}), cc::CheckGetClusterFlag(ctx)});
   ctx.UseFlags(*cmd, {context::ApplyFlag::Credential, context::ApplyFlag::ConfirmPrompt,
                       context::ApplyFlag::FlagProject, context::ApplyFlag::FlagInteractive});
-  cmd->RunE = [opt, &ctx](cli::Command& self, const cli::Args&) { return runRestore(*opt, ctx, self); };
+  cmd->RunE = [opt, &ctx](cli::Command& self, const cli::Args&) { return runAnalyticsRestore(*opt, ctx, self); };
   return cmd;
 }
 

@@ -130,7 +130,7 @@ errors::Error runRestore(restoreOption& opt, context::Context& ctx, cli::Command
                                apiv3::ToValue(body), definitions::SubCommandCluster);
 }
 
-const char* const kExamples[] = {
+const char* const kRestoreExamples[] = {
     R"(%[1]v %s restore --id "cluster-id" --password "sunflowers@907" --new-name "a_new_name" --cluster-architecture ha)",
     R"(%[1]v %s restore --id "cluster_id" --from-deleted --password "sunflowers@907" --new-name "a_new_name")",
     R"(%[1]v %s restore --id "cluster_id" --password "sunflowers@907" --cidr-blocks "192.168.1.1/16=sample_description1, 192.168.1.2/32=sample_description2")",
@@ -152,7 +152,7 @@ std::unique_ptr<cli::Command> RestoreClusterCmd(context::Context& ctx, std::stri
   auto cmd = std::make_unique<cli::Command>("restore", "Restore a cluster/faraway-replica");
   cmd->Aliases = {"rc"};
   cmd->Long = cc::RestoreLong("a Postgres database cluster/faraway-replica");
-  cmd->Example = fmt::Sprintf(cc::JoinExamples(kExamples), definitions::ModuleName, group);
+  cmd->Example = fmt::Sprintf(cc::JoinExamples(kRestoreExamples), definitions::ModuleName, group);
   cmd->Args = cli::NoArgs();
   cmd->Flags().SortFlags = false;
   cc::AddFlag add{cmd->Flags()};

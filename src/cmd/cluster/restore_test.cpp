@@ -78,11 +78,11 @@ class RestoreTest : public skyherd::testing::CommandTest {
   }
 };
 
-const std::string kStarted =
+const std::string kRestoreStarted =
     "Restore Cluster operation has started\nCluster ID is \"new-1\"\nTo check current state, run: skyherd %s show --id "
     "new-1\n";
 std::string started(const std::string& group) {
-  std::string s = kStarted;
+  std::string s = kRestoreStarted;
   return s.replace(s.find("%s"), 2, group);
 }
 

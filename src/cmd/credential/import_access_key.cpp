@@ -10,11 +10,11 @@
 namespace skyherd::cmd::credential {
 namespace {
 
-constexpr std::string_view kLong =
+constexpr std::string_view kImportLong =
     "User can import access api-key to authenticate, and then use the credential to login to "
     "%[1]v.\nThe access api-key can be obtained from the %[1]v portal.";
 
-constexpr std::string_view kExample =
+constexpr std::string_view kImportExample =
     "%[1]v credential import-access-key\n%[1]v credential import-access-key --name cred1 "
     "--access-key <your-key-here>\n%[1]v credential import-access-key -n cred1 -k "
     "<your-key-here>\n";
@@ -54,8 +54,8 @@ std::unique_ptr<cli::Command> ImportAccessKeyCmd(context::Context& ctx) {
   auto opt = std::make_shared<importOption>(importOption{.ctx = ctx});
   auto cmd = std::make_unique<cli::Command>("import-access-key", "Import access api-key to authenticate");
   cmd->Aliases = {"iak"};
-  cmd->Long = fmt::Sprintf(kLong, definitions::ModuleName);
-  cmd->Example = fmt::Sprintf(kExample, definitions::ModuleName);
+  cmd->Long = fmt::Sprintf(kImportLong, definitions::ModuleName);
+  cmd->Example = fmt::Sprintf(kImportExample, definitions::ModuleName);
   cmd->Args = cli::NoArgs();
   auto& flags = cmd->Flags();
   AddNameFlag(flags, opt->cred.Name);

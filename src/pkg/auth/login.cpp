@@ -8,8 +8,6 @@
 namespace skyherd::auth {
 namespace {
 
-void debug(std::string_view line) { core::DebugMsg(line, core::DebugLabel); }
-
 std::vector<std::string> splitBlanks(const std::string& text) {
   std::vector<std::string> out;
   for (size_t start = 0;;) {
@@ -82,10 +80,10 @@ errors::Error NewDeviceCodeTokenObtainer(std::shared_ptr<oauth::TokenFlow> flow,
 
   const AuthConfig& c = out.config;
   out.flow->InitWith(c.authHost, c.clientId, c.audience, splitBlanks(c.scope));
-  debug(fmt::Sprintf("OAuth Server:    %s", c.authHost));
-  debug(fmt::Sprintf("OAuth Client ID: %s", c.clientId));
-  debug(fmt::Sprintf("OAuth Scope:     %s", c.scope));
-  debug(fmt::Sprintf("OAuth Audience:  %s", c.audience));
+  core::DebugMsg(fmt::Sprintf("OAuth Server:    %s", c.authHost), core::DebugLabel);
+  core::DebugMsg(fmt::Sprintf("OAuth Client ID: %s", c.clientId), core::DebugLabel);
+  core::DebugMsg(fmt::Sprintf("OAuth Scope:     %s", c.scope), core::DebugLabel);
+  core::DebugMsg(fmt::Sprintf("OAuth Audience:  %s", c.audience), core::DebugLabel);
   return {};
 }
 

@@ -1,16 +1,15 @@
 #include "pkg/markdown/markdown.hpp"
 
-#include <dlfcn.h>
 #include <md4c.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 #include <utility>
 #include <vector>
 
+#include "platform/dl/dl.hpp"
 #include "platform/fmt/printable.hpp"
 
 namespace skyherd::markdown {
@@ -468,25 +467,14 @@ int Renderer::text(MD_TEXTTYPE type, std::string_view s) {
   return 0;
 }
 
-using ParseFn = decltype(&::md_parse);
-
 // md4c is opened on the first rendering instead of at start-up, once per process.
-errors::Error loadParser(ParseFn& parse) {
-  static std::once_flag once;
-  static ParseFn loaded = nullptr;
-  static std::string failure;
-  std::call_once(once, [] {
-    if (void* lib = dlopen("libmd4c.so.0", RTLD_NOW | RTLD_LOCAL))
-      loaded = reinterpret_cast<ParseFn>(dlsym(lib, "md_parse"));
-    if (!loaded) {
-      const char* why = dlerror();
-      failure = why ? why : "unknown reason";
-    }
-  });
-  if (!loaded) return errors::New("cannot load libmd4c: " + failure);
-  parse = loaded;
-  return {};
-}
+struct Md4cApi {
+  decltype(&::md_parse) parse;
+};
+
+bool resolveParser(void* lib, Md4cApi& api) { return dl::Resolve(lib, "md_parse", api.parse); }
+
+errors::Error openMd4c(Md4cApi& api) { return dl::Open("libmd4c.so.0", "libmd4c", resolveParser, api); }
 
 }  // namespace
 
@@ -503,8 +491,8 @@ errors::Error Render(std::string_view text, std::string& out) {
 
 errors::Error RenderWith(std::string_view text, const Options& opts, std::string& out) {
   if (text.size() > std::numeric_limits<MD_SIZE>::max()) return errors::New("markdown text too large to render");
-  ParseFn parse = nullptr;
-  if (auto err = loadParser(parse)) return err;
+  const Md4cApi* md4c = nullptr;
+  if (auto err = dl::LoadOnce<Md4cApi, openMd4c>(md4c)) return err;
   Renderer r(opts);
   MD_PARSER parser{};
   parser.flags =
@@ -516,7 +504,7 @@ errors::Error RenderWith(std::string_view text, const Options& opts, std::string
   parser.text = [](MD_TEXTTYPE t, const MD_CHAR* s, MD_SIZE n, void* u) {
     return static_cast<Renderer*>(u)->text(t, std::string_view(s, n));
   };
-  if (parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &r) != 0)
+  if (md4c->parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &r) != 0)
     return errors::New("cannot render markdown text");
   out = r.take();
   return {};

@@ -72,7 +72,7 @@ class ScriptedPrompter : public Prompter {
   Answer answer_;
 };
 
-class FlowTest : public testing::Test {
+class FlowTest : public ::testing::Test {
  protected:
   // A question named `name` answering `name` + "-answer" into answers[name].
   Question question(const std::string& name) {

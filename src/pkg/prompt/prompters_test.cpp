@@ -31,7 +31,7 @@ value::Value ToValue(const Region& r) {
 const std::vector<Region> kRegions{{"eu-west-1", 2}, {"us-east-1", 0.5}};
 
 // Widgets read plain lines from `in` and write to `out` for the length of a test.
-class PrompterTest : public testing::Test {
+class PrompterTest : public ::testing::Test {
  protected:
   void feed(std::string lines) {
     in.str(std::move(lines));

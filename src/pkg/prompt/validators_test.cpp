@@ -13,7 +13,7 @@ struct Case {
 };
 
 void check(const Validator& v, const std::vector<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(v(c.input).message(), c.want) << "input " << testing::PrintToString(c.input);
+  for (const auto& c : cases) EXPECT_EQ(v(c.input).message(), c.want) << "input " << ::testing::PrintToString(c.input);
 }
 
 TEST(Validators, EmptyAndPassword) {

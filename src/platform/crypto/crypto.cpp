@@ -2,8 +2,6 @@
 
 #include <openssl/opensslv.h>
 
-#include <mutex>
-
 #include "platform/dl/dl.hpp"
 
 namespace skyherd::crypto {
@@ -13,8 +11,6 @@ namespace {
 #define SKYHERD_STR2(x) #x
 #define SKYHERD_STR(x) SKYHERD_STR2(x)
 constexpr const char* kLibrary = "libcrypto.so." SKYHERD_STR(OPENSSL_VERSION_MAJOR);
-
-CryptoApi loaded{};
 
 using dl::Resolve;
 
@@ -27,25 +23,10 @@ bool resolveAll(void* lib, CryptoApi& api) {
          Resolve(lib, "EVP_CipherFinal_ex", api.CipherFinal_ex);
 }
 
-errors::Error loadError() { return dl::LoadError("libcrypto"); }
+errors::Error openCrypto(CryptoApi& api) { return dl::Open(kLibrary, "libcrypto", resolveAll, api); }
 
 }  // namespace
 
-errors::Error LoadCrypto() {
-  static std::once_flag once;
-  static errors::Error result;
-  std::call_once(once, [] {
-    void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      result = loadError();
-    } else if (!resolveAll(lib, loaded)) {
-      result = loadError();
-      dlclose(lib);
-    }  // else stays open for the life of the process
-  });
-  return result;
-}
-
-const CryptoApi& Crypto() { return loaded; }
+errors::Error LoadCrypto(const CryptoApi*& api) { return dl::LoadOnce<CryptoApi, openCrypto>(api); }
 
 }  // namespace skyherd::crypto

@@ -23,11 +23,9 @@ struct CryptoApi {
   decltype(&::EVP_CipherFinal_ex) CipherFinal_ex;
 };
 
-// Opens libcrypto once per process, safe from any thread; every call gives the first call's
-// result ("cannot load libcrypto: <reason>").
-errors::Error LoadCrypto();
-
-// The loaded functions; valid once LoadCrypto() has succeeded.
-const CryptoApi& Crypto();
+// The functions of libcrypto, opened on the first call, once per process and safe from any
+// thread; every call gives the first call's result. The only way to the table: `api` points at
+// it on success and is null with the error ("cannot load libcrypto: <reason>").
+errors::Error LoadCrypto(const CryptoApi*& api);
 
 }  // namespace skyherd::crypto

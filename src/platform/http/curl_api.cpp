@@ -1,14 +1,9 @@
 #include "platform/http/curl_api.hpp"
 
-#include <mutex>
-#include <string>
-
 #include "platform/dl/dl.hpp"
 
 namespace skyherd::http {
 namespace {
-
-CurlApi loaded{};
 
 using dl::Resolve;
 
@@ -23,32 +18,17 @@ bool resolveAll(void* lib, CurlApi& api) {
          Resolve(lib, "curl_free", api.free);
 }
 
-errors::Error loadError() { return dl::LoadError("libcurl"); }
+errors::Error openAndSetUp(CurlApi& api) {
+  if (auto err = OpenCurl("libcurl.so.4", api)) return err;
+  if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    return errors::New("cannot load libcurl: its global set-up failed");
+  return {};
+}
 
 }  // namespace
 
-errors::Error OpenCurl(const char* file, CurlApi& api) {
-  void* lib = dlopen(file, RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return loadError();
-  if (!resolveAll(lib, api)) {
-    auto err = loadError();
-    dlclose(lib);
-    return err;
-  }
-  return {};  // stays open for the life of the process
-}
+errors::Error OpenCurl(const char* file, CurlApi& api) { return dl::Open(file, "libcurl", resolveAll, api); }
 
-errors::Error LoadCurl() {
-  static std::once_flag once;
-  static errors::Error result;
-  std::call_once(once, [] {
-    result = OpenCurl("libcurl.so.4", loaded);
-    if (!result && loaded.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-      result = errors::New("cannot load libcurl: its global set-up failed");
-  });
-  return result;
-}
-
-const CurlApi& Curl() { return loaded; }
+errors::Error LoadCurl(const CurlApi*& api) { return dl::LoadOnce<CurlApi, openAndSetUp>(api); }
 
 }  // namespace skyherd::http

@@ -28,14 +28,12 @@ struct CurlApi {
 };
 
 // Opens the shared library `file` and resolves every function of the table from it; fails with
-// "cannot load libcurl: <reason>".
+// "cannot load libcurl: <reason>", leaving `api` as it was and the library closed.
 errors::Error OpenCurl(const char* file, CurlApi& api);
 
-// Opens libcurl.so.4 and runs its global set-up, once per process and safe from any thread;
-// every call gives the first call's result.
-errors::Error LoadCurl();
-
-// The loaded functions; valid once LoadCurl() has succeeded.
-const CurlApi& Curl();
+// The functions of libcurl.so.4, opened and set up (its global set-up) on the first call, once
+// per process and safe from any thread; every call gives the first call's result. The only way
+// to the table: `api` points at it on success and is null with the error.
+errors::Error LoadCurl(const CurlApi*& api);
 
 }  // namespace skyherd::http

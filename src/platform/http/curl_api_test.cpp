@@ -6,10 +6,13 @@ namespace skyherd::http {
 namespace {
 
 TEST(CurlApiTest, LoadsLibcurlOnceAndKeepsTheAnswer) {
-  ASSERT_FALSE(LoadCurl()) << LoadCurl().message();
-  EXPECT_FALSE(LoadCurl());
-  ASSERT_NE(Curl().easy_strerror, nullptr);
-  EXPECT_STREQ(Curl().easy_strerror(CURLE_OK), "No error");
+  const CurlApi* curl = nullptr;
+  ASSERT_FALSE(LoadCurl(curl)) << LoadCurl(curl).message();
+  ASSERT_NE(curl, nullptr);
+  const CurlApi* again = nullptr;
+  EXPECT_FALSE(LoadCurl(again));
+  EXPECT_EQ(again, curl);
+  EXPECT_STREQ(curl->easy_strerror(CURLE_OK), "No error");
 }
 
 TEST(CurlApiTest, ALibraryThatCannotServeIsAnError) {

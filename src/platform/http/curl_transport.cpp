@@ -14,10 +14,12 @@ namespace skyherd::http {
 namespace {
 
 struct EasyDeleter {
-  void operator()(CURL* h) const { Curl().easy_cleanup(h); }
+  const CurlApi* curl;
+  void operator()(CURL* h) const { curl->easy_cleanup(h); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
+  const CurlApi* curl;
+  void operator()(curl_slist* l) const { curl->slist_free_all(l); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using List = std::unique_ptr<curl_slist, ListDeleter>;
@@ -116,47 +118,47 @@ errors::Error checkRequest(const Request& req) {
 
 // The header list as given, plus empty entries that stop libcurl from adding its own
 // Accept, Expect and form Content-Type.
-List headerList(const Request& req) {
+List headerList(const CurlApi& curl, const Request& req) {
   curl_slist* list = nullptr;
-  auto add = [&](const std::string& line) { list = Curl().slist_append(list, line.c_str()); };
+  auto add = [&](const std::string& line) { list = curl.slist_append(list, line.c_str()); };
   for (const auto& [name, value] : req.headers.fields()) add(value.empty() ? name + ";" : name + ": " + value);
   if (!req.headers.Has("Accept")) add("Accept:");
   if (!req.headers.Has("Content-Type")) add("Content-Type:");
   add("Expect:");
-  return List(list);
+  return List(list, ListDeleter{&curl});
 }
 
-void setMethod(CURL* h, const Request& req) {
+void setMethod(const CurlApi& curl, CURL* h, const Request& req) {
   if (req.body) {
-    Curl().easy_setopt(h, CURLOPT_POSTFIELDS, req.body->data());
-    Curl().easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body->size()));
-    if (req.method != "POST") Curl().easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+    curl.easy_setopt(h, CURLOPT_POSTFIELDS, req.body->data());
+    curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body->size()));
+    if (req.method != "POST") curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
   } else if (req.method == "GET") {
-    Curl().easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl.easy_setopt(h, CURLOPT_HTTPGET, 1L);
   } else if (req.method == "HEAD") {
-    Curl().easy_setopt(h, CURLOPT_NOBODY, 1L);
+    curl.easy_setopt(h, CURLOPT_NOBODY, 1L);
   } else if (req.method == "POST") {
-    Curl().easy_setopt(h, CURLOPT_POSTFIELDS, "");
-    Curl().easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
+    curl.easy_setopt(h, CURLOPT_POSTFIELDS, "");
+    curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
   } else {
-    Curl().easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+    curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
   }
 }
 
-void setTrust(CURL* h) {
-  Curl().easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  Curl().easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+void setTrust(const CurlApi& curl, CURL* h) {
+  curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   const char* file = std::getenv("SSL_CERT_FILE");
-  if (file && *file) Curl().easy_setopt(h, CURLOPT_CAINFO, file);
+  if (file && *file) curl.easy_setopt(h, CURLOPT_CAINFO, file);
   const char* dir = std::getenv("SSL_CERT_DIR");
-  if (dir && *dir) Curl().easy_setopt(h, CURLOPT_CAPATH, dir);
+  if (dir && *dir) curl.easy_setopt(h, CURLOPT_CAPATH, dir);
 }
 
-errors::Error failure(CURL* h, CURLcode rc, const char* detail) {
+errors::Error failure(const CurlApi& curl, CURL* h, CURLcode rc, const char* detail) {
   long requestSize = 0;
-  Curl().easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestSize);
+  curl.easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestSize);
   bool sent = requestSize > 0;
-  std::string text = *detail ? detail : Curl().easy_strerror(rc);
+  std::string text = *detail ? detail : curl.easy_strerror(rc);
   TransportError::Kind kind;
   switch (rc) {
     case CURLE_OPERATION_TIMEDOUT:
@@ -191,45 +193,47 @@ errors::Error CurlTransport::RoundTrip(const Request& req, Response& resp) {
     timeoutMs = static_cast<long>(left.count());
   }
 
-  if (auto err = LoadCurl()) return refused(err.message());
-  Easy easy(Curl().easy_init());
+  const CurlApi* loaded = nullptr;
+  if (auto err = LoadCurl(loaded)) return refused(err.message());
+  const CurlApi& curl = *loaded;
+  Easy easy(curl.easy_init(), EasyDeleter{&curl});
   if (!easy) return refused("cannot start an HTTP exchange");
   CURL* h = easy.get();
   char detail[CURL_ERROR_SIZE] = {0};
-  List headers = headerList(req);
-  Curl().easy_setopt(h, CURLOPT_URL, req.url.c_str());
-  Curl().easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-  Curl().easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  Curl().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  Curl().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  Curl().easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  Curl().easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  Curl().easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
-  Curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  List headers = headerList(curl, req);
+  curl.easy_setopt(h, CURLOPT_URL, req.url.c_str());
+  curl.easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+  curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl.easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+  curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
   BodySink sink{&resp, maxBody_};
-  Curl().easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-  Curl().easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
-  Curl().easy_setopt(h, CURLOPT_HEADERDATA, &resp);
-  if (timeoutMs > 0) Curl().easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl.easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  curl.easy_setopt(h, CURLOPT_HEADERDATA, &resp);
+  if (timeoutMs > 0) curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
   if (req.cancel || req.progress) {
-    Curl().easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    Curl().easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    Curl().easy_setopt(h, CURLOPT_XFERINFODATA, &req);
+    curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl.easy_setopt(h, CURLOPT_XFERINFODATA, &req);
   }
-  setTrust(h);
-  setMethod(h, req);
+  setTrust(curl, h);
+  setMethod(curl, h, req);
 
-  if (CURLcode rc = Curl().easy_perform(h); rc != CURLE_OK) {
+  if (CURLcode rc = curl.easy_perform(h); rc != CURLE_OK) {
     if (sink.tooLarge) {
       resp.body.clear();
       resp.body.shrink_to_fit();
       return errors::Make<TransportError>(TransportError::Kind::Refused, true,
                                           "answer body larger than " + std::to_string(maxBody_) + " bytes");
     }
-    return failure(h, rc, detail);
+    return failure(curl, h, rc, detail);
   }
   long status = 0;
-  Curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   resp.status = static_cast<int>(status);
   return {};
 }

@@ -10,19 +10,27 @@ namespace skyherd::http {
 namespace {
 
 struct UrlDeleter {
-  void operator()(CURLU* u) const { Curl().url_cleanup(u); }
+  const CurlApi* curl;
+  void operator()(CURLU* u) const { curl->url_cleanup(u); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 
-errors::Error urlError(std::string_view text, CURLUcode rc) {
-  return errors::New("parse \"" + std::string(text) + "\": " + Curl().url_strerror(rc));
+// A new URL handle of libcurl's, or the error that it cannot be loaded.
+errors::Error newUrl(const CurlApi*& curl, UrlHandle& u) {
+  if (auto err = LoadCurl(curl)) return err;
+  u = UrlHandle(curl->url(), UrlDeleter{curl});
+  return {};
 }
 
-std::string part(CURLU* u, CURLUPart which, unsigned flags = 0) {
+errors::Error urlError(const CurlApi& curl, std::string_view text, CURLUcode rc) {
+  return errors::New("parse \"" + std::string(text) + "\": " + curl.url_strerror(rc));
+}
+
+std::string part(const CurlApi& curl, CURLU* u, CURLUPart which, unsigned flags = 0) {
   char* p = nullptr;
-  if (Curl().url_get(u, which, &p, flags) != CURLUE_OK || !p) return {};
+  if (curl.url_get(u, which, &p, flags) != CURLUE_OK || !p) return {};
   std::string s(p);
-  Curl().free(p);
+  curl.free(p);
   return s;
 }
 
@@ -59,23 +67,27 @@ std::string escape(std::string_view s, Keep keep, bool blankAsPercent20) {
 }  // namespace
 
 errors::Error ParseURL(std::string_view text, URL& out) {
-  if (auto err = LoadCurl()) return err;
-  UrlHandle u(Curl().url());
+  const CurlApi* curl = nullptr;
+  UrlHandle u;
+  if (auto err = newUrl(curl, u)) return err;
   std::string s(text);
-  if (auto rc = Curl().url_set(u.get(), CURLUPART_URL, s.c_str(), CURLU_NON_SUPPORT_SCHEME)) return urlError(text, rc);
-  out.scheme = lower(part(u.get(), CURLUPART_SCHEME));
-  out.host = lower(part(u.get(), CURLUPART_HOST));
-  out.port = part(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  if (auto rc = curl->url_set(u.get(), CURLUPART_URL, s.c_str(), CURLU_NON_SUPPORT_SCHEME))
+    return urlError(*curl, text, rc);
+  out.scheme = lower(part(*curl, u.get(), CURLUPART_SCHEME));
+  out.host = lower(part(*curl, u.get(), CURLUPART_HOST));
+  out.port = part(*curl, u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   return {};
 }
 
 errors::Error ResolveReference(std::string_view base, std::string_view ref, std::string& out) {
-  if (auto err = LoadCurl()) return err;
-  UrlHandle u(Curl().url());
+  const CurlApi* curl = nullptr;
+  UrlHandle u;
+  if (auto err = newUrl(curl, u)) return err;
   std::string b(base), r(ref);
-  if (auto rc = Curl().url_set(u.get(), CURLUPART_URL, b.c_str(), CURLU_PATH_AS_IS)) return urlError(base, rc);
-  if (auto rc = Curl().url_set(u.get(), CURLUPART_URL, r.c_str(), CURLU_NON_SUPPORT_SCHEME)) return urlError(ref, rc);
-  out = part(u.get(), CURLUPART_URL);
+  if (auto rc = curl->url_set(u.get(), CURLUPART_URL, b.c_str(), CURLU_PATH_AS_IS)) return urlError(*curl, base, rc);
+  if (auto rc = curl->url_set(u.get(), CURLUPART_URL, r.c_str(), CURLU_NON_SUPPORT_SCHEME))
+    return urlError(*curl, ref, rc);
+  out = part(*curl, u.get(), CURLUPART_URL);
   return {};
 }
 

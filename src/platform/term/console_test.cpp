@@ -36,7 +36,7 @@ class FdBuf : public std::streambuf {
   char ch_ = 0;
 };
 
-class PseudoTerminal : public testing::Test {
+class PseudoTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);

@@ -51,8 +51,8 @@ TEST(ReadKey, DecodesOneKeyPerCall) {
     std::istringstream in(c.bytes);
     for (size_t i = 0; i < c.keys.size(); ++i) {
       Key k = ReadKey(in);
-      EXPECT_EQ(k.kind, c.keys[i].kind) << "bytes " << testing::PrintToString(c.bytes) << " key " << i;
-      EXPECT_EQ(k.text, c.keys[i].text) << "bytes " << testing::PrintToString(c.bytes) << " key " << i;
+      EXPECT_EQ(k.kind, c.keys[i].kind) << "bytes " << ::testing::PrintToString(c.bytes) << " key " << i;
+      EXPECT_EQ(k.text, c.keys[i].text) << "bytes " << ::testing::PrintToString(c.bytes) << " key " << i;
     }
   }
 }

@@ -34,7 +34,7 @@ std::string lower(std::string_view s) {
   return r;
 }
 
-std::string trim(std::string_view s) {
+std::string trimmed(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
   return std::string(s);
@@ -434,7 +434,7 @@ errors::Error readChoiceLines(const Console& c, const Choice& input,
     std::string line;
     if (auto e = ReadLine(*c.in, line)) return e;
     *c.out << "\n";
-    std::string rejection = accept(trim(line));
+    std::string rejection = accept(trimmed(line));
     if (rejection.empty()) return {};
     reportInvalid(c, rejection);
   }
@@ -454,7 +454,7 @@ errors::Error selectManyLines(const Console& c, const Choice& input, std::vector
     size_t start = 0;
     while (start <= line.size()) {
       size_t comma = std::min(line.find(',', start), line.size());
-      std::string entry = trim(std::string_view(line).substr(start, comma - start));
+      std::string entry = trimmed(std::string_view(line).substr(start, comma - start));
       start = comma + 1;
       if (entry.empty()) continue;
       size_t p;

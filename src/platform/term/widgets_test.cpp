@@ -269,8 +269,8 @@ TEST(KeySelect, MovesFiltersAndChooses) {
   for (const auto& c : cases) {
     Fed f(c.keys, true);
     size_t chosen = 99;
-    ASSERT_FALSE(SelectOne(f.console, c.question, chosen)) << testing::PrintToString(c.keys);
-    EXPECT_EQ(chosen, c.want) << testing::PrintToString(c.keys);
+    ASSERT_FALSE(SelectOne(f.console, c.question, chosen)) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(chosen, c.want) << ::testing::PrintToString(c.keys);
   }
 }
 
@@ -306,8 +306,8 @@ TEST(KeyMultiSelect, TogglesAndConfirms) {
   for (const auto& c : cases) {
     Fed f(c.keys, true);
     std::vector<size_t> chosen{42};
-    ASSERT_FALSE(SelectMany(f.console, kColours, chosen)) << testing::PrintToString(c.keys);
-    EXPECT_EQ(chosen, c.want) << testing::PrintToString(c.keys);
+    ASSERT_FALSE(SelectMany(f.console, kColours, chosen)) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(chosen, c.want) << ::testing::PrintToString(c.keys);
   }
 }
 

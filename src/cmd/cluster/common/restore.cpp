@@ -53,7 +53,7 @@ std::vector<apiv3::ArrayOfNameValueObjectsInner> settingsList(const std::map<std
   return ParsePGConfig(m).value_or(std::vector<apiv3::ArrayOfNameValueObjectsInner>{});
 }
 
-std::string name(const Flag& f) { return std::string(f.Long); }
+std::string flagName(const Flag& f) { return std::string(f.Long); }
 
 }  // namespace
 
@@ -122,31 +122,31 @@ void AddSettingsFlags(AddFlag& add, const ClusterFlagTable& t, RestoreFlags& f) 
 DefaultsMap RestoreDefaults(const RestoreFlags& f, ClusterOptions& o) {
   auto& w = o.CustomMaintenanceWindow;
   return {
-      {name(FlagConsts.NewName), {&o.ClusterName, f.Name}},
-      {name(FlagConsts.ClusterArch), {&o.ClusterArchitecture, f.Architecture}},
-      {name(FlagConsts.NewRegion), {&o.Region, f.Region}},
-      {name(FlagConsts.InstanceType), {&o.InstanceType, f.InstanceTypeId}},
-      {name(FlagConsts.VolumeType), {&o.VolumeType, f.VolumeTypeId}},
-      {name(FlagConsts.VolumeProperties), {&o.VolumeProperties, f.VolumePropertiesId}},
-      {name(FlagConsts.VolumeSize), {&o.VolumePropertySize, f.VolumePropertySize}},
-      {name(FlagConsts.VolumeIops), {&o.VolumePropertyIOPS, std::to_string(f.VolumePropertyIOPS)}},
-      {name(FlagConsts.CidrBlocks), {&o.AllowIpRangeMap, ParseCIDRBlocks(f.CIDRBlocks)}},
-      {name(FlagConsts.PgConfig), {&o.PgConfigMap, settingsList(f.PgConfig)}},
-      {name(FlagConsts.BackupRetentionPeriod), {&o.BackupRetentionPeriod, f.BackupRetentionPeriod}},
-      {name(FlagConsts.ReadOnlyWorkloads), {&o.ReadOnlyConnections, f.ReadOnlyConn}},
-      {name(FlagConsts.ServiceAccountIDs), {&o.ServiceAccountIds, f.ServiceAccountIds}},
-      {name(FlagConsts.IamAuth), {&o.CspAuth, f.IamAuthentication}},
-      {name(FlagConsts.CspSubscriptionIDs), {&o.CspSubscriptionIDs, f.CspSubscriptionIDs}},
-      {name(FlagConsts.SuperuserAccess), {&o.SuperuserAccess, f.SuperuserAccess}},
-      {name(FlagConsts.Pgvector), {&o.Pgvector, f.Pgvector}},
-      {name(FlagConsts.PgBouncer), {&o.PgBouncer, f.PgBouncer}},
-      {name(FlagConsts.PgBouncerRWSettings), {&o.PgBouncerRWSettings, settingsList(f.PgBouncerRWSettings)}},
-      {name(FlagConsts.PgBouncerROSettings), {&o.PgBouncerROSettings, settingsList(f.PgBouncerROSettings)}},
-      {name(FlagConsts.PostGIS), {&o.PostGIS, f.PostGIS}},
-      {name(FlagConsts.CustomMaintenanceWindow), {&w.IsEnabled, f.CustomMaintenanceWindow}},
-      {name(FlagConsts.CustomMaintenanceWindowStartTime), {&w.StartTime, f.CustomMaintenanceWindowStartTime}},
-      {name(FlagConsts.CustomMaintenanceWindowStartDay), {&w.StartDay, f.CustomMaintenanceWindowStartDay}},
-      {name(FlagConsts.Tags), {&o.Tags, ParseTags(f.Tags)}},
+      {flagName(FlagConsts.NewName), {&o.ClusterName, f.Name}},
+      {flagName(FlagConsts.ClusterArch), {&o.ClusterArchitecture, f.Architecture}},
+      {flagName(FlagConsts.NewRegion), {&o.Region, f.Region}},
+      {flagName(FlagConsts.InstanceType), {&o.InstanceType, f.InstanceTypeId}},
+      {flagName(FlagConsts.VolumeType), {&o.VolumeType, f.VolumeTypeId}},
+      {flagName(FlagConsts.VolumeProperties), {&o.VolumeProperties, f.VolumePropertiesId}},
+      {flagName(FlagConsts.VolumeSize), {&o.VolumePropertySize, f.VolumePropertySize}},
+      {flagName(FlagConsts.VolumeIops), {&o.VolumePropertyIOPS, std::to_string(f.VolumePropertyIOPS)}},
+      {flagName(FlagConsts.CidrBlocks), {&o.AllowIpRangeMap, ParseCIDRBlocks(f.CIDRBlocks)}},
+      {flagName(FlagConsts.PgConfig), {&o.PgConfigMap, settingsList(f.PgConfig)}},
+      {flagName(FlagConsts.BackupRetentionPeriod), {&o.BackupRetentionPeriod, f.BackupRetentionPeriod}},
+      {flagName(FlagConsts.ReadOnlyWorkloads), {&o.ReadOnlyConnections, f.ReadOnlyConn}},
+      {flagName(FlagConsts.ServiceAccountIDs), {&o.ServiceAccountIds, f.ServiceAccountIds}},
+      {flagName(FlagConsts.IamAuth), {&o.CspAuth, f.IamAuthentication}},
+      {flagName(FlagConsts.CspSubscriptionIDs), {&o.CspSubscriptionIDs, f.CspSubscriptionIDs}},
+      {flagName(FlagConsts.SuperuserAccess), {&o.SuperuserAccess, f.SuperuserAccess}},
+      {flagName(FlagConsts.Pgvector), {&o.Pgvector, f.Pgvector}},
+      {flagName(FlagConsts.PgBouncer), {&o.PgBouncer, f.PgBouncer}},
+      {flagName(FlagConsts.PgBouncerRWSettings), {&o.PgBouncerRWSettings, settingsList(f.PgBouncerRWSettings)}},
+      {flagName(FlagConsts.PgBouncerROSettings), {&o.PgBouncerROSettings, settingsList(f.PgBouncerROSettings)}},
+      {flagName(FlagConsts.PostGIS), {&o.PostGIS, f.PostGIS}},
+      {flagName(FlagConsts.CustomMaintenanceWindow), {&w.IsEnabled, f.CustomMaintenanceWindow}},
+      {flagName(FlagConsts.CustomMaintenanceWindowStartTime), {&w.StartTime, f.CustomMaintenanceWindowStartTime}},
+      {flagName(FlagConsts.CustomMaintenanceWindowStartDay), {&w.StartDay, f.CustomMaintenanceWindowStartDay}},
+      {flagName(FlagConsts.Tags), {&o.Tags, ParseTags(f.Tags)}},
   };
 }
 
