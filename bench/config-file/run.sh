@@ -52,25 +52,28 @@ shape() {
 }
 most=99970
 shape plain ''
-# Two million tiny values; then the same list copied by 70 aliases, and a list and a long text
-# as long as the limits allow, copied by 70 aliases.
+# Refused: two million tiny values; the same list copied by 70 aliases; a list and a long text as
+# long as the limits allow, copied by 70 aliases.
 shape values 'printf "unused: "; list(int((room - 12) / 2))'
 shape values-aliases 'printf "unused: &a "; list(int((room - 300) / 2)); refs(70)'
 shape list-aliases 'printf "unused: &a "; list(most - 72); refs(70)'
 shape text-aliases 'printf "unused: &a "; chars(room - 300, "x"); printf "\n"; refs(70)'
-# The worst files read: the most values, in flow and in block style, then line feeds up to the
-# size limit; line feeds only; a text of characters written six times longer in JSON; a text and
-# a list copied by aliases nearly as far as the caps allow, the list into a field the service is
-# sent (in a file long enough for the caps to count: a shorter one may expand less).
+# Read: the most values, in flow and in block style, then line feeds up to the size limit; line
+# feeds only; a text of characters written six times longer in JSON, under a key the record does
+# not have and in a field the service is sent; a text and a list copied by aliases nearly as far
+# as the caps allow, the list into a field the service is sent (in a file long enough for the
+# caps to count: a shorter one may expand less).
 shape most-values 'printf "unused: "; list(most); chars(room - 2 * most - 10, "\n")'
 shape most-block 'printf "unused:\n"; for (i = 0; i < most; i++) printf "- 1\n"; chars(room - 4 * most - 8, "\n")'
 shape line-feeds 'chars(room, "\n")'
 shape escaped-text 'printf "unused: "; chars(room - 10, "<"); printf "\n"'
+shape sent-text 'printf "pgConfigMap: {k: "; chars(room - 20, "<"); printf "}\n"'
 shape expanded 'printf "pad: "; chars(120000, "x"); printf "\nunused: &a \""; chars(17000, "<");
   printf "\"\nlist: &b "; list(5400); refs(70); printf "pgConfigMap: {k0: *b";
   for (i = 1; i < 70; i++) printf ", k%d: *b", i; printf "}\n"'
 
-names=(plain values values-aliases list-aliases text-aliases most-values most-block line-feeds escaped-text expanded)
+names=(plain values values-aliases list-aliases text-aliases most-values most-block line-feeds escaped-text sent-text
+  expanded)
 echo "what each file gives (the first line of the output):"
 for n in "${names[@]}"; do
   answer=$("$bin" cluster create -F "$out/$n.yaml" --yes 2>&1 | head -n 1) || true
