@@ -1,5 +1,5 @@
 // The YAML reader of configuration files: any bytes give JSON text or an error, within the
-// depth and alias limits.
+// depth, value and alias limits.
 #include <cstddef>
 #include <cstdint>
 #include <string>

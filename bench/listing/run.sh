@@ -10,6 +10,7 @@
 # cluster listing with CLUSTERS clusters (10,000). Results go to build-bench/bench-listing/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. bench/lib.sh
 PROJECTS=${PROJECTS:-50000}
 CLUSTERS=${CLUSTERS:-10000}
 RUNS=${RUNS:-10}
@@ -22,16 +23,13 @@ home=$(mktemp -d)
 coproc SERVE { build-bench/bench/listing/listing_serve "$PROJECTS" "$CLUSTERS"; }
 trap 'exec {SERVE[1]}>&-; wait; rm -rf "$home"' EXIT
 read -r port ca <&"${SERVE[0]}"
-export APPDATA=$home SSL_CERT_FILE=$ca
-unset SKHD_ACCESS_KEY SKHD_ADDRESS SKHD_PORT
-"$bin" credential import-access-key -n bench -k key-bench -a 127.0.0.1 -o "$port" >/dev/null
-"$bin" config set check_update_mode off >/dev/null 2>&1
+export APPDATA=$home
+service_login "$bin" "$port" "$ca" key-bench
 project=$("$bin" project show -o json | sed -n 's/.*"projectId": "\(.*\)".*/\1/p' | awk "NR == 1")
 # The cluster listings run with a credential that sees one project (see serve.cpp).
 clusterHome=$home/clusters
 mkdir -p "$clusterHome"
-APPDATA=$clusterHome "$bin" credential import-access-key -n bench -k key-clusters -a 127.0.0.1 -o "$port" >/dev/null
-APPDATA=$clusterHome "$bin" config set check_update_mode off >/dev/null 2>&1
+APPDATA=$clusterHome service_login "$bin" "$port" "$ca" key-clusters
 
 url=https://127.0.0.1:$port/api/v3
 fetch="curl -sS --fail --cacert $ca -H x-access-key:key-bench -o /dev/null $url/projects"
@@ -53,12 +51,5 @@ curl -sS --cacert "$ca" -H x-access-key:key-bench "$url/projects" | wc -c | sed 
 curl -sS --cacert "$ca" -H x-access-key:key-bench "$url/projects/$project/clusters" | wc -c | sed 's/^/  clusters: /'
 echo "peak RSS (largest of three runs):"
 for i in "${!cmds[@]}"; do
-  peak=0
-  for _ in 1 2 3; do
-    # shellcheck disable=SC2086
-    /usr/bin/time -v ${cmds[$i]} 2>"$out/time.txt" >/dev/null
-    kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$out/time.txt")
-    ((kb > peak)) && peak=$kb
-  done
-  printf '  %-24s %8.1f MB\n' "${names[$i]}" "$(echo "$peak/1024" | bc -l)"
+  printf '  %-24s %8.1f MB\n' "${names[$i]}" "$(peak_mb "${cmds[$i]}")"
 done

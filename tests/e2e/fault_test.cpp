@@ -590,7 +590,8 @@ TEST_F(FaultE2E, InterruptedHiddenQuestionsRestoreTheTerminal) {
 }
 
 // Configuration files are small regular files that say what they mean; values of any length are
-// checked in bounded time and stack. Each refusal comes before anything is sent.
+// checked in bounded time and stack, and files of any shape read in bounded time and memory.
+// Each refusal comes before anything is sent.
 TEST_F(FaultE2E, OddConfigurationFilesAndLongValues) {
   const std::string kPrj = kProjects + "/prj1";
   svc.On("GET", kPrj + "/clusters/c1",
@@ -613,6 +614,18 @@ TEST_F(FaultE2E, OddConfigurationFilesAndLongValues) {
   const std::string convert = "error converting YAML to JSON: ";
   std::string size = "1";
   while (size.size() < 40000) size += "Gi";
+  // Files within the size limit that cost the reader most: two million tiny values, and a list
+  // or a text copied by seventy aliases.
+  std::string refs = "\nrefs: [*a";
+  for (int i = 1; i < 70; ++i) refs += ",*a";
+  refs += "]\n";
+  std::string values = create + "unused: [1";
+  while (values.size() < (4 << 20) - 2) values += ",1";
+  values += "]\n";
+  std::string list = create + "unused: &a [1";
+  for (int i = 1; i < 99000; ++i) list += ",1";
+  list += "]" + refs;
+  const std::string text = create + "unused: &a " + std::string((4 << 20) - 1000, 'x') + refs;
   const struct {
     std::vector<std::string> args;
     std::string err;  // the message's first line
@@ -621,6 +634,9 @@ TEST_F(FaultE2E, OddConfigurationFilesAndLongValues) {
       {{"vxdm", "create", "-F", "/dev/zero"}, "read /dev/zero: not a regular file"},
       {{"analytics", "create", "-F", home.path()}, "read " + home.path() + ": is a directory"},
       {{"faraway-replica", "create", "-F", large}, "read " + large + ": larger than the limit of 4 MiB"},
+      {{"cluster", "create", "-F", file("values.yaml", values)}, convert + "the file holds more than 100000 values"},
+      {{"vxdm", "create", "-F", file("list-aliases.yaml", list)}, convert + "aliases expand past the size limit"},
+      {{"analytics", "create", "-F", file("text-aliases.yaml", text)}, convert + "aliases expand past the size limit"},
       {{"cluster", "create", "-F", file("utf8.yaml", "clusterName: caf\xe9\n")},
        convert + "the value of \"clusterName\" at line 1 is not valid UTF-8"},
       {{"vxdm", "update", "-F", file("utf8-id.yaml", "clusterId: c\xe9\n")},

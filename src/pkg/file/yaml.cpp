@@ -1,6 +1,9 @@
 #include "pkg/file/yaml.hpp"
 
-#include <yaml-cpp/yaml.h>
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/exceptions.h>
+#include <yaml-cpp/mark.h>
+#include <yaml-cpp/parser.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <utility>
+#include <vector>
 
 #include "core/files.hpp"
 #include "core/scan.hpp"
@@ -55,8 +60,6 @@ const apiv3::Codec* memberOf(const apiv3::Codec* target, std::string_view key) {
   const apiv3::FieldInfo* f = findField(*target->record(), key);
   return f ? f->codec : nullptr;
 }
-
-bool isQuotedOrText(const YAML::Node& n) { return n.Tag() == "!" || n.Tag() == "tag:yaml.org,2002:str"; }
 
 bool isSign(char c) { return c == '+' || c == '-'; }
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
@@ -180,11 +183,120 @@ void writePlainScalar(json::Writer& w, const std::string& s, Plain kind) {
 }
 
 // Aliases make a node appear once per reference: a few hundred bytes can stand for gigabytes.
-// The text written may grow to this much plus kMaxExpansion times the file's size, and the
-// nodes visited (each visit of a shared node costs the reader more) to a share of that.
+// In a text with an alias, the text written may grow to this much plus kMaxExpansion times the
+// text's size, and the nodes visited (each visit of a shared node costs the reader more) to a
+// share of that, but neither past its cap, whatever the text's size. Without an alias both are
+// bounded by the text itself.
 constexpr std::size_t kExpansionAllowance = std::size_t{1} << 20;
 constexpr std::size_t kMaxExpansion = 64;
 constexpr std::size_t kNodeAllowance = 10000;
+constexpr std::size_t kMaxExpandedText = std::size_t{8} << 20;
+constexpr std::size_t kMaxExpandedNodes = 4 * kMaxValues;
+
+// The first document of a YAML text, built from the parser's events in 16 bytes a node (the
+// parser's own node graph takes about 500). Nodes are kept in the order of the text, each list or
+// map followed by all it holds (a map's keys and values in turns). An alias takes a place of its
+// own, naming the node it stands for; that node may still be open around it ("&a [*a]" holds
+// itself), as in the parser's graph.
+class Document final : public YAML::EventHandler {
+ public:
+  enum class Kind : std::uint8_t { Null, Scalar, Sequence, Map, Alias };
+  struct Node {
+    std::uint32_t from = 0;  // scalar: start of its text; alias: the node it stands for
+    std::uint32_t to = 0;    // scalar: end of its text; list or map: the place past all it holds
+    int line = 0;            // as the parser counts, from 0
+    Kind kind = Kind::Null;
+    bool asText = false;  // a scalar quoted, or tagged as text
+  };
+  // The place of the whole document.
+  static constexpr std::uint32_t kRoot = 0;
+
+  // Reads the first document of `yaml` (an empty text is one null); false when it holds more than
+  // kMaxValues values. Throws YAML::Exception for text that is not YAML.
+  bool read(std::string_view yaml) {
+    std::istringstream in{std::string(yaml)};
+    YAML::Parser parser(in);
+    try {
+      parser.HandleNextDocument(*this);
+    } catch (const TooMany&) {
+      return false;
+    }
+    if (nodes_.empty()) nodes_.emplace_back();
+    return true;
+  }
+
+  bool hasAlias() const { return hasAlias_; }
+  const Node& operator[](std::uint32_t place) const { return nodes_[place]; }
+  // The place of the node at `place`, or of the one it stands for when it is an alias.
+  std::uint32_t target(std::uint32_t place) const {
+    return nodes_[place].kind == Kind::Alias ? nodes_[place].from : place;
+  }
+  std::string_view scalar(const Node& n) const { return std::string_view(text_).substr(n.from, n.to - n.from); }
+  // The place after `place` and all it holds.
+  std::uint32_t next(std::uint32_t place) const {
+    const Node& n = nodes_[place];
+    return n.kind == Kind::Sequence || n.kind == Kind::Map ? n.to : place + 1;
+  }
+
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override { add(Kind::Null, mark, anchor); }
+  void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+    Node& n = add(Kind::Alias, mark, 0);
+    n.from = anchor < anchors_.size() ? anchors_[anchor] : 0;
+    hasAlias_ = true;
+  }
+  void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
+                const std::string& value) override {
+    Node& n = add(Kind::Scalar, mark, anchor);
+    n.asText = tag == "!" || tag == "tag:yaml.org,2002:str";
+    n.from = static_cast<std::uint32_t>(text_.size());
+    text_ += value;
+    n.to = static_cast<std::uint32_t>(text_.size());
+  }
+  void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                       YAML::EmitterStyle::value) override {
+    open(Kind::Sequence, mark, anchor);
+  }
+  void OnSequenceEnd() override { close(); }
+  void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                  YAML::EmitterStyle::value) override {
+    open(Kind::Map, mark, anchor);
+  }
+  void OnMapEnd() override { close(); }
+
+ private:
+  struct TooMany {};
+
+  Node& add(Kind kind, const YAML::Mark& mark, YAML::anchor_t anchor) {
+    if (nodes_.size() == kMaxValues) throw TooMany{};
+    const auto place = static_cast<std::uint32_t>(nodes_.size());
+    if (anchor) {
+      if (anchors_.size() <= anchor) anchors_.resize(anchor + 1);
+      anchors_[anchor] = place;
+    }
+    Node& n = nodes_.emplace_back();
+    n.kind = kind;
+    n.line = mark.line;
+    return n;
+  }
+  void open(Kind kind, const YAML::Mark& mark, YAML::anchor_t anchor) {
+    add(kind, mark, anchor);
+    open_.push_back(static_cast<std::uint32_t>(nodes_.size() - 1));
+  }
+  void close() {
+    nodes_[open_.back()].to = static_cast<std::uint32_t>(nodes_.size());
+    open_.pop_back();
+  }
+
+  std::vector<Node> nodes_;
+  std::string text_;                   // the scalars' texts, one after another
+  std::vector<std::uint32_t> anchors_;  // the place of each anchor the parser numbered
+  std::vector<std::uint32_t> open_;     // the lists and maps not closed yet
+  bool hasAlias_ = false;
+};
+
+using Kind = Document::Kind;
 
 // Where a value stands, for messages: the nearest key above it and its line.
 struct Place {
@@ -200,32 +312,37 @@ std::string describe(const Place& at) {
 class Converter {
  public:
   // `checked`: what the file gives must reach the record as written (see YAMLToJSON).
-  Converter(std::string& out, std::size_t inputSize, bool checked)
-      : w_(out),
-        limit_(kExpansionAllowance + kMaxExpansion * inputSize),
-        nodesLeft_(kNodeAllowance + kMaxExpansion * inputSize),
+  Converter(const Document& doc, std::string& out, std::size_t inputSize, bool checked)
+      : doc_(doc),
+        w_(out),
+        limit_(doc.hasAlias() ? std::min(kExpansionAllowance + kMaxExpansion * inputSize, kMaxExpandedText)
+                              : SIZE_MAX),
+        nodesLeft_(doc.hasAlias() ? std::min(kNodeAllowance + kMaxExpansion * inputSize, kMaxExpandedNodes)
+                                  : SIZE_MAX),
         checked_(checked) {}
 
-  errors::Error convert(const YAML::Node& n, const apiv3::Codec* target) { return convert(n, target, 0, checked_, {}); }
+  errors::Error convert(const apiv3::Codec* target) { return convert(Document::kRoot, target, 0, checked_, {}); }
 
  private:
   // `checked` is false below a key that the record does not have: what it holds is ignored.
-  errors::Error convert(const YAML::Node& n, const apiv3::Codec* target, int depth, bool checked,
+  errors::Error convert(std::uint32_t place, const apiv3::Codec* target, int depth, bool checked,
                         std::string_view key) {
     if (depth > json::kMaxDepth) return fmt::Errorf(kConvertError, "exceeded max depth");
     if (w_.size() > limit_ || nodesLeft_-- == 0)
       return fmt::Errorf(kConvertError, "aliases expand past the size limit");
-    switch (n.Type()) {
-      case YAML::NodeType::Sequence:
+    place = doc_.target(place);
+    const Document::Node& n = doc_[place];
+    switch (n.kind) {
+      case Kind::Sequence:
         w_.beginArray();
-        for (const auto& e : n)
+        for (std::uint32_t e = place + 1; e < n.to; e = doc_.next(e))
           if (auto err = convert(e, elementOf(target), depth + 1, checked, key)) return err;
         w_.endArray();
         break;
-      case YAML::NodeType::Map:
-        return convertMap(n, target, depth, checked);
-      case YAML::NodeType::Scalar:
-        return convertScalar(n, target, checked, Place{key, n.Mark().line + 1});
+      case Kind::Map:
+        return convertMap(place, target, depth, checked);
+      case Kind::Scalar:
+        return convertScalar(n, target, checked, Place{key, n.line + 1});
       default:
         w_.null();
     }
@@ -233,19 +350,21 @@ class Converter {
     return {};
   }
 
-  errors::Error convertMap(const YAML::Node& n, const apiv3::Codec* target, int depth, bool checked) {
+  errors::Error convertMap(std::uint32_t place, const apiv3::Codec* target, int depth, bool checked) {
     const apiv3::RecordInfo* record =
         target && target->objectShape == apiv3::Shape::Record ? target->record() : nullptr;
     std::set<std::string> keys;                // the keys given, outside a record
     std::set<const apiv3::FieldInfo*> fields;  // the fields given, in a record
     w_.beginObject();
-    for (const auto& kv : n) {
-      if (!kv.first.IsScalar() && !kv.first.IsNull())
-        return fmt::Errorf(kConvertError, fmt::Sprintf("map key at line %d is not a scalar", kv.first.Mark().line + 1));
-      const std::string key = kv.first.IsNull() ? "null" : kv.first.Scalar();
+    for (std::uint32_t k = place + 1; k < doc_[place].to;) {
+      const std::uint32_t v = doc_.next(k);
+      const Document::Node& kn = doc_[doc_.target(k)];
+      if (kn.kind != Kind::Scalar && kn.kind != Kind::Null)
+        return fmt::Errorf(kConvertError, fmt::Sprintf("map key at line %d is not a scalar", kn.line + 1));
+      const std::string key = kn.kind == Kind::Null ? "null" : std::string(doc_.scalar(kn));
       const apiv3::FieldInfo* field = record ? findField(*record, key) : nullptr;
       const bool given = checked && (!record || field);
-      const Place at{key, kv.first.Mark().line + 1};
+      const Place at{key, kn.line + 1};
       if (given && !record && !utf8::isValidUtf8(key))
         return fmt::Errorf(kConvertError,
                            fmt::Sprintf("the key %q at line %d is not valid UTF-8", shortened(key), at.line));
@@ -254,18 +373,19 @@ class Converter {
         return fmt::Errorf(kConvertError,
                            fmt::Sprintf("the key %q at line %d is written twice", shortened(key), at.line));
       w_.key(key);
-      if (auto err = convert(kv.second, record ? (field ? field->codec : nullptr) : memberOf(target, key), depth + 1,
-                             given, key))
+      if (auto err = convert(v, record ? (field ? field->codec : nullptr) : memberOf(target, key), depth + 1, given,
+                             key))
         return err;
+      k = doc_.next(v);
     }
     w_.endObject();
     if (w_.failed()) return fmt::Errorf(kConvertError, w_.failure());
     return {};
   }
 
-  errors::Error convertScalar(const YAML::Node& n, const apiv3::Codec* target, bool checked, const Place& at) {
-    const std::string& s = n.Scalar();
-    const Plain kind = expectsText(target) || isQuotedOrText(n) ? Plain::Text : classify(s);
+  errors::Error convertScalar(const Document::Node& n, const apiv3::Codec* target, bool checked, const Place& at) {
+    const std::string s(doc_.scalar(n));
+    const Plain kind = expectsText(target) || n.asText ? Plain::Text : classify(s);
     if (checked && kind == Plain::Text && !utf8::isValidUtf8(s))
       return fmt::Errorf(kConvertError, fmt::Sprintf("the value %s is not valid UTF-8", describe(at)));
     if (checked)
@@ -307,6 +427,7 @@ class Converter {
                                                    shortened(s), describe(at), sent));
   }
 
+  const Document& doc_;
   json::Writer w_;
   std::size_t limit_;
   std::size_t nodesLeft_;
@@ -316,14 +437,14 @@ class Converter {
 }  // namespace
 
 errors::Error YAMLToJSON(std::string_view yaml, const apiv3::Codec* target, std::string& json) {
-  YAML::Node root;
+  Document doc;
   try {
-    root = YAML::Load(std::string(yaml));
+    if (!doc.read(yaml)) return fmt::Errorf(kConvertError, fmt::Sprintf("the file holds more than %d values", kMaxValues));
   } catch (const YAML::Exception& e) {
     return fmt::Errorf(kConvertError, e.what());
   }
   std::string out;
-  if (auto err = Converter(out, yaml.size(), target != nullptr).convert(root, target)) return err;
+  if (auto err = Converter(doc, out, yaml.size(), target != nullptr).convert(target)) return err;
   json = std::move(out);
   return {};
 }

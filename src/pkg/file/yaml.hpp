@@ -17,6 +17,8 @@ namespace skyherd::file {
 // that the double it is held in would not send as written (9223372036854775808, 1e400) are
 // refused, naming the key and its line. Keys the record does not have are ignored, with all they
 // hold.
+// A text holding more than kMaxValues values, or whose aliases expand it too far, is refused as
+// soon as that is known.
 // Fails with "error converting YAML to JSON: %v".
 errors::Error YAMLToJSON(std::string_view yaml, const apiv3::Codec* target, std::string& json);
 
@@ -24,6 +26,10 @@ errors::Error YAMLToJSON(std::string_view yaml, const apiv3::Codec* target, std:
 // decoder, whose errors read "error unmarshaling JSON: %v". Text that fails to decode may leave the
 // record partly filled.
 errors::Error ReadYAML(std::string_view yaml, const apiv3::Codec& target, void* record);
+
+// The most values (scalars, nulls, lists, maps and alias references) a text may hold. The parser
+// takes about a microsecond for each; a configuration file holds a few hundred.
+inline constexpr std::size_t kMaxValues = 100000;
 
 // Reads the YAML file at `path` into `record` (ReadYAML): only a regular file of at most
 // core::kMaxFileBytes is read (core::ReadRegularFile).

@@ -200,6 +200,71 @@ TEST(YAMLFile, AliasesCannotExplode) {
   }
 }
 
+// An alias stands for the node its anchor names, wherever it is used: as a value, as a key, or
+// inside that node itself. Only the first document of the text is read.
+TEST(YAMLFile, AliasesStandForTheNodeTheyName) {
+  const struct {
+    std::string yaml;
+    std::string json;  // or the error
+  } cases[] = {
+      {"a: &x [1, 'b']\nc: *x\nd: *x", R"({"a":[1,"b"],"c":[1,"b"],"d":[1,"b"]})"},
+      {"- &m {k: v}\n- [*m]", R"([{"k":"v"},[{"k":"v"}]])"},
+      {"a: &q '12'\nb: *q\nc: 12", R"({"a":"12","b":"12","c":12})"},
+      {"a: &n\nb: *n", R"({"a":null,"b":null})"},
+      {"a: &k key\n*k : 2", R"({"a":"key","key":2})"},
+      {"a: &x 1\na: &x 2\nb: *x", R"({"a":1,"a":2,"b":2})"},
+      {"a: 1\n---\nb: [", R"({"a":1})"},
+      {"? &s [x]\n: 1\n*s : 2", "error converting YAML to JSON: map key at line 1 is not a scalar"},
+      {"&a [*a]", "error converting YAML to JSON: exceeded max depth"},
+      {"&a {k: *a}", "error converting YAML to JSON: exceeded max depth"},
+  };
+  for (const auto& c : cases) {
+    std::string json;
+    auto err = YAMLToJSON(c.yaml, nullptr, json);
+    EXPECT_EQ(err ? err.message() : json, c.json) << c.yaml;
+  }
+}
+
+// However a text is shaped, reading it takes time and memory in proportion to its size: a text
+// of too many values is refused while it is parsed, and aliases expand it at most so far,
+// whatever its size. A text without an alias is never refused for its expansion.
+TEST(YAMLFile, LargeTextsAreBounded) {
+  // "unknown:" and a list of n nulls: n + 3 values.
+  auto nulls = [](std::size_t n, std::string_view last = "-") {
+    std::string s = "unknown:\n";
+    for (std::size_t i = 1; i < n; ++i) s += "-\n";
+    return s + std::string(last) + "\n";
+  };
+  auto list = [](std::size_t n) {
+    std::string s = "[1";
+    for (std::size_t i = 1; i < n; ++i) s += ",1";
+    return s + "]";
+  };
+  auto refs = [](int n) {
+    std::string s = "refs: [*a";
+    for (int i = 1; i < n; ++i) s += ",*a";
+    return s + "]\n";
+  };
+  const std::string tooMany = "error converting YAML to JSON: the file holds more than 100000 values";
+  const std::string expand = "error converting YAML to JSON: aliases expand past the size limit";
+  const struct {
+    std::string name;
+    std::string yaml;
+    std::string error;  // empty: read
+  } cases[] = {
+      {"the most values", nulls(kMaxValues - 3), ""},
+      {"one more, an alias", "a: &a\n" + nulls(kMaxValues - 4, "- *a"), tooMany},
+      {"a long text without an alias", "unknown: |\n  " + std::string(1500 << 10, '<'), ""},
+      {"a long text copied by aliases", "unknown: &a " + std::string(200 << 10, 'x') + "\n" + refs(60), expand},
+      {"a long list copied by aliases", "unknown: &a " + list(10000) + "\n" + refs(60), expand},
+      {"a short list copied by aliases", "unknown: &a " + list(1000) + "\n" + refs(60), ""},
+  };
+  for (const auto& c : cases) {
+    ClusterFile f;
+    EXPECT_EQ(ReadYAML(c.yaml, apiv3::CodecFor<ClusterFile>::get(), &f).message(), c.error) << c.name;
+  }
+}
+
 TEST(YAMLFile, WrittenYAMLReadsBackAsTheSameValue) {
   const std::string longKey(1500, 'k');
   const std::string cases[] = {
@@ -293,6 +358,7 @@ TEST(YAMLFile, AFileSaysWhatItMeansOrIsRefused) {
       {"clusterName: " + digits + "\nreplicas: 9007199254740992\nstorage: {size: 0o17}", ""},
       {"replicas: 2.50e-1\nextra: [0.1, -0, 1e21, 1E-7, 100000000000000000000]", ""},
       {"unknown: 9223372036854775808", ""},
+      {"a: &v caf\xe9\nclusterName: *v", convert + "the value of \"clusterName\" at line 1 is not valid UTF-8"},
   };
   for (const auto& c : cases) {
     ClusterFile f;
