@@ -99,6 +99,13 @@ Handler Sequence(std::vector<Handler> hs) {
   };
 }
 
+void WaitForSlowClients(httplib::Server& server) {
+  constexpr time_t kSeconds = 60;
+  server.set_read_timeout(kSeconds, 0);
+  server.set_write_timeout(kSeconds, 0);
+  server.set_keep_alive_timeout(kSeconds);
+}
+
 struct Service::Impl {
   struct Route {
     std::string method, path;
@@ -144,6 +151,7 @@ Service::Service() : impl_(std::make_unique<Impl>()) {
   auto& s = impl_->server;
   if (!s.is_valid()) throw std::runtime_error("fake service: TLS set-up failed");
   s.set_tcp_nodelay(true);  // small answers go out at once instead of waiting for an ACK
+  WaitForSlowClients(s);
   auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
   s.Get(".*", handler);
   s.Post(".*", handler);

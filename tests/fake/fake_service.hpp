@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+namespace httplib {
+class Server;
+}
+
 namespace skyherd::fake {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -79,6 +83,12 @@ class Service {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Gives a test server a minute, instead of the library's five seconds, for each wait on a
+// client: the next handshake message, the request, room for the answer. A client of the same
+// test that a busy machine has not run for a few seconds is then still served; nothing in the
+// tests waits for these limits, since every client closes its connection when done.
+void WaitForSlowClients(httplib::Server& server);
 
 // The test CA made for this process: the PEM file to trust.
 const std::string& TestCAFile();

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "fake/fake_service.hpp"
 #include "platform/json/writer.hpp"
 
 namespace skyherd::testing {
@@ -49,6 +50,7 @@ ReleaseFeed::ReleaseFeed() : impl_(std::make_unique<Impl>()) {
   auto& s = impl_->server;
   s.Get(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); });
   s.set_tcp_nodelay(true);
+  fake::WaitForSlowClients(s);
   impl_->port = s.bind_to_any_port("127.0.0.1");
   if (impl_->port <= 0) throw std::runtime_error("release feed: cannot bind 127.0.0.1");
   impl_->thread = std::thread([&s] { s.listen_after_bind(); });
