@@ -77,13 +77,7 @@ Handler Garbled() { return Json(200, "{\"token\": \"abc\x01\xff<html>"); }
 
 Handler Drop() { return Answer(Reply{.drop = true}); }
 
-Handler Delayed(std::chrono::milliseconds d, Handler h) {
-  return [d, h](const RecordedRequest& r) {
-    Reply reply = h(r);
-    reply.delay = d;
-    return reply;
-  };
-}
+Handler Stall() { return Answer(Reply{.stall = true}); }
 
 Handler Sequence(std::vector<Handler> hs) {
   auto next = std::make_shared<size_t>(0);
@@ -97,6 +91,19 @@ Handler Sequence(std::vector<Handler> hs) {
     }
     return hs[i](r);
   };
+}
+
+void Hold::Wait() {
+  std::unique_lock lock(mu_);
+  released_.wait(lock, [this] { return open_; });
+}
+
+void Hold::Release() {
+  {
+    std::lock_guard lock(mu_);
+    open_ = true;
+  }
+  released_.notify_all();
 }
 
 void WaitForSlowClients(httplib::Server& server) {
@@ -118,6 +125,7 @@ struct Service::Impl {
   mutable std::mutex mu;
   std::vector<Route> routes;
   std::vector<RecordedRequest> requests;
+  Hold stalled;
 
   Handler find(const RecordedRequest& r) {
     std::lock_guard lock(mu);
@@ -133,8 +141,8 @@ struct Service::Impl {
       requests.push_back(r);
     }
     Reply reply = find(r)(r);
-    if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
-    if (reply.drop) {
+    if (reply.stall) stalled.Wait();
+    if (reply.drop || reply.stall) {
       ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
       return;
     }
@@ -166,6 +174,7 @@ Service::Service() : impl_(std::make_unique<Impl>()) {
 }
 
 Service::~Service() {
+  impl_->stalled.Release();
   impl_->server.stop();
   impl_->thread.join();
 }

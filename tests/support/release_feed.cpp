@@ -23,6 +23,7 @@ struct ReleaseFeed::Impl {
   std::map<std::string, File, std::less<>> files;
   std::map<std::string, int, std::less<>> counts;
   std::map<std::string, httplib::Headers, std::less<>> lastHeaders;
+  fake::Hold stalled;
 
   void serve(const httplib::Request& req, httplib::Response& res) {
     File f;
@@ -37,7 +38,10 @@ struct ReleaseFeed::Impl {
       }
       f = it->second;
     }
-    if (f.delay.count() > 0) std::this_thread::sleep_for(f.delay);
+    if (f.stall) {
+      stalled.Wait();
+      return;
+    }
     res.status = f.status;
     if (!f.location.empty()) res.set_header("Location", f.location);
     if (f.gzip) res.set_header("Content-Encoding", "gzip");
@@ -64,6 +68,7 @@ ReleaseFeed::~ReleaseFeed() {
     setenv("SKYHEERD_RELEASE_ADDRESS", impl_->previousAddress->c_str(), 1);
   else
     unsetenv("SKYHEERD_RELEASE_ADDRESS");
+  impl_->stalled.Release();
   impl_->server.stop();
   impl_->thread.join();
 }
