@@ -198,6 +198,27 @@ TEST_F(FactoryTest, AWaiterUsesWhatTheRefreshingProcessSaved) {
   EXPECT_TRUE(exits.empty());
 }
 
+// The credential was read, then another process refreshed and saved it and let the lock go
+// before this one asked for it: the lock is free, and what the store holds is used, not
+// refreshed again with the refresh token read before.
+TEST_F(FactoryTest, ACredentialRefreshedSinceItWasReadIsUsedAsStored) {
+  Credential read{.Name = "c",
+                  .Address = "c.test",
+                  .Port = "443",
+                  .TokenType = "Bearer",
+                  .SKHDToken = TokenExpiringIn(minutes(5)),
+                  .RefreshToken = "rt"};
+  Credential saved = read;
+  saved.SKHDToken = TokenExpiringIn(minutes(120), "fresh");
+  saved.RefreshToken = "rt-2";
+  factory.Save(saved);
+  auto req = firstRequest(read);
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(req.headers.Get("Authorization"), "Bearer " + saved.SKHDToken);
+  EXPECT_EQ(stored["c"], saved);
+  EXPECT_TRUE(exits.empty());
+}
+
 // Two processes build a client for the same expiring credential at once, each with the real
 // lock file and credential store: one refreshes, the other waits and uses what was saved, and
 // the other credential in the file survives.
