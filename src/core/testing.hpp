@@ -1,10 +1,13 @@
 #pragma once
-// Test helpers: a temporary folder removed at the end of the test, and file shortcuts.
+// Test helpers: a temporary folder removed at the end of the test, file shortcuts, and a wait
+// for a process or thread blocked on a file lock.
 #include <sys/stat.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace skyherd::core::testing {
 
@@ -44,6 +47,21 @@ inline mode_t modeOf(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
   return st.st_mode & 07777;
+}
+
+// Waits until someone waits for the flock of the file, as /proc/locks shows ("-> FLOCK ...
+// <device>:<inode> ..."); false when nobody does within ten seconds (it takes milliseconds).
+inline bool waitForBlockedLock(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+      if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 }  // namespace skyherd::core::testing

@@ -247,14 +247,15 @@ TEST_F(CredentialE2E, StoredLoginRefreshedWhenDueOnly) {
 TEST_F(CredentialE2E, TwoProcessesRefreshingOneCredentialRefreshOnce) {
   std::string other = TokenExpiringIn(hours(5), "other");
   storeLogins({{"c1", TokenExpiringIn(minutes(2), "old")}, {"c2", other}});
-  // A slow provider keeps the first refresh going while the second process starts.
-  svc.On("POST", "/oauth/token",
-         fake::Delayed(std::chrono::milliseconds(800),
-                       fake::Json(200, R"({"access_token":"idp-at","refresh_token":"rt-new","id_token":"id-new",)"
-                                       R"("token_type":"Bearer","scope":"openid","expires_in":86400})")));
+  // The provider keeps the first refresh going until the other process waits for its lock.
+  auto token = fake::Json(200, R"({"access_token":"idp-at","refresh_token":"rt-new","id_token":"id-new",)"
+                               R"("token_type":"Bearer","scope":"openid","expires_in":86400})");
+  svc.On("POST", "/oauth/token", [token, lock = appDir() + "/c1.lock"](const fake::RecordedRequest& r) {
+    core::testing::waitForBlockedLock(lock);
+    return token(r);
+  });
   RunResult first, second;
   std::thread a([&] { first = chooseProject(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   std::thread b([&] { second = chooseProject(); });
   a.join();
   b.join();

@@ -77,13 +77,7 @@ Handler Garbled() { return Json(200, "{\"token\": \"abc\x01\xff<html>"); }
 
 Handler Drop() { return Answer(Reply{.drop = true}); }
 
-Handler Delayed(std::chrono::milliseconds d, Handler h) {
-  return [d, h](const RecordedRequest& r) {
-    Reply reply = h(r);
-    reply.delay = d;
-    return reply;
-  };
-}
+Handler Stall() { return Answer(Reply{.stall = true}); }
 
 Handler Sequence(std::vector<Handler> hs) {
   auto next = std::make_shared<size_t>(0);
@@ -99,6 +93,26 @@ Handler Sequence(std::vector<Handler> hs) {
   };
 }
 
+void Hold::Wait() {
+  std::unique_lock lock(mu_);
+  released_.wait(lock, [this] { return open_; });
+}
+
+void Hold::Release() {
+  {
+    std::lock_guard lock(mu_);
+    open_ = true;
+  }
+  released_.notify_all();
+}
+
+void WaitForSlowClients(httplib::Server& server) {
+  constexpr time_t kSeconds = 60;
+  server.set_read_timeout(kSeconds, 0);
+  server.set_write_timeout(kSeconds, 0);
+  server.set_keep_alive_timeout(kSeconds);
+}
+
 struct Service::Impl {
   struct Route {
     std::string method, path;
@@ -111,6 +125,7 @@ struct Service::Impl {
   mutable std::mutex mu;
   std::vector<Route> routes;
   std::vector<RecordedRequest> requests;
+  Hold stalled;
 
   Handler find(const RecordedRequest& r) {
     std::lock_guard lock(mu);
@@ -126,8 +141,8 @@ struct Service::Impl {
       requests.push_back(r);
     }
     Reply reply = find(r)(r);
-    if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
-    if (reply.drop) {
+    if (reply.stall) stalled.Wait();
+    if (reply.drop || reply.stall) {
       ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
       return;
     }
@@ -144,6 +159,7 @@ Service::Service() : impl_(std::make_unique<Impl>()) {
   auto& s = impl_->server;
   if (!s.is_valid()) throw std::runtime_error("fake service: TLS set-up failed");
   s.set_tcp_nodelay(true);  // small answers go out at once instead of waiting for an ACK
+  WaitForSlowClients(s);
   auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
   s.Get(".*", handler);
   s.Post(".*", handler);
@@ -158,6 +174,7 @@ Service::Service() : impl_(std::make_unique<Impl>()) {
 }
 
 Service::~Service() {
+  impl_->stalled.Release();
   impl_->server.stop();
   impl_->thread.join();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A fake of the service for tests: one HTTPS server on 127.0.0.1 with a certificate of a test CA
 // made at run time. It records every request it gets and answers from the routes a test
-// registers; a reply can also be delayed, garbled or dropped on purpose.
+// registers; a reply can also be garbled, dropped or held back on purpose.
 //
 //   fake::Service svc;
 //   fake::TrustTestCA();                       // SSL_CERT_FILE -> the test CA
@@ -9,12 +9,18 @@
 //   ... svc.BaseURL() + "/api/v3" ...
 //   svc.Requests()[0].Header("Authorization")
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace httplib {
+class Server;
+}
 
 namespace skyherd::fake {
 
@@ -38,8 +44,8 @@ struct Reply {
   std::string contentType{};  // empty: no Content-Type
   std::string body{};
   HeaderList headers{};
-  std::chrono::milliseconds delay{0};  // wait before answering
-  bool drop = false;                   // close the connection without answering
+  bool drop = false;   // close the connection without answering
+  bool stall = false;  // answer nothing while the service lives
 };
 
 using Handler = std::function<Reply(const RecordedRequest&)>;
@@ -52,8 +58,13 @@ Handler Text(int status, std::string contentType, std::string body);
 Handler Garbled();
 // Closes the connection without an answer.
 Handler Drop();
-// Answers as `h` after a pause.
-Handler Delayed(std::chrono::milliseconds d, Handler h);
+// Takes the request and answers nothing until the service closes: the client's own time limit
+// ends the exchange, however long the client took to send it.
+Handler Stall();
+// A client's time limit for a request answered by Stall: the connection, the handshake and the
+// request take about ten milliseconds on an idle machine, and a few hundred on a busy one; the
+// limit then ends the exchange while it waits for the answer.
+inline constexpr std::chrono::milliseconds kStallLimit{1000};
 // Answers with the handlers in turn; the last one keeps answering.
 Handler Sequence(std::vector<Handler> hs);
 
@@ -79,6 +90,24 @@ class Service {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Where the test servers' stalled answers wait: released all at once when the server closes.
+class Hold {
+ public:
+  void Wait();
+  void Release();
+
+ private:
+  std::mutex mu_;
+  std::condition_variable released_;
+  bool open_ = false;
+};
+
+// Gives a test server a minute, instead of the library's five seconds, for each wait on a
+// client: the next handshake message, the request, room for the answer. A client of the same
+// test that a busy machine has not run for a few seconds is then still served; nothing in the
+// tests waits for these limits, since every client closes its connection when done.
+void WaitForSlowClients(httplib::Server& server);
 
 // The test CA made for this process: the PEM file to trust.
 const std::string& TestCAFile();

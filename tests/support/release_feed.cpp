@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "fake/fake_service.hpp"
 #include "platform/json/writer.hpp"
 
 namespace skyherd::testing {
@@ -22,6 +23,7 @@ struct ReleaseFeed::Impl {
   std::map<std::string, File, std::less<>> files;
   std::map<std::string, int, std::less<>> counts;
   std::map<std::string, httplib::Headers, std::less<>> lastHeaders;
+  fake::Hold stalled;
 
   void serve(const httplib::Request& req, httplib::Response& res) {
     File f;
@@ -36,7 +38,10 @@ struct ReleaseFeed::Impl {
       }
       f = it->second;
     }
-    if (f.delay.count() > 0) std::this_thread::sleep_for(f.delay);
+    if (f.stall) {
+      stalled.Wait();
+      return;
+    }
     res.status = f.status;
     if (!f.location.empty()) res.set_header("Location", f.location);
     if (f.gzip) res.set_header("Content-Encoding", "gzip");
@@ -49,6 +54,7 @@ ReleaseFeed::ReleaseFeed() : impl_(std::make_unique<Impl>()) {
   auto& s = impl_->server;
   s.Get(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); });
   s.set_tcp_nodelay(true);
+  fake::WaitForSlowClients(s);
   impl_->port = s.bind_to_any_port("127.0.0.1");
   if (impl_->port <= 0) throw std::runtime_error("release feed: cannot bind 127.0.0.1");
   impl_->thread = std::thread([&s] { s.listen_after_bind(); });
@@ -62,6 +68,7 @@ ReleaseFeed::~ReleaseFeed() {
     setenv("SKYHEERD_RELEASE_ADDRESS", impl_->previousAddress->c_str(), 1);
   else
     unsetenv("SKYHEERD_RELEASE_ADDRESS");
+  impl_->stalled.Release();
   impl_->server.stop();
   impl_->thread.join();
 }

@@ -6,7 +6,6 @@
 //   testing::ReleaseFeed feed;
 //   feed.Serve("/bin/skyherd", {.body = "new executable"});
 //   feed.SetFeed(testing::ReleaseFeed::Latest("v9.0.0", "notes", "", "/bin/skyherd", digest));
-#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -24,7 +23,7 @@ class ReleaseFeed {
     std::string body{};
     bool gzip = false;       // sent gzip-compressed with "Content-Encoding: gzip"
     std::string location{};  // a Location header (for redirects)
-    std::chrono::milliseconds delay{0};
+    bool stall = false;      // the request is taken and nothing answered while the feed lives
     std::vector<std::pair<std::string, std::string>> headers{};  // more header fields
   };
 

@@ -78,6 +78,9 @@ errors::Error Factory::lockedRefresh(Credential& cred) const {
   bool locked = false;
   if (auto err = lock.TryLock(locked)) return err;
   if (locked) {
+    // The credential was read before the lock was ours: another process may have refreshed and
+    // saved it in between, and released the lock already. What is stored now is what counts.
+    reload(cred);
     auto err = EnsureTokenUnexpired(cred);
     lock.Unlock();
     return err;
@@ -85,12 +88,16 @@ errors::Error Factory::lockedRefresh(Credential& cred) const {
   // Another process is refreshing this credential: wait for it, then use what it saved.
   if (auto err = lock.Lock()) return err;
   lock.Unlock();
+  reload(cred);
+  return {};
+}
+
+void Factory::reload(Credential& cred) const {
   std::map<std::string, Credential> stored;
   if (!Load(stored)) {
     auto it = stored.find(cred.Name);
     if (it != stored.end()) cred = it->second;
   }
-  return {};
 }
 
 errors::Error Factory::EnsureTokenUnexpired(Credential& cred) const {

@@ -64,10 +64,13 @@ struct Factory {
   // within 30 minutes; the record is updated in place.
   errors::Error EnsureTokenUnexpired(credential::Credential& cred) const;
 
-  // EnsureTokenUnexpired under the credential's exclusive lock file. When another process holds
-  // the lock, waits for it, releases it at once and reads the credential again from the store
-  // (the other process has just refreshed it) without refreshing.
+  // EnsureTokenUnexpired under the credential's exclusive lock file, for the credential as the
+  // store holds it once the lock is taken (a process that refreshed it in between has saved it
+  // there). When another process holds the lock, waits for it, releases it at once and reads the
+  // credential again from the store (the other process has just refreshed it) without refreshing.
   errors::Error lockedRefresh(credential::Credential& cred) const;
+  // The credential's record in the store in place of `cred`, when the store has one.
+  void reload(credential::Credential& cred) const;
 
   // The client settings from a credential.
   void configure(apiv3::Configuration& cfg, const credential::Credential& cred) const;

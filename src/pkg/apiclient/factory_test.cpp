@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,21 +175,6 @@ TEST_F(FactoryTest, FailedRefreshGoesThroughTheExitPathAndKeepsTheOldTokens) {
   EXPECT_TRUE(stored.empty());
 }
 
-// Waits until someone waits for the flock of the file, as /proc/locks shows ("-> FLOCK ...
-// <device>:<inode> ...").
-bool waitForBlockedLock(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  std::string inode = ":" + std::to_string(st.st_ino) + " ";
-  for (int i = 0; i < 1000; ++i) {
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);)
-      if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 TEST_F(FactoryTest, AWaiterUsesWhatTheRefreshingProcessSaved) {
   Credential cred{.Name = "c",
                   .Address = "c.test",
@@ -203,7 +187,7 @@ TEST_F(FactoryTest, AWaiterUsesWhatTheRefreshingProcessSaved) {
   ASSERT_FALSE(held.Lock());
   http::Request sent;
   std::thread waiter([&] { sent = firstRequest(cred); });
-  ASSERT_TRUE(waitForBlockedLock(dir / "c.lock"));
+  ASSERT_TRUE(core::testing::waitForBlockedLock(dir / "c.lock"));
   Credential refreshed = cred;
   refreshed.SKHDToken = "fresh";
   factory.Save(refreshed);
@@ -211,6 +195,27 @@ TEST_F(FactoryTest, AWaiterUsesWhatTheRefreshingProcessSaved) {
   waiter.join();
   EXPECT_EQ(refreshes, 0);
   EXPECT_EQ(sent.headers.Get("Authorization"), "Bearer fresh");
+  EXPECT_TRUE(exits.empty());
+}
+
+// The credential was read, then another process refreshed and saved it and let the lock go
+// before this one asked for it: the lock is free, and what the store holds is used, not
+// refreshed again with the refresh token read before.
+TEST_F(FactoryTest, ACredentialRefreshedSinceItWasReadIsUsedAsStored) {
+  Credential read{.Name = "c",
+                  .Address = "c.test",
+                  .Port = "443",
+                  .TokenType = "Bearer",
+                  .SKHDToken = TokenExpiringIn(minutes(5)),
+                  .RefreshToken = "rt"};
+  Credential saved = read;
+  saved.SKHDToken = TokenExpiringIn(minutes(120), "fresh");
+  saved.RefreshToken = "rt-2";
+  factory.Save(saved);
+  auto req = firstRequest(read);
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(req.headers.Get("Authorization"), "Bearer " + saved.SKHDToken);
+  EXPECT_EQ(stored["c"], saved);
   EXPECT_TRUE(exits.empty());
 }
 
@@ -238,7 +243,7 @@ TEST(FactoryProcesses, TwoProcessesRefreshOneCredentialOnce) {
     f.Load = [&](std::map<std::string, Credential>& out) { return store.getWithMigration(out); };
     f.RefreshToken = [&](const Credential&, definitions::Token& out) {
       std::ofstream(dir / "refreshes", std::ios::app) << "refresh\n";
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      core::testing::waitForBlockedLock(dir / "c.lock");  // the other process waits for this refresh
       out = {.SKHDToken = fresh, .RefreshToken = "rt-2"};
       return errors::Error{};
     };

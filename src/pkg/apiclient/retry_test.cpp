@@ -82,19 +82,20 @@ TEST(RetryRoundTrip, NoAttemptStartsAfterTheDeadline) {
 TEST(RetryRoundTrip, StalledPeerEndsOnceAtTheTimeLimit) {
   fake::TrustTestCA();
   fake::Service svc;
-  svc.On("GET", "/stalled", fake::Delayed(std::chrono::milliseconds(1500), fake::Json(200, "{}")));
+  svc.On("GET", "/stalled", fake::Stall());
   svc.On("GET", "/dropped", fake::Drop());
+  // The limit is what the stalled exchange waits for; the dropped one ends long before its own.
   const struct {
     std::string path, message;
+    std::chrono::milliseconds limit;
     size_t attempts;
   } cases[] = {
-      {"/stalled", "time limit exceeded while waiting for the answer", 1},
-      {"/dropped", "", 3},  // dropped before an answer: sent again at once, within the limit
+      {"/stalled", "time limit exceeded while waiting for the answer", fake::kStallLimit, 1},
+      {"/dropped", "", std::chrono::minutes(1), 3},  // dropped before an answer: sent again at once
   };
   for (const auto& c : cases) {
     svc.ClearRequests();
-    http::Client client(std::make_shared<retryRoundTrip>(std::make_shared<http::CurlTransport>()),
-                        std::chrono::milliseconds(300));
+    http::Client client(std::make_shared<retryRoundTrip>(std::make_shared<http::CurlTransport>()), c.limit);
     http::Response resp;
     const std::string url = svc.BaseURL() + c.path;
     auto err = client.Do(http::Request{.url = url}, resp);

@@ -45,7 +45,7 @@ TEST(Load, FetchesLatestJsonWhateverTheStatus) {
 
 TEST(Load, TheTimeLimitEndsASlowFeed) {
   ReleaseFeed feed;
-  feed.Serve("/latest.json", {.body = "{}", .delay = std::chrono::milliseconds(600)});
+  feed.Serve("/latest.json", {.stall = true});
   Release r;
   auto err = LoadLatestRelease(std::chrono::milliseconds(100), r);
   ASSERT_TRUE(err);

@@ -145,7 +145,7 @@ TEST_F(CurlTransportTest, CertificateDirectoryIsHonoured) {
 
 TEST_F(CurlTransportTest, FailuresOnPurpose) {
   svc.On("GET", "/drop", fake::Drop());
-  svc.On("GET", "/slow", fake::Delayed(std::chrono::milliseconds(1500), fake::Json(200, "{}")));
+  svc.On("GET", "/slow", fake::Stall());
   Response resp;
   auto err = send(Request{.url = url("/drop")}, resp);
   ASSERT_TRUE(err);
@@ -153,7 +153,7 @@ TEST_F(CurlTransportTest, FailuresOnPurpose) {
   EXPECT_TRUE(err.as<TransportError>()->sent());
   EXPECT_EQ(err.as<TransportError>()->kind(), TransportError::Kind::Exchange);
 
-  Client limited(std::make_shared<CurlTransport>(), std::chrono::milliseconds(200));
+  Client limited(std::make_shared<CurlTransport>(), fake::kStallLimit);
   err = limited.Do(Request{.url = url("/slow")}, resp);
   ASSERT_TRUE(err);
   EXPECT_EQ(err.as<TransportError>()->kind(), TransportError::Kind::Timeout);
