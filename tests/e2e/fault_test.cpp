@@ -432,7 +432,14 @@ TEST_F(FaultE2E, QuestionsThatCannotBeAnsweredSendNothing) {
 // Standard output on a full device: help and the version fail like a listing does.
 TEST_F(FaultE2E, OutputThatCannotBeWritten) {
   const std::vector<std::string> cases[] = {
-      {"--version"}, {"--help"}, {}, {"cluster"}, {"help", "cluster"}, {"config", "list"}, {"project", "show"},
+      {"--version"},
+      {"--help"},
+      {},
+      {"cluster"},
+      {"help", "cluster"},
+      {"config", "list"},
+      {"project", "show"},
+      {"completion", "--help"},  // its argument check would fail too: the write error is what is said
   };
   const std::string before = stored();
   const size_t sent = changes();

@@ -160,7 +160,7 @@ errors::Error rootPreRun(context::Context& ctx, cli::Command& cmd) {
 
 errors::Error handleErr(cli::Command* cmd, errors::Error err) {
   if (!err) return {};
-  if (!err.is<cmdutil::FlagError>() && cmd && cmd->Args) {
+  if (!err.is<cmdutil::FlagError>() && !err.is<cli::WriteError>() && cmd && cmd->Args) {
     if (auto argErr = cmd->Args(*cmd, cmd->Flags().Args())) return cmdutil::NewFlagError(argErr);
   }
   return err;

@@ -1,6 +1,6 @@
 // The whole command tree, every group opened: groups and commands are made on demand, so a fault
 // in one (a flag defined twice, a shorthand taken by an inherited flag) shows only when something
-// first looks below it. This walk looks below everything.
+// first looks below it. This walk looks below everything, and asks every command for its help.
 #include <algorithm>
 #include <exception>
 #include <map>
@@ -78,6 +78,15 @@ class CommandTree : public testing::CommandTest {
     }
   }
 
+  // What the entry point reports when the words run with standard output on a full device.
+  std::string reportedOnFullDevice(const Path& words) {
+    cli::Command& top = freshRoot();
+    top.SetOut(full);
+    auto [cmd, runErr] = top.ExecuteC(words);
+    return handleErr(cmd, runErr).message();
+  }
+  std::ostream full{nullptr};  // every write fails
+
   // Each long name and shorthand once among the flags the command parses, and no flag of its own
   // hiding a persistent flag of a command above it.
   static void expectDistinctFlags(cli::Command& cmd, const Path& path) {
@@ -109,6 +118,8 @@ TEST_F(CommandTree, EveryCommandHasItsHelpDistinctFlagsAndOffersItsSubCommands) 
   for (const auto& path : paths) {
     Path words = path;
     words.push_back("--help");
+    // A help that cannot be written is a write error, whatever the command's argument check says.
+    EXPECT_EQ(reportedOnFullDevice(words), "write error on standard output") << spelled(path);
     cli::Command* cmd = runFresh(path, words);
     if (!cmd) continue;
     std::string help = out.str();

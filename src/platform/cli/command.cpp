@@ -351,7 +351,7 @@ errors::Error Command::runHooks(const cli::Args& args) {
 
 errors::Error FlushOutput(std::ostream& out) {
   out.flush();
-  if (!out) return errors::New("write error on standard output");
+  if (!out) return errors::Make<WriteError>();
   return {};
 }
 

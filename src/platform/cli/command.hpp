@@ -197,8 +197,14 @@ std::string ZshCompletion(std::string_view program, bool withDescriptions);
 std::string FishCompletion(std::string_view program, bool withDescriptions);
 std::string PowerShellCompletion(std::string_view program, bool withDescriptions);
 
-// Flushes what was written to a command's output; a write that failed on it (a full disk, a
-// closed pipe) is the error "write error on standard output".
+// The error of output that could not be written (a full disk, a closed pipe): it is reported as
+// it is, whatever else is wrong with the command line.
+class WriteError : public errors::ErrorBase {
+ public:
+  std::string message() const override { return "write error on standard output"; }
+};
+
+// Flushes what was written to a command's output; a write that failed on it is a WriteError.
 errors::Error FlushOutput(std::ostream& out);
 
 // Whether a parse error is the help request (-h/--help where no such flag is defined).
