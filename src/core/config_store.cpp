@@ -245,8 +245,21 @@ errors::Error ConfigStore::Update(const std::function<void(ConfigStore&)>& chang
   if (auto err = runs.Open(path + ".flock")) return err;
   if (auto err = runs.Lock()) return err;
   if (auto err = ReadInConfig(); err && (!replaceUnreadable || impl_->unreadable)) return err;
+  Json file;
+  std::size_t overrides = 0;
+  {
+    std::lock_guard lock(impl_->mu);
+    file = impl_->file;
+    overrides = impl_->overrides.size();
+  }
   change(*this);
-  return WriteConfig();
+  auto err = WriteConfig();
+  if (err) {  // what was not written is not kept either: later writes of this run would repeat it
+    std::lock_guard lock(impl_->mu);
+    impl_->file = std::move(file);
+    impl_->overrides.resize(overrides);
+  }
+  return err;
 }
 
 errors::Error ConfigStore::readLocked() {

@@ -37,7 +37,8 @@ class ConfigStore {
   // lock on "<path>.flock", reads the file again, applies `change` and writes the store. A
   // missing file, or one whose text is not a JSON object, fails the update, or is written over
   // when `replaceUnreadable`; one whose text cannot be had (no regular file, larger than the
-  // limit) always fails it and is left as it is.
+  // limit) always fails it and is left as it is. When the write fails, the store in memory is
+  // as it was before the change.
   errors::Error Update(const std::function<void(ConfigStore&)>& change, bool replaceUnreadable = false);
 
   // The value at a dotted key (a nested object as a map), or nothing when absent.

@@ -236,6 +236,24 @@ TEST_F(ConfigStoreTest, UpdateOfAnUnreadableFile) {
   }
 }
 
+// A change whose write is refused is not kept in memory either: the next update of the run writes
+// its own change alone.
+TEST_F(ConfigStoreTest, AFailedUpdateLeavesTheStoreAsItWas) {
+  load(R"({"a": "1"})");
+  const std::string before = readFile(file);
+  auto err = store.Update([](ConfigStore& s) {
+    s.Set("big", value::Value(std::string(kMaxFileBytes, 'x')));
+    s.Put("a", value::Value("2"));
+  });
+  EXPECT_EQ(err.message(), "write " + file + ": larger than the limit of 4 MiB");
+  EXPECT_EQ(readFile(file), before);
+  EXPECT_FALSE(store.IsSet("big"));
+  EXPECT_EQ(store.GetString("a"), "1");
+
+  ASSERT_FALSE(store.Update([](ConfigStore& s) { s.Set("b", value::Value("3")); }));
+  EXPECT_EQ(readFile(file), "{\n  \"a\": \"1\",\n  \"b\": \"3\"\n}\n");
+}
+
 TEST_F(ConfigStoreTest, ReadOnceReadsTheFileOncePerRun) {
   writeFile(file, R"({"a": "first"})");
   store.SetConfigFile(file);

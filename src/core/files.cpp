@@ -40,18 +40,20 @@ errors::Error notRegular(std::string_view op, const std::string& path) {
   return errors::New(std::string(op) + " " + path + ": not a regular file");
 }
 
-// "read <path>: larger than the limit of 4 MiB" (the limit in MiB, KiB or bytes, whichever is whole).
-errors::Error tooLarge(const std::string& path, std::size_t maxBytes) {
+// "<op> <path>: larger than the limit of 4 MiB" (the limit in MiB, KiB or bytes, whichever is whole).
+errors::Error tooLarge(std::string_view op, const std::string& path, std::size_t maxBytes) {
   std::string limit = std::to_string(maxBytes) + " bytes";
   if (maxBytes != 0 && maxBytes % (1024 * 1024) == 0)
     limit = std::to_string(maxBytes / (1024 * 1024)) + " MiB";
   else if (maxBytes != 0 && maxBytes % 1024 == 0)
     limit = std::to_string(maxBytes / 1024) + " KiB";
-  return errors::New("read " + path + ": larger than the limit of " + limit);
+  return errors::New(std::string(op) + " " + path + ": larger than the limit of " + limit);
 }
 
 // A file next to `path` holding the data with exactly the mode; its name is returned in tmp.
+// Every atomic write passes here: what its reader would refuse as too large is never written.
 errors::Error writeTemp(const std::string& path, std::string_view data, mode_t mode, std::string& tmp) {
+  if (data.size() > kMaxFileBytes) return tooLarge("write", path, kMaxFileBytes);
   tmp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) {
@@ -134,7 +136,7 @@ errors::Error ReadRegularFile(const std::string& path, std::size_t maxBytes, std
   auto refused = [&](const struct stat& st) -> errors::Error {
     if (S_ISDIR(st.st_mode)) return errors::New("read " + path + ": is a directory");
     if (!S_ISREG(st.st_mode)) return notRegular("read", path);
-    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge(path, maxBytes);
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge("read", path, maxBytes);
     return {};
   };
   struct stat st;
@@ -159,7 +161,7 @@ errors::Error ReadRegularFile(const std::string& path, std::size_t maxBytes, std
       }
       if (n == 0) break;
       if (static_cast<std::size_t>(n) > maxBytes - text.size()) {  // grew while being read
-        err = tooLarge(path, maxBytes);
+        err = tooLarge("read", path, maxBytes);
         break;
       }
       text.append(buf, static_cast<std::size_t>(n));

@@ -11,8 +11,9 @@
 
 namespace skyherd::core {
 
-// The largest file read whole: configuration files, the passport, the master password, the
-// settings and credential stores.
+// The largest file read whole (configuration files, the passport, the master password, the
+// settings and credential stores) and the largest written atomically: the program never writes a
+// store that its next run would refuse.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
 
 // True when the path exists and is not a directory.
@@ -33,7 +34,8 @@ errors::Error ReadRegularFile(const std::string& path, std::size_t maxBytes, std
 bool CheckPerms(const std::string& path, mode_t mode);
 
 // Replaces the file with the data: a temporary file in the same folder, created with exactly
-// the mode, written and synced, then renamed over the path.
+// the mode, written and synced, then renamed over the path. Data of more than kMaxFileBytes is
+// refused with "write <path>: larger than the limit of 4 MiB" and the file is left as it was.
 errors::Error WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode);
 // Like WriteFileAtomic, but leaves an existing file alone: the new file appears whole or not
 // at all, and a file that another process created meanwhile is kept.

@@ -169,6 +169,30 @@ TEST(Files, AtomicWritesUseExactModeWhateverTheUmask) {
   EXPECT_TRUE(err);
 }
 
+// What is written is what the reader takes: a file of exactly the limit is written and read back,
+// one byte more is refused by both atomic writes and the file stays as it was.
+TEST(Files, AtomicWritesKeepTheReadersLimit) {
+  TempDir dir;
+  const std::string atLimit(kMaxFileBytes, 'x');
+  const std::string past = atLimit + "x";
+  const std::string refused = ": larger than the limit of 4 MiB";
+  writeFile(dir / "kept", "old", 0600);
+
+  ASSERT_FALSE(WriteFileAtomic(dir / "kept", atLimit, 0600));
+  std::string back;
+  ASSERT_FALSE(GetFileContents(dir / "kept", back));
+  EXPECT_EQ(back, atLimit);
+  EXPECT_EQ(WriteFileAtomic(dir / "kept", past, 0600).message(), "write " + (dir / "kept") + refused);
+  EXPECT_EQ(readFile(dir / "kept"), atLimit);
+
+  EXPECT_EQ(CreateFileAtomic(dir / "new", past, 0600).message(), "write " + (dir / "new") + refused);
+  EXPECT_FALSE(FileExists(dir / "new"));
+  ASSERT_FALSE(CreateFileAtomic(dir / "new", atLimit, 0600));
+  ASSERT_FALSE(GetFileContents(dir / "new", back));
+  EXPECT_EQ(back, atLimit);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+}
+
 TEST(Files, CreateFileAtomicKeepsAnExistingFile) {
   TempDir dir;
   ASSERT_FALSE(CreateFileAtomic(dir / "f", "first", 0600));

@@ -1,8 +1,9 @@
 // The program against a service and files that misbehave: broken, hostile and oversized answers,
 // redirects to another origin, hostile texts in every output mode, parallel runs that change the
 // stored files, configuration files, passports, master passwords and stores that are no small
-// regular file or say something twice, and script names planted where a script is saved. Each
-// case checks the exit status, the message and that the stored files were neither lost nor changed.
+// regular file or say something twice, script names planted where a script is saved, and
+// credentials that would take a store past its size limit. Each case checks the exit status,
+// the message and that the stored files were neither lost nor changed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -550,6 +552,33 @@ TEST_F(FaultE2E, HostileReleaseFeed) {
     EXPECT_EQ(svc.Requests().size(), sent) << c.name;
     EXPECT_EQ(core::testing::readFile(appFile("credentials.json")), credentials) << c.name;
   }
+}
+
+// An import that would take the credential store past the size limit is refused: the store keeps
+// its bytes, and the credentials in it still list and still work.
+TEST_F(FaultE2E, ACredentialStoreIsNeverWrittenPastTheLimit) {
+  const std::string key(100000, 'k');
+  // A long credential that leaves room for half of the key.
+  auto store = nlohmann::json::parse(core::testing::readFile(appFile("credentials.json")));
+  nlohmann::json& filler = store["credentials"]["c0"] = store["credentials"]["k1"];
+  filler["name"] = "c0";
+  filler["access_key"] = "";
+  const size_t room = core::kMaxFileBytes - key.size() / 2;
+  filler["access_key"] = std::string(room - (store.dump(2).size() + 1), 'f');
+  core::testing::writeFile(appFile("credentials.json"), store.dump(2) + "\n", 0600);
+  const std::string before = core::testing::readFile(appFile("credentials.json"));
+  ASSERT_EQ(before.size(), room);
+
+  auto r = run({"credential", "import-access-key", "-n", "new", "-k", key});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "write " + appFile("credentials.json") + ": larger than the limit of 4 MiB\n");
+  EXPECT_EQ(core::testing::readFile(appFile("credentials.json")), before);
+
+  auto listed = run({"credential", "show"});
+  EXPECT_EQ(listed.status, 0) << listed.err.substr(0, 300);
+  for (const char* name : {"k1", "c0"}) EXPECT_NE(listed.out.find(name), std::string::npos) << name;
+  EXPECT_EQ(listed.out.find("new"), std::string::npos);
+  EXPECT_EQ(run({"project", "show"}).status, 0);
 }
 
 // The master password of the legacy store is asked with echo off: every way out of the question
