@@ -1,8 +1,8 @@
 // The program against a service and files that misbehave: broken, hostile and oversized answers,
 // redirects to another origin, hostile texts in every output mode, parallel runs that change the
 // stored files, configuration files, passports, master passwords and stores that are no small
-// regular file or say something twice, script names planted where a script is saved, and
-// credentials that would take a store past its size limit. Each case checks the exit status,
+// regular file or say something twice, script names planted where a script is saved, and releases
+// and credentials that would take a store past its size limit. Each case checks the exit status,
 // the message and that the stored files were neither lost nor changed.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -551,6 +551,76 @@ TEST_F(FaultE2E, HostileReleaseFeed) {
     EXPECT_EQ(program.entries(), 1u) << c.name;
     EXPECT_EQ(svc.Requests().size(), sent) << c.name;
     EXPECT_EQ(core::testing::readFile(appFile("credentials.json")), credentials) << c.name;
+  }
+}
+
+// A release too large for the settings file: the notes kept in the cache are bounded, and what
+// still cannot be cached (a download address of megabytes) is not, while the offer and the
+// upgrade command do their job and every later command runs.
+TEST_F(FaultE2E, ReleasesTooLargeToCacheBreakNothing) {
+  ProgramCopy program;
+  const std::string original = program.identity();
+  ReleaseFeed feed;
+  const std::string manyNotes(800000, '<');  // 7 bytes each in the settings file, escaped twice
+  const std::string longURL = "/" + std::string(4500000, 'a');
+  const std::string offered = "do you want to upgrade your CLI now? [y/N]: ";
+  const struct {
+    const char* name;
+    std::string feed;
+    std::vector<std::string> args;
+    bool terminal;
+    std::string outHas, errHas;
+    bool cached;
+  } cases[] = {
+      {"notes through the upgrade command",
+       ReleaseFeed::Latest("v9.0.0", manyNotes, "", "", ""),
+       {"upgrade"},
+       false,
+       "Do you want to continue the upgrade?? [y/N]: ",
+       "new version v9.0.0 is available",
+       true},
+      {"notes through the periodic offer",
+       ReleaseFeed::Latest("v9.0.0", manyNotes, "", "", ""),
+       {"project", "show"},
+       true,
+       offered,
+       "",
+       true},
+      {"a download address through the periodic offer",
+       ReleaseFeed::Latest("v9.0.0", "Fixes", "", longURL, ""),
+       {"project", "show"},
+       true,
+       offered,
+       "",
+       false},
+  };
+  ASSERT_EQ(run({"config", "set", "check_update_mode", "on"}).status, 0);
+  const std::string settings = core::testing::readFile(appFile("nrvl.json"));
+  for (const auto& c : cases) {
+    feed.SetFeed(c.feed);
+    RunOptions o = options("n\n");
+    o.binary = program.path();
+    o.env["TERM"] = "dumb";
+    o.terminal = c.terminal;
+    auto r = RunSkyherd(c.args, o);
+    EXPECT_EQ(r.status, 0) << c.name << ": " << (r.err + r.out).substr(0, 300);
+    EXPECT_NE(r.out.find(c.outHas), std::string::npos) << c.name << ": " << r.out.substr(0, 300);
+    EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.name << ": " << r.err.substr(0, 300);
+    if (c.terminal) {
+      EXPECT_NE(r.out.find("prj1"), std::string::npos) << c.name << ": the command ran after the offer";
+    }
+    EXPECT_EQ(program.identity(), original) << c.name;
+
+    auto after = run({"project", "show"});
+    EXPECT_EQ(after.status, 0) << c.name << ": " << after.err.substr(0, 300);
+    const std::string file = core::testing::readFile(appFile("nrvl.json"));
+    EXPECT_LE(file.size(), core::kMaxFileBytes) << c.name;
+    const auto stored = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(stored.is_object()) << c.name;
+    const auto upgrade = stored.value("upgrade", nlohmann::json::object());
+    EXPECT_EQ(upgrade.contains("release_cache"), c.cached) << c.name;
+    EXPECT_EQ(upgrade.contains("last_prompt_time"), c.terminal) << c.name << ": the offer is kept away for a day";
+    core::testing::writeFile(appFile("nrvl.json"), settings, 0600);
   }
 }
 

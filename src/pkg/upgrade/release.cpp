@@ -5,6 +5,7 @@
 #include "platform/fmt/fmt.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace skyherd::upgrade {
 namespace {
@@ -111,8 +112,9 @@ std::string EncodeCache(const ReleaseCache& cache) {
   w.key("release");
   w.beginObject();
   const Release& r = cache.Release;
+  const std::string notes = r.Notes.substr(0, utf8::prefixWithin(r.Notes, kMaxCachedNotes));
   for (auto [key, text] : {std::pair{"version", &r.Version.text},
-                           {"notes", &r.Notes},
+                           {"notes", &notes},
                            {"downloadLink", &r.DownloadLink},
                            {"level", &r.Level},
                            {"sha256", &r.Sha256}}) {

@@ -1,6 +1,7 @@
 #pragma once
 // A release as the feed "latest.json" describes it for the running platform, and the cached
 // copy of it kept in the settings file.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ struct ReleaseCache {
   std::string ExpirationTime{};  // RFC 3339
 };
 
+// The release notes kept in the cache: an ordinary changelog whole, a larger one cut (at a
+// character boundary), so that the cache stays a small part of the settings file.
+inline constexpr std::size_t kMaxCachedNotes = 128 * 1024;
+
+// The cache's text; the notes are cut to kMaxCachedNotes.
 std::string EncodeCache(const ReleaseCache& cache);
 errors::Error DecodeCache(std::string_view text, ReleaseCache& out);
 

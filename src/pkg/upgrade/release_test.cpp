@@ -69,6 +69,25 @@ TEST(Cache, EncodesWithHtmlEscapesAndALineEndAndReadsBack) {
   EXPECT_TRUE(DecodeCache(R"({"release":"x"})", back));
 }
 
+// Notes up to the bound are kept whole; longer ones are cut before a character that would
+// cross it.
+TEST(Cache, KeepsNotesUpToTheBound) {
+  const std::string whole(kMaxCachedNotes, '<');
+  const std::string crossing = std::string(kMaxCachedNotes - 1, 'x') + "\u00e9 and more";
+  const struct {
+    std::string notes, kept;
+  } cases[] = {
+      {whole, whole},
+      {whole + "<", whole},
+      {crossing, std::string(kMaxCachedNotes - 1, 'x')},
+  };
+  for (const auto& c : cases) {
+    ReleaseCache back;
+    ASSERT_FALSE(DecodeCache(EncodeCache({{{"v1.2.3"}, c.notes, "", "", ""}, ""}), back));
+    EXPECT_EQ(back.Release.Notes, c.kept) << c.notes.size();
+  }
+}
+
 TEST(Times, FormatsLocalTimeWithItsOffset) {
   const char* tz = getenv("TZ");
   std::string saved = tz ? tz : "";

@@ -104,13 +104,18 @@ errors::Error Upgrade::GetFromRemote(Release& out) {
   }
   latestRelease_ = r;
   out = r;
-  return writeCache(r);
+  writeCache(r);
+  return {};
 }
 
-errors::Error Upgrade::writeCache(const Release& r) {
+void Upgrade::writeCache(const Release& r) {
   ReleaseCache cache{r, FormatTime(hooks_.now() + cacheExpiredTime_)};
-  return storage_->Set(config::UpgradeReleaseCacheKey, EncodeCache(cache));
+  remember(config::UpgradeReleaseCacheKey, EncodeCache(cache));
 }
+
+// The settings file only saves work for later runs: a value it cannot take (a store that cannot
+// be written, a release too large for it) changes nothing of what this run does.
+void Upgrade::remember(std::string_view key, std::string_view value) { (void)storage_->Set(key, value); }
 
 // The cached release while it is valid, else the fetched one; the cache is written back
 // either way.
@@ -130,7 +135,8 @@ errors::Error Upgrade::latestWithCache(std::chrono::milliseconds limit, Release&
     cache.ExpirationTime = FormatTime(now + cacheExpiredTime_);
   }
   out = cache.Release;
-  return storage_->Set(config::UpgradeReleaseCacheKey, EncodeCache(cache));
+  remember(config::UpgradeReleaseCacheKey, EncodeCache(cache));
+  return {};
 }
 
 errors::Error Upgrade::lastPromptTime(TimePoint& out) {
@@ -164,7 +170,8 @@ errors::Error Upgrade::PromptConfirm(const Question& question, bool& yes) {
   bool offer = false;
   if (auto err = shouldPrompt(r, offer); err || !offer) return err;
   yes = question(PromptMessage(r));
-  return storage_->Set(config::UpgradeLastPromptTimeKey, FormatTime(hooks_.now()));
+  remember(config::UpgradeLastPromptTimeKey, FormatTime(hooks_.now()));
+  return {};
 }
 
 errors::Error Upgrade::Apply() {

@@ -4,7 +4,8 @@
 //
 // The settings file keeps "upgrade.release_cache" (the feed, valid for 12 hours after a fetch)
 // and "upgrade.last_prompt_time" (the last offer; the next is due 24 hours later, or at once
-// for a critical release).
+// for a critical release). Both are caches: a failure to write them is no failure of the
+// command or the offer.
 //
 // DefaultUpgrade is the process-wide state: the running version and the settings file.
 #include <chrono>
@@ -53,12 +54,12 @@ class Upgrade {
 
   // The release known to the process, else the cached one while valid, else the fetched one.
   errors::Error GetLatest(Release& out);
-  // Always fetches the feed; the release becomes known and is written to the cache (a failed
-  // cache write is returned with the release).
+  // Always fetches the feed; the release becomes known and is written to the cache (when the
+  // cache cannot be written, the release is still the result).
   errors::Error GetFromRemote(Release& out);
   // The periodic offer: only when standard input and output are terminals, with the feed
   // fetched within 5 seconds, for a newer release once per period or every time when critical.
-  // The offer time is recorded whatever the answer.
+  // The offer time is recorded whatever the answer (where the settings file takes it).
   errors::Error PromptConfirm(const Question& question, bool& yes);
   // Downloads a newer release, checks its digest and replaces the running executable.
   // Nothing changes when the release is not newer or any step fails.
@@ -71,7 +72,8 @@ class Upgrade {
  private:
   errors::Error latestWithCache(std::chrono::milliseconds limit, Release& out);
   errors::Error getLatest(std::chrono::milliseconds limit, Release& out);
-  errors::Error writeCache(const Release& r);
+  void writeCache(const Release& r);
+  void remember(std::string_view key, std::string_view value);
   errors::Error shouldPrompt(const Release& r, bool& out);
   errors::Error lastPromptTime(TimePoint& out);
 

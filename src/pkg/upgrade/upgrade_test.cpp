@@ -231,16 +231,30 @@ TEST_F(UpgradeTest, FailuresOfTheOffer) {
   EXPECT_EQ(err.message(), "settings file unreadable");
 }
 
-TEST_F(UpgradeTest, AFailedRecordOfTheOfferTimeIsReportedWithTheAnswer) {
-  offer("v9.0.0");
-  storage->values[std::string(config::UpgradeReleaseCacheKey)] =
-      EncodeCache({{{"v9.0.0"}, "", "", "", ""}, FormatTime(now + 1h)});
-  storage->failSetKey = config::UpgradeLastPromptTimeKey;
-  bool yes = false;
-  auto err = process().PromptConfirm([](const std::string&) { return true; }, yes);
-  EXPECT_TRUE(yes);
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err.message(), "settings file unwritable");
+// The cache and the offer time only save work for later runs: when the settings file cannot take
+// them, the release is still found, offered and answered.
+TEST_F(UpgradeTest, ASettingsFileThatCannotBeWrittenChangesNothingOfTheRun) {
+  for (auto key : {config::UpgradeReleaseCacheKey, config::UpgradeLastPromptTimeKey}) {
+    storage->values.clear();
+    storage->failSetKey = key;
+    offer("v9.0.0");
+    bool yes = false;
+    std::string asked;
+    auto err = process().PromptConfirm(
+        [&](const std::string& q) {
+          asked = q;
+          return true;
+        },
+        yes);
+    EXPECT_FALSE(err) << key << ": " << err.message();
+    EXPECT_TRUE(yes) << key;
+    EXPECT_NE(asked.find("do you want to upgrade your CLI now"), std::string::npos) << key;
+
+    Release r;
+    err = process().GetFromRemote(r);
+    EXPECT_FALSE(err) << key << ": " << err.message();
+    EXPECT_EQ(r.Version.text, "v9.0.0") << key;
+  }
 }
 
 TEST_F(UpgradeTest, GetFromRemoteAlwaysFetchesWithoutLimitAndRewritesTheCache) {

@@ -43,13 +43,8 @@ std::string Printable(std::string_view text, LineFeeds lineFeeds) {
 
 std::string PrintableCut(std::string_view text, std::size_t limit, LineFeeds lineFeeds) {
   if (text.size() <= limit) return Printable(text, lineFeeds);
-  std::size_t end = 0;
-  for (char32_t r; end < limit;) {
-    const std::size_t len = utf8::decodeRune(text, end, r);
-    if (end + len > limit) break;
-    end += len;
-  }
-  return Printable(text.substr(0, end), lineFeeds) + "... (" + std::to_string(text.size()) + " bytes in all)";
+  return Printable(text.substr(0, utf8::prefixWithin(text, limit)), lineFeeds) + "... (" + std::to_string(text.size()) +
+         " bytes in all)";
 }
 
 std::string PrintableBody(std::string_view body) { return PrintableCut(body, kShownBodyLimit, LineFeeds::Keep); }

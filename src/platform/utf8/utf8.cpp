@@ -59,6 +59,17 @@ void appendRune(std::string& out, char32_t r) {
   }
 }
 
+std::size_t prefixWithin(std::string_view s, std::size_t limit) {
+  if (s.size() <= limit) return s.size();
+  std::size_t end = 0;
+  for (char32_t r; end < limit;) {
+    const std::size_t len = decodeRune(s, end, r);
+    if (end + len > limit) break;
+    end += len;
+  }
+  return end;
+}
+
 std::size_t runeCount(std::string_view s) {
   std::size_t n = 0;
   char32_t r;

@@ -15,6 +15,9 @@ std::size_t decodeRune(std::string_view s, std::size_t i, char32_t& rune);
 // Appends the UTF-8 form of a rune.
 void appendRune(std::string& out, char32_t rune);
 
+// The length of the longest start of s of at most `limit` bytes that ends on a rune boundary.
+std::size_t prefixWithin(std::string_view s, std::size_t limit);
+
 // Number of runes in s (each invalid byte counts as one).
 std::size_t runeCount(std::string_view s);
 
