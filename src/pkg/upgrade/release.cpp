@@ -112,15 +112,15 @@ std::string EncodeCache(const ReleaseCache& cache) {
   w.key("release");
   w.beginObject();
   const Release& r = cache.Release;
-  const std::string notes = r.Notes.substr(0, utf8::prefixWithin(r.Notes, kMaxCachedNotes));
-  for (auto [key, text] : {std::pair{"version", &r.Version.text},
-                           {"notes", &notes},
-                           {"downloadLink", &r.DownloadLink},
-                           {"level", &r.Level},
-                           {"sha256", &r.Sha256}}) {
-    if (text->empty()) continue;
+  const std::string_view notes = std::string_view(r.Notes).substr(0, utf8::prefixWithin(r.Notes, kMaxCachedNotes));
+  for (auto [key, text] : {std::pair<const char*, std::string_view>{"version", r.Version.text},
+                           {"notes", notes},
+                           {"downloadLink", r.DownloadLink},
+                           {"level", r.Level},
+                           {"sha256", r.Sha256}}) {
+    if (text.empty()) continue;
     w.key(key);
-    w.string(*text);
+    w.string(text);
   }
   w.endObject();
   if (!cache.ExpirationTime.empty()) {
