@@ -273,6 +273,15 @@ TEST(YAMLFile, WrittenYAMLReadsBackAsTheSameValue) {
       R"(["\u001b[31m\n", "two\nlines\n", " lead", "", "yes", "12345678901.5e"])",
       R"({")" + longKey + R"(":{"x":[1,2]},"z":"last"})",
       R"({")" + longKey + R"( ":"\n"})",
+      // Strings alone in the document.
+      R"("y\n")",
+      R"("a\nb")",
+      R"("  x\n")",
+      R"("\n\nz")",
+      R"("---\nq")",
+      R"("x\n\n")",
+      R"("\n")",
+      R"("...\nend")",
   };
   auto canonical = [](const value::Value& v) {
     std::string out;

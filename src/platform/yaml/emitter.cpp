@@ -537,7 +537,10 @@ Writer::Place Writer::place() const {
   return stack_.back().map ? Place::AfterKey : Place::AfterDash;
 }
 
-int Writer::scalarIndent() const { return stack_.empty() ? 0 : stack_.back().indent + 2; }
+// A literal block alone in the document is indented as under a key at the left margin: its
+// indentation indicator counts from the document's level, and a line such as "---" cannot end
+// the document.
+int Writer::scalarIndent() const { return stack_.empty() ? 2 : stack_.back().indent + 2; }
 
 void Writer::openFrame(Frame& f) {
   f.open = true;

@@ -61,6 +61,14 @@ TEST(YamlEmit, StringsQuotedOnlyWhereNeeded) {
       {"<<", "<<"},
       {"12345678901.5e", "12345678901.5e"},  // long digit runs read without overflow
       {"99999999999999999999999:1", "\"99999999999999999999999:1\""},
+      // Literal blocks alone in the document are indented as under a key at the left margin,
+      // so that no line of theirs reads as the document's own ("---", blanks, line ends).
+      {"y\n", "|\n  y"},
+      {"a\nb", "|-\n  a\n  b"},
+      {"  x\n", "|2\n    x"},
+      {"\n\nz", "|2-\n\n\n  z"},
+      {"---\nq", "|-\n  ---\n  q"},
+      {"x\n\n", "|+\n  x\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Emit(Value(c.in)), std::string(c.want) + "\n") << c.in;
 }

@@ -389,7 +389,7 @@ class Emitter {
     if (isBlockCollection(v)) {
       node(v, 0);
     } else {
-      out_ += inlineScalar(v, 0);
+      out_ += inlineScalar(v, 2);  // a literal block alone is indented as a nested one
       endLine();
     }
     return std::move(out_);
