@@ -101,12 +101,19 @@ TEST_F(UpgradeCommand, NoOfferBeforeOtherCommandsWithoutATerminal) {
 class PeriodicOffer : public UpgradeCommand {
  protected:
   RunResult runOnTerminal(const std::vector<std::string>& args, std::string input) {
-    return RunSkyherd(args, {.env = {{"APPDATA", home.path()}, {"TERM", "dumb"}},
-                             .unset = {"SKHD_ACCESS_KEY"},
-                             .input = std::move(input),
-                             .binary = exe,
-                             .terminal = true});
+    RunOptions options{.env = {{"APPDATA", home.path()}, {"TERM", "dumb"}},
+                       .unset = {"SKHD_ACCESS_KEY"},
+                       .input = std::move(input),
+                       .binary = exe,
+                       .terminal = true};
+    if (zone.empty())
+      options.unset.push_back("TZ");
+    else
+      options.env["TZ"] = zone;
+    return RunSkyherd(args, options);
   }
+
+  std::string zone;  // TZ of the runs; empty: none
 };
 
 TEST_F(PeriodicOffer, YesUpgradesAndEndsBeforeTheCommand) {
@@ -123,7 +130,19 @@ TEST_F(PeriodicOffer, YesUpgradesAndEndsBeforeTheCommand) {
   EXPECT_EQ(readFile(exe), kNew);
 }
 
-TEST_F(PeriodicOffer, NoRunsTheCommandAndKeepsTheOfferAwayForADay) {
+// The offer time and the cache's expiry are written in the zone of the run and read back,
+// whatever its offset.
+class PeriodicOfferInAZone : public PeriodicOffer, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    PeriodicOffer::SetUp();
+    zone = GetParam();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Zones, PeriodicOfferInAZone, ::testing::Values("", "UTC-24", "XXX+24:30"));
+
+TEST_P(PeriodicOfferInAZone, NoRunsTheCommandAndKeepsTheOfferAwayForADay) {
   offer("v9.0.0");
   auto r = runOnTerminal({"cluster"}, "n\n");
   EXPECT_EQ(r.status, 0) << r.out;
@@ -131,7 +150,7 @@ TEST_F(PeriodicOffer, NoRunsTheCommandAndKeepsTheOfferAwayForADay) {
   EXPECT_NE(r.out.find("Usage:"), std::string::npos) << r.out;
   EXPECT_EQ(program.identity(), original);
 
-  r = runOnTerminal({"cluster"}, "");
+  r = runOnTerminal({"cluster"}, "n\n");  // answered, should the offer come again
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("do you want to upgrade"), std::string::npos) << r.out;
   EXPECT_EQ(feed.Requests("/latest.json"), 1) << "the cached feed serves the second run";

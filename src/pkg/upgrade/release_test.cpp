@@ -88,20 +88,34 @@ TEST(Cache, KeepsNotesUpToTheBound) {
   }
 }
 
-TEST(Times, FormatsLocalTimeWithItsOffset) {
+TEST(Times, FormatsLocalTimeWithItsOffsetWhereTheTextCarriesIt) {
   const char* tz = getenv("TZ");
   std::string saved = tz ? tz : "";
   TimePoint t;
   ASSERT_TRUE(ParseTime("2026-12-14T10:30:05Z", t));
-  setenv("TZ", "UTC0", 1);
-  tzset();
-  EXPECT_EQ(FormatTime(t), "2026-12-14T10:30:05Z");
-  setenv("TZ", "IST-5:30", 1);
-  tzset();
-  EXPECT_EQ(FormatTime(t), "2026-12-14T16:00:05+05:30");
-  setenv("TZ", "EST5", 1);
-  tzset();
-  EXPECT_EQ(FormatTime(t), "2026-12-14T05:30:05-05:00");
+  const struct {
+    const char* tz;
+    const char* want;
+  } cases[] = {
+      {"UTC0", "2026-12-14T10:30:05Z"},
+      {"IST-5:30", "2026-12-14T16:00:05+05:30"},
+      {"EST5", "2026-12-14T05:30:05-05:00"},
+      {"XXX-23:59", "2026-12-15T10:29:05+23:59"},
+      {"XXX+23:59", "2026-12-13T10:31:05-23:59"},
+      // Offsets past what the text can carry are written in UTC.
+      {"UTC-24", "2026-12-14T10:30:05Z"},
+      {"XXX+24:30", "2026-12-14T10:30:05Z"},
+      {"XXX-24:59:59", "2026-12-14T10:30:05Z"},
+      {"XXX-05:30:30", "2026-12-14T10:30:05Z"},
+  };
+  for (const auto& c : cases) {
+    setenv("TZ", c.tz, 1);
+    tzset();
+    const std::string stamp = FormatTime(t);
+    EXPECT_EQ(stamp, c.want) << c.tz;
+    TimePoint back;
+    EXPECT_TRUE(ParseTime(stamp, back) && back == t) << c.tz << ": " << stamp;
+  }
   if (tz)
     setenv("TZ", saved.c_str(), 1);
   else

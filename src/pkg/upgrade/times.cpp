@@ -45,9 +45,15 @@ std::string FormatTime(TimePoint t) {
   time_t secs = std::chrono::system_clock::to_time_t(t);
   struct tm local {};
   localtime_r(&secs, &local);
+  long offset = local.tm_gmtoff;
+  // The text carries hours below 24 and whole minutes: a zone it cannot name exactly (such as
+  // TZ=UTC-24 or an offset with seconds) is written as UTC, the same instant.
+  if (offset % 60 != 0 || offset <= -24 * 3600 || offset >= 24 * 3600) {
+    gmtime_r(&secs, &local);
+    offset = 0;
+  }
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
-  long offset = local.tm_gmtoff;
   if (offset == 0) return std::string(stamp) + "Z";
   long minutes = (offset < 0 ? -offset : offset) / 60;
   auto twoDigits = [](long n) {
