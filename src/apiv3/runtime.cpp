@@ -496,9 +496,7 @@ class ModelReader final : public nlohmann::json_sax<nlohmann::json> {
   bool key(string_t& k) override { return key(std::string_view(k)); }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override {
-    std::string_view what = e.what();
-    auto pos = what.find("] ");
-    syntaxError_ = std::string(pos == std::string_view::npos ? what : what.substr(pos + 2));
+    syntaxError_ = json::LibraryMessage(e);
     return false;
   }
 

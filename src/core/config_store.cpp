@@ -172,16 +172,6 @@ std::string textForm(const Json& j) {
   }
 }
 
-// Text of a parse error without the library's own tag.
-std::string parseErrorText(const std::exception& e) {
-  std::string_view text = e.what();
-  if (!text.empty() && text.front() == '[') {
-    auto close = text.find("] ");
-    if (close != std::string_view::npos) text.remove_prefix(close + 2);
-  }
-  return std::string(text);
-}
-
 }  // namespace
 
 struct ConfigStore::Impl {
@@ -287,7 +277,7 @@ errors::Error ConfigStore::readLocked() {
   } catch (const TooDeep&) {
     return errors::Make<json::DepthError>();
   } catch (const Json::exception& e) {
-    return errors::New(parseErrorText(e));
+    return errors::New(json::LibraryMessage(e));
   }
   if (!parsed.is_object()) return errors::New("the file does not hold a JSON object");
   impl_->file = std::move(parsed);

@@ -126,6 +126,9 @@ TEST_F(FactoryTest, RefreshWhenTheTokenExpiresWithinThirtyMinutes) {
       {"empty token, no refresh token", "", "", false, "RefreshToken is empty "},
       {"not a token, no refresh token", "garbage", "", false,
        "RefreshToken is empty token contains an invalid number of segments"},
+      {"expiry past any number, no refresh token",
+       testing::Base64URL(R"({"alg":"RS256"})") + "." + testing::Base64URL(R"({"exp":1e309})") + ".c2ln", "", false,
+       "RefreshToken is empty number overflow parsing '1e309'"},
   };
   for (const auto& c : cases) {
     refreshes = 0;

@@ -94,6 +94,16 @@ class ValueBuilder {
 
 }  // namespace
 
+std::string LibraryMessage(const std::exception& e) {
+  constexpr std::string_view kTag = "[json.exception.";
+  std::string_view text = e.what();
+  if (text.substr(0, kTag.size()) == kTag) {
+    const auto close = text.find("] ");
+    if (close != std::string_view::npos) text.remove_prefix(close + 2);
+  }
+  return std::string(text);
+}
+
 errors::Error parse(std::string_view text, value::Value& out) {
   ValueBuilder fast;
   if (read(text, fast) == ReadResult::Ok) {
@@ -118,7 +128,7 @@ errors::Error parse(std::string_view text, value::Value& out) {
     return errors::New(
         fmt::Sprintf("invalid character %q at offset %d in JSON input", std::string_view(valid).substr(at, 1), at));
   } catch (const Json::exception& e) {
-    return errors::New(e.what());
+    return errors::New(LibraryMessage(e));
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Reading JSON text into a dynamic value.
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ class DepthError : public errors::ErrorBase {
  public:
   std::string message() const override { return "exceeded max depth"; }
 };
+
+// The message of an exception of the JSON library, without the "[json.exception.<kind>.<id>] "
+// tag it starts with: "number overflow parsing '1e999'".
+std::string LibraryMessage(const std::exception& e);
 
 // Parses JSON text into a dynamic value: objects become maps keeping member order, arrays
 // lists, every number a double. Text that is not well-formed JSON gives an error and leaves

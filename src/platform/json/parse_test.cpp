@@ -54,7 +54,7 @@ TEST(Parse, RefusesWhatIsNotJSON) {
       {R"(["\x"])", "invalid character \"x\" at offset 3 in JSON input"},
       {"[tru]", "invalid character \"]\" at offset 4 in JSON input"},
       {"[1.]", "invalid character \"]\" at offset 3 in JSON input"},
-      {"[1e999]", "[json.exception.out_of_range.406] number overflow parsing '1e999'"},
+      {"[1e999]", "number overflow parsing '1e999'"},  // the library's tag left out
   };
   for (const auto& c : cases) {
     value::Value v("kept");
