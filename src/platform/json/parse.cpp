@@ -95,9 +95,8 @@ class ValueBuilder {
 }  // namespace
 
 std::string LibraryMessage(const std::exception& e) {
-  constexpr std::string_view kTag = "[json.exception.";
   std::string_view text = e.what();
-  if (text.substr(0, kTag.size()) == kTag) {
+  if (text.starts_with("[json.exception.")) {
     const auto close = text.find("] ");
     if (close != std::string_view::npos) text.remove_prefix(close + 2);
   }
