@@ -34,6 +34,7 @@ FileId idOf(const std::string& path) {
 }
 
 TEST_F(ReplaceTest, ReplacesTheExecutableWithAnExecutableFileAndLeavesNothingBehind) {
+  core::testing::writeFile((dir / ".skyherd.new").string(), "left by a killed run", 0600);
   core::FileLock lock;
   ASSERT_FALSE(LockFolder(exe, lock));
   ASSERT_FALSE(CheckUnchanged(exe, idOf(exe)));
