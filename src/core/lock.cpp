@@ -34,10 +34,14 @@ void FileLock::close() {
   fd_ = -1;
 }
 
-errors::Error FileLock::Open(const std::string& path) {
+errors::Error FileLock::Open(const std::string& path) { return openWith(path, O_RDWR | O_CREAT); }
+
+errors::Error FileLock::OpenFolder(const std::string& path) { return openWith(path, O_RDONLY | O_DIRECTORY); }
+
+errors::Error FileLock::openWith(const std::string& path, int flags) {
   close();
   path_ = path;
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
   if (fd_ < 0) return SysError("open", path, errno);
   return {};
 }

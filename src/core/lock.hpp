@@ -7,8 +7,9 @@
 
 namespace skyherd::core {
 
-// An exclusive lock on an open file. The file is created with mode 0600 when missing and is
-// never removed. The lock ends with Unlock or when the object goes away.
+// An exclusive lock on an open file or folder. A file is created with mode 0600 when missing
+// and is never removed. The lock ends with Unlock, when the object goes away or when the
+// process ends.
 class FileLock {
  public:
   FileLock() = default;
@@ -19,6 +20,8 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
   errors::Error Open(const std::string& path);
+  // Opens a folder to lock, read only: nothing is created.
+  errors::Error OpenFolder(const std::string& path);
   // Takes the lock without waiting; locked tells whether it was taken.
   errors::Error TryLock(bool& locked);
   // Waits until the lock is taken.
@@ -26,6 +29,7 @@ class FileLock {
   errors::Error Unlock();
 
  private:
+  errors::Error openWith(const std::string& path, int flags);
   void close();
   int fd_ = -1;
   std::string path_;

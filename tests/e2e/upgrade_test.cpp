@@ -2,6 +2,9 @@
 // release feed on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
+
 #include "core/digest.hpp"
 #include "core/testing.hpp"
 #include "support/program_copy.hpp"
@@ -161,6 +164,70 @@ TEST_F(PeriodicOffer, AnUnreachableFeedDoesNotStopTheCommand) {
   auto r = runOnTerminal({"cluster"}, "");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("Usage:"), std::string::npos) << r.out;
+}
+
+// Upgrades of one program that overlap, put in order by the feed. Whatever the order, the program
+// is a whole executable at every moment, success is reported only by the run whose executable is
+// in place, and a run that cannot finish says why in one line and changes nothing.
+class OverlappingUpgrades : public UpgradeCommand {
+ protected:
+  // The first request for the path waits until `held` is released; later ones are answered at once.
+  void holdFirst(const std::string& path, const std::string& body) {
+    feed.Serve(path, {.body = body, .hold = held});
+    first = std::async(std::launch::async, [this] { return run({"upgrade", "--yes"}); });
+    ASSERT_TRUE(feed.WaitForRequests(path, 1));
+    feed.Serve(path, {.body = body});
+  }
+  // The first run's outcome, once its request is answered.
+  RunResult firstResult() {
+    held->Release();
+    return first.get();
+  }
+  void TearDown() override {
+    if (first.valid()) firstResult();
+  }
+  // The run printed the offer, then failed with the line.
+  static void expectFailure(const RunResult& r, const std::string& line) {
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.ends_with("\n\n" + line + "\n")) << r.err;
+  }
+
+  std::shared_ptr<fake::Hold> held = std::make_shared<fake::Hold>();
+  std::future<RunResult> first;
+};
+
+TEST_F(OverlappingUpgrades, RunsWhileOneWorksAreRefused) {
+  offer("v9.0.0");
+  ASSERT_NO_FATAL_FAILURE(holdFirst("/bin/skyherd", kNew));  // the first run downloads
+  for (int i = 0; i < 2; ++i) {
+    expectFailure(run({"upgrade", "--yes"}),
+                  "another upgrade of " + exe + " is running; try again when it has finished");
+    EXPECT_EQ(program.identity(), original);
+    EXPECT_EQ(program.entries(), 1u);
+  }
+  auto r = firstResult();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "upgrade successfully\n");
+  EXPECT_EQ(readFile(exe), kNew);
+  EXPECT_EQ(program.entries(), 1u);
+  EXPECT_EQ(feed.Requests("/bin/skyherd"), 1);
+}
+
+TEST_F(OverlappingUpgrades, ARunWhoseProgramWasReplacedMeanwhileChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(  // the first run waits for the feed
+      holdFirst("/latest.json", ReleaseFeed::Latest("v9.0.0", "Fixes", "", "/bin/skyherd", core::Sha256Hex(kNew))));
+  auto second = run({"upgrade", "--yes"});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, "upgrade successfully\n");
+  std::string upgraded = program.identity();
+
+  // The first run runs the program that was replaced.
+  expectFailure(firstResult(), exe + " was replaced while this upgrade ran; run the upgrade again");
+  EXPECT_EQ(program.identity(), upgraded);
+  EXPECT_EQ(readFile(exe), kNew);
+  EXPECT_EQ(program.entries(), 1u) << "nothing beside the program, such as \"skyherd (deleted)\"";
+  EXPECT_EQ(feed.Requests("/bin/skyherd"), 1);
 }
 
 }  // namespace

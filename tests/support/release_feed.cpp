@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <zlib.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -20,6 +21,8 @@ struct ReleaseFeed::Impl {
   int port = 0;
   std::optional<std::string> previousAddress;
   mutable std::mutex mu;
+  mutable std::condition_variable requested;
+  std::vector<std::shared_ptr<fake::Hold>> holds;
   std::map<std::string, File, std::less<>> files;
   std::map<std::string, int, std::less<>> counts;
   std::map<std::string, httplib::Headers, std::less<>> lastHeaders;
@@ -31,6 +34,7 @@ struct ReleaseFeed::Impl {
       std::lock_guard lock(mu);
       ++counts[req.path];
       lastHeaders[req.path] = req.headers;
+      requested.notify_all();
       auto it = files.find(req.path);
       if (it == files.end()) {
         res.status = 404;
@@ -42,6 +46,7 @@ struct ReleaseFeed::Impl {
       stalled.Wait();
       return;
     }
+    if (f.hold) f.hold->Wait();
     res.status = f.status;
     if (!f.location.empty()) res.set_header("Location", f.location);
     if (f.gzip) res.set_header("Content-Encoding", "gzip");
@@ -69,6 +74,10 @@ ReleaseFeed::~ReleaseFeed() {
   else
     unsetenv("SKYHEERD_RELEASE_ADDRESS");
   impl_->stalled.Release();
+  {
+    std::lock_guard lock(impl_->mu);
+    for (auto& h : impl_->holds) h->Release();
+  }
   impl_->server.stop();
   impl_->thread.join();
 }
@@ -81,6 +90,7 @@ void ReleaseFeed::SetFeed(std::string json) { Serve("/latest.json", File{.body =
 
 void ReleaseFeed::Serve(std::string path, File file) {
   std::lock_guard lock(impl_->mu);
+  if (file.hold) impl_->holds.push_back(file.hold);
   impl_->files[std::move(path)] = std::move(file);
 }
 
@@ -88,6 +98,14 @@ int ReleaseFeed::Requests(std::string_view path) const {
   std::lock_guard lock(impl_->mu);
   auto it = impl_->counts.find(path);
   return it == impl_->counts.end() ? 0 : it->second;
+}
+
+bool ReleaseFeed::WaitForRequests(std::string_view path, int count) const {
+  std::unique_lock lock(impl_->mu);
+  return impl_->requested.wait_for(lock, std::chrono::minutes(1), [&] {
+    auto it = impl_->counts.find(path);
+    return it != impl_->counts.end() && it->second >= count;
+  });
 }
 
 std::string ReleaseFeed::LastHeader(std::string_view path, std::string_view name) const {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "fake/fake_service.hpp"
+
 namespace skyherd::testing {
 
 class ReleaseFeed {
@@ -24,6 +26,8 @@ class ReleaseFeed {
     bool gzip = false;       // sent gzip-compressed with "Content-Encoding: gzip"
     std::string location{};  // a Location header (for redirects)
     bool stall = false;      // the request is taken and nothing answered while the feed lives
+    // The request is answered when the hold is released (or the feed closes).
+    std::shared_ptr<fake::Hold> hold{};
     std::vector<std::pair<std::string, std::string>> headers{};  // more header fields
   };
 
@@ -38,6 +42,9 @@ class ReleaseFeed {
   void SetFeed(std::string json);
   void Serve(std::string path, File file);
   int Requests(std::string_view path) const;
+  // Waits until the path has had `count` requests; false when it has not within a minute (it
+  // takes milliseconds).
+  bool WaitForRequests(std::string_view path, int count) const;
   // The value of the request header in the last request for the path.
   std::string LastHeader(std::string_view path, std::string_view name) const;
 

@@ -45,6 +45,14 @@ class File {
   int fd_;
 };
 
+// The file at the path, links followed: 0, or the errno value of a path that names none.
+int identify(const std::string& path, FileId& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  out = {st.st_dev, st.st_ino};
+  return 0;
+}
+
 errors::Error writeAll(int fd, std::string_view content, const std::string& path) {
   while (!content.empty()) {
     ssize_t n = ::write(fd, content.data(), content.size());
@@ -67,12 +75,35 @@ errors::Error writeNewFile(const std::string& path, std::string_view content) {
 
 }  // namespace
 
-errors::Error ExecutablePath(std::string& out) {
+errors::Error RunningExecutable(std::string& path, FileId& file) {
+  constexpr const char* kSelf = "/proc/self/exe";
   std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  fs::path p = fs::read_symlink(kSelf, ec);
   if (ec) return fmt::Errorf("cannot find the running executable: %s", ec.message());
-  out = p.string();
+  if (int err = identify(kSelf, file)) return fmt::Errorf("cannot find the running executable: %s", std::strerror(err));
+  path = p.string();
+  constexpr std::string_view kDeleted = " (deleted)";
+  FileId named;
+  if (path.ends_with(kDeleted) && (identify(path, named) != 0 || named != file))
+    path.resize(path.size() - kDeleted.size());
   return {};
+}
+
+errors::Error LockFolder(const std::string& executable, core::FileLock& lock) {
+  std::string folder = fs::path(executable).parent_path().string();
+  bool locked = false;
+  if (auto err = lock.OpenFolder(folder.empty() ? "." : folder)) return err;
+  if (auto err = lock.TryLock(locked)) return err;
+  if (!locked) return fmt::Errorf("another upgrade of %s is running; try again when it has finished", executable);
+  return {};
+}
+
+errors::Error CheckUnchanged(const std::string& executable, const FileId& running) {
+  FileId named;
+  int err = identify(executable, named);
+  if (err == 0 && named == running) return {};
+  if (err != 0 && err != ENOENT) return systemError("cannot examine", executable, err);
+  return fmt::Errorf("%s was replaced while this upgrade ran; run the upgrade again", executable);
 }
 
 errors::Error CanUpdate(const std::string& executable) {
@@ -95,9 +126,10 @@ errors::Error VerifyDigest(std::string_view content, std::string_view expected) 
   return {};
 }
 
-errors::Error ReplaceExecutable(const std::string& executable, std::string_view content) {
+errors::Error ReplaceExecutable(const std::string& executable, std::string_view content, const FileId& running) {
   std::string path = newPath(executable);
   errors::Error err = writeNewFile(path, content);
+  if (!err) err = CheckUnchanged(executable, running);
   if (!err && ::rename(path.c_str(), executable.c_str()) != 0) err = systemError("cannot replace", executable, errno);
   if (err) ::unlink(path.c_str());
   return err;

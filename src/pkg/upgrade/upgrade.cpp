@@ -48,7 +48,7 @@ class ConfigStorage : public Storage {
 void fillDefaults(Upgrade::Hooks& h) {
   if (!h.loadLatestRelease) h.loadLatestRelease = LoadLatestRelease;
   if (!h.downloadBinary) h.downloadBinary = DownloadBinary;
-  if (!h.executablePath) h.executablePath = ExecutablePath;
+  if (!h.runningExecutable) h.runningExecutable = RunningExecutable;
   if (!h.now) h.now = [] { return std::chrono::system_clock::now(); };
   if (!h.terminals) h.terminals = [] { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; };
   if (!h.print) h.print = [](std::string_view s) { std::cout << s << std::flush; };
@@ -176,7 +176,11 @@ errors::Error Upgrade::PromptConfirm(const Question& question, bool& yes) {
 
 errors::Error Upgrade::Apply() {
   std::string executable;
-  if (auto err = hooks_.executablePath(executable)) return err;
+  FileId running;
+  if (auto err = hooks_.runningExecutable(executable, running)) return err;
+  core::FileLock lock;  // held until the executable is replaced or the upgrade fails
+  if (auto err = LockFolder(executable, lock)) return err;
+  if (auto err = CheckUnchanged(executable, running)) return err;
   if (auto err = CanUpdate(executable)) return err;
   Release r;
   if (auto err = GetLatest(r)) return err;
@@ -188,7 +192,7 @@ errors::Error Upgrade::Apply() {
   std::string binary;
   if (auto err = hooks_.downloadBinary(r, binary)) return err;
   if (auto err = VerifyDigest(binary, r.Sha256)) return err;
-  return ReplaceExecutable(executable, binary);
+  return ReplaceExecutable(executable, binary, running);
 }
 
 errors::Error Upgrade::UpgradeAndExit() {

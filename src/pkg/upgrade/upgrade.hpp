@@ -17,6 +17,7 @@
 
 #include "core/config_store.hpp"
 #include "pkg/upgrade/release.hpp"
+#include "pkg/upgrade/replace.hpp"
 #include "pkg/upgrade/times.hpp"
 #include "pkg/upgrade/version.hpp"
 #include "platform/errors/error.hpp"
@@ -42,7 +43,8 @@ class Upgrade {
     // Fetches the feed within the time limit (zero: none).
     std::function<errors::Error(std::chrono::milliseconds limit, Release&)> loadLatestRelease;
     std::function<errors::Error(const Release&, std::string& executable)> downloadBinary;
-    std::function<errors::Error(std::string& path)> executablePath;
+    // The path of the running executable and the file the process runs.
+    std::function<errors::Error(std::string& path, FileId& file)> runningExecutable;
     std::function<TimePoint()> now;
     // Whether standard input and output are both terminals.
     std::function<bool()> terminals;
@@ -62,7 +64,9 @@ class Upgrade {
   // The offer time is recorded whatever the answer (where the settings file takes it).
   errors::Error PromptConfirm(const Question& question, bool& yes);
   // Downloads a newer release, checks its digest and replaces the running executable.
-  // Nothing changes when the release is not newer or any step fails.
+  // Nothing changes when the release is not newer or any step fails, and it fails while
+  // another upgrade works in the executable's folder or when the executable was replaced
+  // since this process started.
   errors::Error Apply();
   // Apply, then on success "upgrade successfully" on standard output and exit status 0.
   errors::Error UpgradeAndExit();

@@ -1,6 +1,8 @@
 #include "pkg/upgrade/upgrade.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -65,8 +67,9 @@ class UpgradeTest : public ::testing::Test {
       limits.push_back(limit);
       return LoadLatestRelease(limit, r);
     };
-    h.executablePath = [this](std::string& p) {
+    h.runningExecutable = [this](std::string& p, FileId& file) {
       p = exe;
+      file = running ? *running : idOf(exe);
       return errors::Error{};
     };
     h.now = [this] { return now; };
@@ -105,11 +108,18 @@ class UpgradeTest : public ::testing::Test {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   }
 
+  static FileId idOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return {st.st_dev, st.st_ino};
+  }
+
   ReleaseFeed feed;
   std::shared_ptr<MemoryStorage> storage = std::make_shared<MemoryStorage>();
   core::testing::TempDir tmp;
   fs::path dir{tmp.path()};
   std::string exe;
+  std::optional<FileId> running;  // the file the process runs; unset: the one at `exe`
   TimePoint now;
   bool terminals = true;
   std::vector<std::chrono::milliseconds> limits;
@@ -333,6 +343,53 @@ TEST_F(UpgradeTest, AnExecutableFolderThatTakesNoFileFailsBeforeAnyRequest) {
   exe = (dir / "missing" / "skyherd").string();
   EXPECT_TRUE(process().Apply());
   EXPECT_EQ(feed.Requests("/latest.json"), 0);
+}
+
+TEST_F(UpgradeTest, AnotherUpgradeInTheFolderFailsThisOneBeforeAnyRequest) {
+  offer("v9.0.0");
+  core::FileLock other;
+  ASSERT_FALSE(LockFolder(exe, other));
+  auto err = process().UpgradeAndExit();
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.message(), "another upgrade of " + exe + " is running; try again when it has finished");
+  EXPECT_EQ(feed.Requests("/latest.json"), 0);
+  expectUnchanged();
+  EXPECT_EQ(printed, "");
+}
+
+// The executable replaced by another program after this process started: the path the process
+// knows it by, and the one the system gives for a file that is gone (marked " (deleted)", also
+// when a file of that name was left by an earlier run).
+TEST_F(UpgradeTest, AnExecutableReplacedSinceTheStartIsLeftAlone) {
+  const std::string other = "#!/bin/sh\necho other\n";
+  struct Row {
+    std::string suffix;
+    bool leftOver;
+  };
+  for (const Row& row : {Row{"", false}, Row{" (deleted)", false}, Row{" (deleted)", true}}) {
+    core::testing::writeFile(exe, kOld, 0755);
+    running = idOf(exe);
+    int runs = ::open(exe.c_str(), O_RDONLY);  // a running file stays in use: its inode is not reused
+    core::testing::writeFile((dir / "other").string(), other, 0755);
+    fs::rename(dir / "other", exe);
+    if (row.leftOver) core::testing::writeFile(exe + " (deleted)", "stale", 0755);
+    offer("v9.0.0");
+    std::string known = exe;
+    exe += row.suffix;
+    auto err = process().UpgradeAndExit();
+    exe = known;
+    ASSERT_TRUE(err) << row.suffix;
+    EXPECT_EQ(err.message(), exe + row.suffix + " was replaced while this upgrade ran; run the upgrade again");
+    EXPECT_EQ(core::testing::readFile(exe), other);
+    EXPECT_EQ(fs::exists(exe + " (deleted)"), row.leftOver);
+    if (row.leftOver) {
+      EXPECT_EQ(core::testing::readFile(exe + " (deleted)"), "stale");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), row.leftOver ? 2 : 1);
+    EXPECT_EQ(feed.Requests("/bin/skyherd"), 0);
+    EXPECT_EQ(printed, "");
+    ::close(runs);
+  }
 }
 
 TEST(ConfigStorage, ReadsAndWritesTheSettingsFileUnderUpgrade) {
