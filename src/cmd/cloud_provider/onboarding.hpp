@@ -53,11 +53,16 @@ struct SavedScript {
 errors::Error SaveScripts(const std::string& dir, const std::vector<SavedScript>& scripts);
 // The working directory.
 errors::Error WorkingDir(std::string& dir);
-// The arguments as a command line that the user can paste into a shell: joined by single
-// blanks, each one that holds other than letters, digits and "@%+=:,./_-" in single quotes.
+// One argument as the user can paste it into bash and have it back as it is: with controls (what
+// fmt::Printable escapes, and tab) in bash's $'...' quoting, \t, \n, \r or \xHH for each of
+// their bytes, so that none reaches the terminal raw; else bare when it is not empty and holds
+// only letters, digits and "@%+=:,./_-" (unless `Always`), else in single quotes, each single
+// quote written '\''.
+enum class Quoting { WhenNeeded, Always };
+std::string ShellWord(std::string_view arg, Quoting quoting = Quoting::WhenNeeded);
+// The arguments as a command line that the user can paste into a shell: each a ShellWord, joined
+// by single blanks.
 std::string JoinArgs(const std::vector<std::string>& args);
-// The text with every single quote escaped for use between single quotes in a shell line.
-std::string ShellQuoted(std::string_view text);
 
 // ---- preflight
 

@@ -5,6 +5,8 @@
 
 #include "core/files.hpp"
 #include "core/testing.hpp"
+#include "platform/fmt/printable.hpp"
+#include "support/run_binary.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
@@ -18,11 +20,70 @@ TEST(Onboarding, CommandLinesQuoteWhatAShellWouldReadOtherwise) {
       {{"--id", "a@b.c:d,e=f+g%h/i_j-k"}, "--id a@b.c:d,e=f+g%h/i_j-k"},
       {{"--x", "", "y"}, "--x '' y"},
       {{"two words", "$(rm -rf ~)", "it's"}, "'two words' '$(rm -rf ~)' 'it'\\''s'"},
-      {{"a;b", "c|d", "e\nf"}, "'a;b' 'c|d' 'e\nf'"},
+      {{"a;b", "c|d", "\\n", "é!"}, "'a;b' 'c|d' '\\n' 'é!'"},
       {{}, ""},
+      // Controls are never printed raw: they would retitle the window, clear the screen or break
+      // the line.
+      {{"--external-id", "e\x1b]0;TITLE\x07\x1b[2J"}, "--external-id $'e\\x1b]0;TITLE\\x07\\x1b[2J'"},
+      {{"e\nf", "a\tb\r", std::string("nul\0", 4), "del\x7f"}, "$'e\\nf' $'a\\tb\\r' $'nul\\x00' $'del\\x7f'"},
+      {{"it's \x1b", "back\\slash\x07"}, "$'it\\'s \\x1b' $'back\\\\slash\\x07'"},
+      // C1 controls, bidirectional formatting, the line separator and bytes that are not UTF-8,
+      // byte by byte.
+      {{"\xc2\x9b"
+        "2J",
+        "\xe2\x80\xae"
+        "txt",
+        "a\xe2\x80\xa8"
+        "b",
+        "\xff\xc3"},
+       "$'\\xc2\\x9b2J' $'\\xe2\\x80\\xaetxt' $'a\\xe2\\x80\\xa8b' $'\\xff\\xc3'"},
   };
   for (const auto& c : cases) EXPECT_EQ(JoinArgs(c.args), c.line);
-  EXPECT_EQ(ShellQuoted("My 'Project'"), "My '\\''Project'\\''");
+  EXPECT_EQ(ShellWord("My 'Project'", Quoting::Always), "'My '\\''Project'\\'''");
+  EXPECT_EQ(ShellWord("prod", Quoting::Always), "'prod'");
+  EXPECT_EQ(ShellWord("My\x1b[2JProject", Quoting::Always), "$'My\\x1b[2JProject'");
+}
+
+// What a printed command line says is what bash reads from it, word for word and byte for byte,
+// and no control reaches the terminal raw.
+TEST(Onboarding, CommandLinesReadBackInBash) {
+  const std::vector<std::string> args = {
+      "plain",
+      "",
+      "two words",
+      "it's",
+      "$(touch x)",
+      "`touch x`",
+      "a;b&&c|d>e",
+      "$HOME",
+      "~root",
+      "!!",
+      "\\",
+      "e\x1b]0;TITLE\x07\x1b[2J",
+      "e\nf",
+      "a\tb\r",
+      "del\x7f",
+      "it's \x1b \\",
+      "\xc2\x9b",
+      "\xe2\x80\xae",
+      "\xff\xc3",
+      "\xc3\xa9\x01\xc3\xbc",
+      "\x1b"
+      "1",
+      "\x01"
+      "ff",
+  };
+  auto result = testing::RunSkyherd({"-c", "printf '%s\\0' " + JoinArgs(args)}, {.binary = "/bin/bash"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> read;
+  for (size_t start = 0, end; (end = result.out.find('\0', start)) != std::string::npos; start = end + 1)
+    read.push_back(result.out.substr(start, end - start));
+  EXPECT_EQ(read, args);
+  for (const auto& arg : args) {
+    std::string word = ShellWord(arg, Quoting::Always);
+    EXPECT_EQ(fmt::Printable(word), word);
+    EXPECT_EQ(word.find('\t'), std::string::npos) << word;
+  }
 }
 
 TEST(Onboarding, SavedScriptsAreExecutableBytesAsFetched) {

@@ -1,4 +1,5 @@
 #include "support/onboarding_fixture.hpp"
+#include "platform/fmt/printable.hpp"
 #include "platform/json/parse.hpp"
 
 namespace skyherd::cmd::cloud_provider {
@@ -112,6 +113,22 @@ TEST_F(UpdateCmd, SavesTheSetupScriptWithTheArgumentsOfTheRegistration) {
   EXPECT_EQ(text.rfind(head, 0), 0u) << text;
   EXPECT_TRUE(text.ends_with(" --skyherd-account 310482975736 --account 123\n")) << text;
   EXPECT_EQ(ctx->ProjectName(), "Beta");
+}
+
+// The registration's values reach the how-to line whole, their controls written visibly in the
+// $'...' form that gives bash the same value: none retitles the window or clears the screen.
+TEST_F(UpdateCmd, ControlsInTheRegistrationArePrintedVisibly) {
+  on("GET", "/projects/prj_2/cloud-providers/aws/register",
+     R"({"externalId": "e\u001b]0;TITLE\u0007\u001b[2J", "roleArn": "arn:aws:iam::12\u00073:role/skyherd-r\u009b1"})");
+  serveScript("aws", "skyherd-csp-setup");
+  ASSERT_FALSE(run({"update", "--project", "Beta", "-p", "aws"}));
+  std::string text = err.str();
+  EXPECT_NE(text.find("\n2. ./skyherd-csp-setup --external-id $'e\\x1b]0;TITLE\\x07\\x1b[2J' --role-name-suffix "
+                      "$'r\\xc2\\x9b1' --policy-name-suffix policy-"),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(text.ends_with(" --skyherd-account 310482975736 --account $'12\\x073'\n")) << text;
+  EXPECT_EQ(fmt::Printable(text, fmt::LineFeeds::Keep), text);
 }
 
 TEST_F(UpdateCmd, RunsTheScript) {
