@@ -46,10 +46,12 @@ std::string SkyherdAwsAccount(const core::EnvLookup& env);
 struct SavedScript {
   std::string_view name, text;
 };
-// Writes fetched scripts to `dir`/<name>, each created with mode 0777 (less the umask); an
-// existing regular file of that name is rewritten in place and keeps its permissions. A symbolic
-// link, FIFO, device or folder of one of the names is refused before anything is created or
-// written, so that no file elsewhere is written and nothing waits for a reader.
+// Writes fetched scripts to `dir`/<name> through core::ReplaceFilesAtomic: each whole to a
+// temporary file beside it, renamed over the old one once all are written, so that no script is
+// ever cut off. A new file gets mode 0777 less the umask, an existing one keeps its permission
+// bits. A symbolic link, FIFO, device or folder of one of the names is refused before anything
+// is created or written, so that no file elsewhere is written and nothing waits for a reader; on
+// any failure the old scripts are left as they were.
 errors::Error SaveScripts(const std::string& dir, const std::vector<SavedScript>& scripts);
 // The working directory.
 errors::Error WorkingDir(std::string& dir);

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
 #include "core/files.hpp"
 #include "core/testing.hpp"
 #include "platform/fmt/printable.hpp"
@@ -104,6 +109,91 @@ TEST(Onboarding, SavedScriptsAreExecutableBytesAsFetched) {
   EXPECT_EQ(core::testing::modeOf(dir / "kept"), 0700u);
 }
 
+// The names in a folder, sorted: what a save leaves there.
+std::vector<std::string> entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::ranges::sort(names);
+  return names;
+}
+
+// A new script gets 0777 less the umask; an existing one keeps its own permission bits, executable
+// or not; nothing else is left in the folder.
+TEST(Onboarding, SavedScriptsKeepTheirModeOrTakeTheUmasks) {
+  core::testing::TempDir dir;
+  core::testing::writeFile(dir / "private", "old", 0700);
+  core::testing::writeFile(dir / "plain", "old", 0640);
+  mode_t old = ::umask(027);
+  auto err = SaveScripts(dir.path(), {{"new", "a"}, {"private", "b"}, {"plain", "c"}});
+  ::umask(old);
+  ASSERT_FALSE(err) << err.message();
+  EXPECT_EQ(core::testing::modeOf(dir / "new"), 0750u);
+  EXPECT_EQ(core::testing::modeOf(dir / "private"), 0700u);
+  EXPECT_EQ(core::testing::modeOf(dir / "plain"), 0640u);
+  EXPECT_EQ(core::testing::readFile(dir / "plain"), "c");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"new", "plain", "private"}));
+}
+
+// A script whose write fails part-way leaves every old script as it was, byte for byte and with
+// its mode, and no temporary file beside it: the scripts saved with it too, and no new file.
+TEST(Onboarding, AScriptWriteThatFailsPartWayLeavesTheOldScripts) {
+  core::testing::TempDir dir;
+  const std::string preflight = "#!/bin/bash\necho old preflight\n", setup = "#!/bin/bash\necho old setup\n";
+  core::testing::writeFile(dir / "skyherd-csp-preflight", preflight, 0700);
+  core::testing::writeFile(dir / "skyherd-csp-setup", setup, 0755);
+  const std::string big = "#!/bin/bash\n" + std::string(100000, '#') + "\nrm -rf \"$HOME/important\"\n";
+  errors::Error err, errNew;
+  {
+    core::testing::FileSizeLimit limit(8192);
+    ASSERT_TRUE(limit.ok());
+    err = SaveScripts(dir.path(), {{"skyherd-csp-preflight", "#!/bin/bash\necho new\n"}, {"skyherd-csp-setup", big}});
+    errNew = SaveScripts(dir.path(), {{"new-script", big}});
+  }
+  EXPECT_EQ(err.message(), "write " + (dir / "skyherd-csp-setup") + ": file too large");
+  EXPECT_EQ(errNew.message(), "write " + (dir / "new-script") + ": file too large");
+  EXPECT_EQ(core::testing::readFile(dir / "skyherd-csp-preflight"), preflight);
+  EXPECT_EQ(core::testing::readFile(dir / "skyherd-csp-setup"), setup);
+  EXPECT_EQ(core::testing::modeOf(dir / "skyherd-csp-preflight"), 0700u);
+  EXPECT_EQ(core::testing::modeOf(dir / "skyherd-csp-setup"), 0755u);
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"skyherd-csp-preflight", "skyherd-csp-setup"}));
+  // Without the limit the same save goes through.
+  ASSERT_FALSE(SaveScripts(dir.path(), {{"skyherd-csp-setup", big}}));
+  EXPECT_EQ(core::testing::readFile(dir / "skyherd-csp-setup"), big);
+  EXPECT_EQ(core::testing::modeOf(dir / "skyherd-csp-setup"), 0755u);
+}
+
+// Two saves at once (two runs in the same folder): whoever looks at the script meanwhile finds
+// one of the two whole, and at the end it is one of them, with nothing else left beside it.
+TEST(Onboarding, ScriptsSavedAtOnceAreAlwaysWhole) {
+  core::testing::TempDir dir;
+  const std::string a = "#!/bin/bash\n" + std::string(1 << 16, 'a') + "\n";
+  const std::string b = "#!/bin/bash\n" + std::string(1 << 16, 'b') + "\n";
+  core::testing::writeFile(dir / "s", a, 0755);
+  std::atomic<bool> done = false;
+  std::atomic<int> failures = 0, broken = 0;
+  auto save = [&](const std::string& script) {
+    for (int i = 0; i < 40; ++i)
+      if (SaveScripts(dir.path(), {{"s", script}})) ++failures;
+  };
+  std::thread reader([&] {
+    while (!done) {
+      std::string text = core::testing::readFile(dir / "s");
+      if (text != a && text != b) ++broken;
+    }
+  });
+  std::thread first(save, a), second(save, b);
+  first.join();
+  second.join();
+  done = true;
+  reader.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(broken, 0);
+  const std::string last = core::testing::readFile(dir / "s");
+  EXPECT_TRUE(last == a || last == b);
+  EXPECT_EQ(core::testing::modeOf(dir / "s"), 0755u);
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"s"}));
+}
+
 // A name planted in a shared folder takes no script: a symbolic link would have it written over
 // a file of the user's, a FIFO would hold the command until someone reads it. Nothing is written
 // then, not even the scripts saved with it.
@@ -133,6 +223,14 @@ TEST(Onboarding, SavedScriptsGoOnlyIntoRegularFiles) {
   EXPECT_EQ(core::testing::readFile(dir / "bashrc"), "mine");
   EXPECT_EQ(core::testing::readFile(dir / "first"), "old first");
   EXPECT_FALSE(core::FileExists(dir / "nowhere"));
+  // Each stays what it was, and no temporary file is left beside them.
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir / "link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::lstat((dir / "fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(core::DirExists(dir / "folder"));
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"bashrc", "dangling", "fifo", "first", "folder", "link"}));
 }
 
 }  // namespace

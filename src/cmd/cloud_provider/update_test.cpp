@@ -131,6 +131,26 @@ TEST_F(UpdateCmd, ControlsInTheRegistrationArePrintedVisibly) {
   EXPECT_EQ(fmt::Printable(text, fmt::LineFeeds::Keep), text);
 }
 
+// A save that fails part-way (here at the file-size limit, as on a full disk) leaves the old
+// script as it was and no temporary file beside it.
+TEST_F(UpdateCmd, AWriteThatFailsPartWayKeepsTheOldScript) {
+  serveScript("aws", "skyherd-csp-setup", 0, "#" + std::string(100000, '#') + "\n");
+  const std::string old = "#!/bin/bash\necho old\n";
+  core::testing::writeFile(dir + "/skyherd-csp-setup", old, 0700);
+  errors::Error failed;
+  {
+    core::testing::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    failed = run({"update", "--project", "Beta", "-p", "aws"});
+  }
+  EXPECT_EQ(failed.message(), "write " + dir + "/skyherd-csp-setup: file too large");
+  EXPECT_EQ(fileText("skyherd-csp-setup"), old);
+  EXPECT_EQ(core::testing::modeOf(dir + "/skyherd-csp-setup"), 0700u);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"skyherd-csp-setup"});
+}
+
 TEST_F(UpdateCmd, RunsTheScript) {
   serveScript("aws", "skyherd-csp-setup", 3);
   EXPECT_EQ(run({"update", "--project", "Beta", "-p", "aws", "--run"}).message(), "exit status 3");
