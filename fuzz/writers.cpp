@@ -1,12 +1,15 @@
 // The output writers: a value read from JSON is written as JSON, YAML and XML without a crash,
-// and the JSON and YAML forms read back to the same value.
+// and the JSON and YAML forms read back to the same value; any bytes quoted for a printed command
+// line show no control raw.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "cmd/cloud_provider/onboarding.hpp"
 #include "pkg/file/yaml.hpp"
+#include "platform/fmt/printable.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
 #include "platform/xml/writer.hpp"
@@ -36,8 +39,13 @@ std::string canonical(skyherd::value::Value v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using skyherd::value::Value;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  // A value in a printed command line shows no control raw, whatever bytes it holds.
+  const std::string word = skyherd::cmd::cloud_provider::ShellWord(text);
+  if (skyherd::fmt::Printable(word) != word || word.find('\t') != std::string::npos) std::abort();
+
   Value v;
-  if (skyherd::json::parse(std::string_view(reinterpret_cast<const char*>(data), size), v)) return 0;
+  if (skyherd::json::parse(text, v)) return 0;
   const std::string want = canonical(v);
 
   std::string json;

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/fmt/fmt.hpp"
@@ -51,9 +53,11 @@ errors::Error tooLarge(std::string_view op, const std::string& path, std::size_t
 }
 
 // A file next to `path` holding the data with exactly the mode; its name is returned in tmp.
-// Every atomic write passes here: what its reader would refuse as too large is never written.
-errors::Error writeTemp(const std::string& path, std::string_view data, mode_t mode, std::string& tmp) {
-  if (data.size() > kMaxFileBytes) return tooLarge("write", path, kMaxFileBytes);
+// Every atomic write passes here: what its reader would refuse as too large (more than maxBytes)
+// is never written.
+errors::Error writeTemp(const std::string& path, std::string_view data, mode_t mode, std::size_t maxBytes,
+                        std::string& tmp) {
+  if (data.size() > maxBytes) return tooLarge("write", path, maxBytes);
   tmp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) {
@@ -90,6 +94,40 @@ errors::Error resolveLinks(const std::string& path, std::string& out) {
     out = std::move(target);
   }
   return SysError("write", path, ELOOP);
+}
+
+// The process's file-creation mask, read without changing it (/proc/self/status); where that
+// cannot be read, set and set back at once.
+mode_t processUmask() {
+  std::string status;
+  if (!ReadRegularFile("/proc/self/status", 1 << 16, status)) {
+    const auto at = status.find("\nUmask:");
+    if (at != std::string::npos) {
+      char* end = nullptr;
+      const unsigned long mask = std::strtoul(status.c_str() + at + 7, &end, 8);
+      if (end != status.c_str() + at + 7) return static_cast<mode_t>(mask & 0777);
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// The permission bits that a file written at `path` is to have: those of the regular file there,
+// or `newMode` less the umask when there is none; a path that takes no such file is refused.
+errors::Error replacedMode(const std::string& path, mode_t newMode, mode_t& mode) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return SysError("stat", path, errno);
+    mode = newMode & ~processUmask() & 07777;
+    return {};
+  }
+  if (S_ISLNK(st.st_mode)) return errors::New("write " + path + ": is a symbolic link");
+  if (S_ISDIR(st.st_mode)) return errors::New("write " + path + ": is a directory");
+  if (!S_ISREG(st.st_mode)) return notRegular("write", path);
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return SysError("write", path, errno);
+  mode = st.st_mode & 0777;
+  return {};
 }
 
 }  // namespace
@@ -188,7 +226,7 @@ errors::Error WriteFileAtomic(const std::string& linkPath, std::string_view data
     if (!(st.st_mode & S_IWUSR)) return SysError("write", path, EACCES);  // kept read-only on purpose
   }
   std::string tmp;
-  if (auto err = writeTemp(path, data, mode, tmp)) return err;
+  if (auto err = writeTemp(path, data, mode, kMaxFileBytes, tmp)) return err;
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
@@ -199,10 +237,36 @@ errors::Error WriteFileAtomic(const std::string& linkPath, std::string_view data
 
 errors::Error CreateFileAtomic(const std::string& path, std::string_view data, mode_t mode) {
   std::string tmp;
-  if (auto err = writeTemp(path, data, mode, tmp)) return err;
+  if (auto err = writeTemp(path, data, mode, kMaxFileBytes, tmp)) return err;
   int err = ::link(tmp.c_str(), path.c_str()) != 0 ? errno : 0;
   ::unlink(tmp.c_str());
   if (err && err != EEXIST) return SysError("create", path, err);
+  return {};
+}
+
+errors::Error ReplaceFilesAtomic(const std::vector<FileContent>& files, mode_t newMode) {
+  std::vector<mode_t> modes(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (auto err = replacedMode(files[i].path, newMode, modes[i])) return err;
+  std::vector<std::string> temps;
+  auto removeTemps = [&temps](std::size_t from) {
+    for (std::size_t k = from; k < temps.size(); ++k) ::unlink(temps[k].c_str());
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string tmp;
+    if (auto err = writeTemp(files[i].path, files[i].data, modes[i], std::numeric_limits<std::size_t>::max(), tmp)) {
+      removeTemps(0);
+      return err;
+    }
+    temps.push_back(std::move(tmp));
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (::rename(temps[i].c_str(), files[i].path.c_str()) != 0) {
+      const int err = errno;
+      removeTemps(i);
+      return SysError("rename", files[i].path, err);
+    }
+  }
   return {};
 }
 

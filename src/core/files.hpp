@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/errors/error.hpp"
 
@@ -40,6 +41,22 @@ errors::Error WriteFileAtomic(const std::string& path, std::string_view data, mo
 // Like WriteFileAtomic, but leaves an existing file alone: the new file appears whole or not
 // at all, and a file that another process created meanwhile is kept.
 errors::Error CreateFileAtomic(const std::string& path, std::string_view data, mode_t mode);
+
+// A file's path and the whole content that it is to hold.
+struct FileContent {
+  std::string path;
+  std::string_view data;
+};
+// Replaces or creates regular files that the user keeps and runs (saved scripts): each content is
+// written and synced whole to a temporary file beside its path, and only when all are written
+// are they renamed over their paths, so that each path names its old file or the whole new one
+// at every moment. A replaced file keeps its permission bits (rwx), a new one gets `newMode` less
+// the umask. A symbolic link ("write <path>: is a symbolic link", never followed), a folder
+// ("... is a directory"), a FIFO, device or socket ("... not a regular file") at one of the paths,
+// or a file there that the process may not write, is refused before any file is created. On any
+// failure the temporary files are removed, and the files not yet renamed over are left as they
+// were, byte for byte. No size limit applies.
+errors::Error ReplaceFilesAtomic(const std::vector<FileContent>& files, mode_t newMode);
 
 // The system error of an operation on a path: "<op> <path>: <reason>".
 errors::Error SysError(std::string_view op, std::string_view path, int err);

@@ -1,8 +1,11 @@
 #pragma once
-// Test helpers: a temporary folder removed at the end of the test, file shortcuts, and a wait
-// for a process or thread blocked on a file lock.
+// Test helpers: a temporary folder removed at the end of the test, file shortcuts, a lowered
+// file-size limit, and a wait for a process or thread blocked on a file lock.
+#include <sys/resource.h>
 #include <sys/stat.h>
+
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,6 +51,31 @@ inline mode_t modeOf(const std::string& path) {
   ::stat(path.c_str(), &st);
   return st.st_mode & 07777;
 }
+
+// The file-size limit of the process, lowered for the life of the guard: a write beyond it fails
+// part-way with "file too large", as one on a full disk fails with "no space left on device".
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    ok_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  struct rlimit saved_ {};
+  void (*handler_)(int) = nullptr;
+  bool ok_ = false;
+};
 
 // Waits until someone waits for the flock of the file, as /proc/locks shows ("-> FLOCK ...
 // <device>:<inode> ..."); false when nobody does within ten seconds (it takes milliseconds).

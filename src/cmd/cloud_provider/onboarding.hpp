@@ -46,18 +46,25 @@ std::string SkyherdAwsAccount(const core::EnvLookup& env);
 struct SavedScript {
   std::string_view name, text;
 };
-// Writes fetched scripts to `dir`/<name>, each created with mode 0777 (less the umask); an
-// existing regular file of that name is rewritten in place and keeps its permissions. A symbolic
-// link, FIFO, device or folder of one of the names is refused before anything is created or
-// written, so that no file elsewhere is written and nothing waits for a reader.
+// Writes fetched scripts to `dir`/<name> through core::ReplaceFilesAtomic: each whole to a
+// temporary file beside it, renamed over the old one once all are written, so that no script is
+// ever cut off. A new file gets mode 0777 less the umask, an existing one keeps its permission
+// bits. A symbolic link, FIFO, device or folder of one of the names is refused before anything
+// is created or written, so that no file elsewhere is written and nothing waits for a reader; on
+// any failure the old scripts are left as they were.
 errors::Error SaveScripts(const std::string& dir, const std::vector<SavedScript>& scripts);
 // The working directory.
 errors::Error WorkingDir(std::string& dir);
-// The arguments as a command line that the user can paste into a shell: joined by single
-// blanks, each one that holds other than letters, digits and "@%+=:,./_-" in single quotes.
+// One argument as the user can paste it into bash and have it back as it is: with controls (what
+// fmt::Printable escapes, and tab) in bash's $'...' quoting, \t, \n, \r or \xHH for each of
+// their bytes, so that none reaches the terminal raw; else bare when it is not empty and holds
+// only letters, digits and "@%+=:,./_-" (unless `Always`), else in single quotes, each single
+// quote written '\''.
+enum class Quoting { WhenNeeded, Always };
+std::string ShellWord(std::string_view arg, Quoting quoting = Quoting::WhenNeeded);
+// The arguments as a command line that the user can paste into a shell: each a ShellWord, joined
+// by single blanks.
 std::string JoinArgs(const std::vector<std::string>& args);
-// The text with every single quote escaped for use between single quotes in a shell line.
-std::string ShellQuoted(std::string_view text);
 
 // ---- preflight
 

@@ -123,6 +123,12 @@ TEST_F(PreflightCmd, SavesTheScriptWithTheCommandLineToRunIt) {
   EXPECT_EQ(ranWith("skyherd-csp-preflight"), "");
 }
 
+TEST_F(PreflightCmd, ControlsInTheCommandLineArePrintedVisibly) {
+  serveScript("aws", "skyherd-csp-preflight");
+  ASSERT_FALSE(run({"preflight", "-p", "aws", "--account-id", "0\x1b]0;T\x07", "-r", "us-east-1"}));
+  EXPECT_TRUE(err.str().ends_with("\n2. ./skyherd-csp-preflight $'0\\x1b]0;T\\x07' us-east-1\n")) << err.str();
+}
+
 TEST_F(PreflightCmd, RunsTheScriptAndFailsOnAnyNonZeroStatus) {
   serveScript("gcp", "skyherd-csp-preflight", 2);
   auto err = run({"preflight", "-p", "gcp", "--gcp-project-id", "my proj", "-r", "us-central1", "--run"});

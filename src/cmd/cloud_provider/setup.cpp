@@ -15,7 +15,6 @@
 #include "pkg/scripts/scripts.hpp"
 #include "pkg/validation/validation.hpp"
 #include "platform/fmt/fmt.hpp"
-#include "platform/fmt/printable.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
@@ -207,8 +206,8 @@ errors::Error doRun(cli::Command& cmd, setupCSPOption& o) {
     std::filesystem::remove(std::filesystem::path(o.workDir) / kPassportFile, ignored);
     return err;
   }
-  cmd.ErrOrStderr() << fmt::Sprintf(messages::SETUP_CSP_OUTPUT_3, o.workDir, o.provider)
-                    << fmt::Sprintf(" --project '%s'", fmt::Printable(ShellQuoted(o.projectName))) << '\n';
+  cmd.ErrOrStderr() << fmt::Sprintf(messages::SETUP_CSP_OUTPUT_3, o.workDir, o.provider) << " --project "
+                    << ShellWord(o.projectName, Quoting::Always) << '\n';
   return {};
 }
 

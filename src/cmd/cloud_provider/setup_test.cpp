@@ -157,6 +157,23 @@ TEST_F(SetupCmd, QuotaLimitedPreflightAsksAndTheSetupStillRuns) {
                 dir + "/skhd-passport.json --project 'My Project'\n");
 }
 
+// Service text with controls (here the project's id and name) reaches the printed command lines
+// visibly, in the $'...' form that gives bash the same value.
+TEST_F(SetupCmd, ControlsFromTheServiceArePrintedVisibly) {
+  on("GET", "/projects",
+     R"({"data": [{"projectId": "prj_x\u001b[2J", "projectName": "Odd\u0007", "cloudProviders": []}]})");
+  serveScript("aws", "skyherd-csp-setup", 0, "echo '{}' > skhd-passport.json\n");
+  ASSERT_FALSE(run({"setup", "-p", "aws", "--project", "Odd\x07", "--account-id", "1", "-S"}));
+  std::string text = err.str();
+  EXPECT_NE(text.find("\n2. ./skyherd-csp-setup --external-id $'x\\x1b[2J' --role-name-suffix $'role-prj_x\\x1b[2J-"),
+            std::string::npos)
+      << text;
+  err.str("");
+  newTree();
+  ASSERT_FALSE(run({"setup", "-p", "aws", "--project", "Odd\x07", "--account-id", "1", "-S", "-R"}));
+  EXPECT_TRUE(err.str().ends_with("/skhd-passport.json --project $'Odd\\x07'\n")) << err.str();
+}
+
 TEST_F(SetupCmd, AFailedPreflightStopsBeforeTheSetup) {
   serveScript("gcp", "skyherd-csp-preflight", 1);
   serveScript("gcp", "skyherd-csp-setup");

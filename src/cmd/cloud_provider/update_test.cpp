@@ -1,4 +1,5 @@
 #include "support/onboarding_fixture.hpp"
+#include "platform/fmt/printable.hpp"
 #include "platform/json/parse.hpp"
 
 namespace skyherd::cmd::cloud_provider {
@@ -112,6 +113,42 @@ TEST_F(UpdateCmd, SavesTheSetupScriptWithTheArgumentsOfTheRegistration) {
   EXPECT_EQ(text.rfind(head, 0), 0u) << text;
   EXPECT_TRUE(text.ends_with(" --skyherd-account 310482975736 --account 123\n")) << text;
   EXPECT_EQ(ctx->ProjectName(), "Beta");
+}
+
+// The registration's values reach the how-to line whole, their controls written visibly in the
+// $'...' form that gives bash the same value: none retitles the window or clears the screen.
+TEST_F(UpdateCmd, ControlsInTheRegistrationArePrintedVisibly) {
+  on("GET", "/projects/prj_2/cloud-providers/aws/register",
+     R"({"externalId": "e\u001b]0;TITLE\u0007\u001b[2J", "roleArn": "arn:aws:iam::12\u00073:role/skyherd-r\u009b1"})");
+  serveScript("aws", "skyherd-csp-setup");
+  ASSERT_FALSE(run({"update", "--project", "Beta", "-p", "aws"}));
+  std::string text = err.str();
+  EXPECT_NE(text.find("\n2. ./skyherd-csp-setup --external-id $'e\\x1b]0;TITLE\\x07\\x1b[2J' --role-name-suffix "
+                      "$'r\\xc2\\x9b1' --policy-name-suffix policy-"),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(text.ends_with(" --skyherd-account 310482975736 --account $'12\\x073'\n")) << text;
+  EXPECT_EQ(fmt::Printable(text, fmt::LineFeeds::Keep), text);
+}
+
+// A save that fails part-way (here at the file-size limit, as on a full disk) leaves the old
+// script as it was and no temporary file beside it.
+TEST_F(UpdateCmd, AWriteThatFailsPartWayKeepsTheOldScript) {
+  serveScript("aws", "skyherd-csp-setup", 0, "#" + std::string(100000, '#') + "\n");
+  const std::string old = "#!/bin/bash\necho old\n";
+  core::testing::writeFile(dir + "/skyherd-csp-setup", old, 0700);
+  errors::Error failed;
+  {
+    core::testing::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    failed = run({"update", "--project", "Beta", "-p", "aws"});
+  }
+  EXPECT_EQ(failed.message(), "write " + dir + "/skyherd-csp-setup: file too large");
+  EXPECT_EQ(fileText("skyherd-csp-setup"), old);
+  EXPECT_EQ(core::testing::modeOf(dir + "/skyherd-csp-setup"), 0700u);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"skyherd-csp-setup"});
 }
 
 TEST_F(UpdateCmd, RunsTheScript) {

@@ -21,22 +21,29 @@ void appendEscape(std::string& out, const char* format, unsigned value) {
 
 }  // namespace
 
+bool EscapedAt(std::string_view text, std::size_t i, std::size_t& len, LineFeeds lineFeeds) {
+  char32_t r;
+  len = utf8::decodeRune(text, i, r);
+  const auto byte = static_cast<unsigned char>(text[i]);
+  if (len == 1)
+    return (r == utf8::kReplacementChar || byte < 0x20 || byte == 0x7f) && byte != '\t' &&
+           !(byte == '\n' && lineFeeds == LineFeeds::Keep);
+  return (r >= 0x80 && r <= 0x9f) || bidiControl(r) || lineSeparator(r);
+}
+
 std::string Printable(std::string_view text, LineFeeds lineFeeds) {
-  const bool keepLineFeeds = lineFeeds == LineFeeds::Keep;
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t r;
-    const std::size_t len = utf8::decodeRune(text, i, r);
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (len == 1 && (r == utf8::kReplacementChar || byte < 0x20 || byte == 0x7f) && byte != '\t' &&
-        !(byte == '\n' && keepLineFeeds))
-      appendEscape(out, "\\x%02x", byte);
-    else if ((r >= 0x80 && r <= 0x9f) || bidiControl(r) || lineSeparator(r))
-      appendEscape(out, "\\u%04x", static_cast<unsigned>(r));
-    else
+  for (std::size_t i = 0, len = 0; i < text.size(); i += len) {
+    if (!EscapedAt(text, i, len, lineFeeds)) {
       out.append(text.substr(i, len));
-    i += len;
+    } else if (len == 1) {
+      appendEscape(out, "\\x%02x", static_cast<unsigned char>(text[i]));
+    } else {
+      char32_t r;
+      utf8::decodeRune(text, i, r);
+      appendEscape(out, "\\u%04x", static_cast<unsigned>(r));
+    }
   }
   return out;
 }

@@ -20,6 +20,10 @@ enum class LineFeeds { Escape, Keep };
 // else is kept.
 std::string Printable(std::string_view text, LineFeeds lineFeeds = LineFeeds::Escape);
 
+// Whether Printable() escapes the character that begins at text[i]; its length in bytes (1 for a
+// byte that is not UTF-8) is returned in `len`.
+bool EscapedAt(std::string_view text, std::size_t i, std::size_t& len, LineFeeds lineFeeds = LineFeeds::Escape);
+
 // Printable() of at most `limit` bytes of the text (cut at a character boundary); a longer text
 // ends in "... (<size> bytes in all)".
 std::string PrintableCut(std::string_view text, std::size_t limit, LineFeeds lineFeeds = LineFeeds::Escape);
