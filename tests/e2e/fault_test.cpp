@@ -483,7 +483,7 @@ TEST_F(FaultE2E, InterruptedQuestionsEndAtOnce) {
   const size_t sent = changes();
   for (const auto& c : cases) {
     TerminalSession t(c.args, options());
-    const termios initial = t.settings();
+    const termios initial = t.initialSettings();
     if (!c.keys.empty()) {
       ASSERT_TRUE(t.waitFor("Project name: ")) << c.name << ": " << t.output().substr(0, 300);
       t.type(c.keys);
@@ -679,7 +679,7 @@ TEST_F(FaultE2E, InterruptedHiddenQuestionsRestoreTheTerminal) {
   const size_t sent = svc.Requests().size();
   for (const auto& c : cases) {
     TerminalSession t({"credential", "show"}, o);
-    const termios initial = t.settings();
+    const termios initial = t.initialSettings();
     ASSERT_TRUE(t.waitFor("Enter master password: ")) << c.name << ": " << t.output().substr(0, 300);
     EXPECT_FALSE(t.settings().c_lflag & ECHO) << c.name;
     t.type(c.keys);

@@ -17,6 +17,7 @@ TerminalSession::TerminalSession(const std::vector<std::string>& args, const Run
   int slave = -1;
   char name[256];
   if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+  tcgetattr(master_, &initial_);
   close(slave);  // the program opens it again, as the controlling terminal of its own session
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -32,6 +32,8 @@ class TerminalSession {
   const std::string& output() const { return out_; }
   // The terminal's settings now.
   termios settings() const;
+  // The terminal's settings as they were before the program started.
+  const termios& initialSettings() const { return initial_; }
 
   // How long a read waits for anything before the program counts as hung: only a failing test
   // ever waits that long.
@@ -46,6 +48,7 @@ class TerminalSession {
   int status_ = -1;
   bool hung_ = false;
   std::string out_;
+  termios initial_{};
 };
 
 }  // namespace skyherd::testing
