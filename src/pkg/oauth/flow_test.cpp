@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "pkg/oauth/oauth_testing.hpp"
+#include "pkg/utils/process.hpp"
 
 namespace skyherd::oauth {
 namespace {
@@ -181,6 +182,42 @@ TEST(WaitAndBrowse, OpensOnEnterAndOnlyShowsFailures) {
         "https://idp.test/activate", out);
     EXPECT_EQ(out.str(), c.shown) << c.name;
     EXPECT_EQ(browsed, c.browsed) << c.name;
+  }
+}
+
+TEST(WaitAndBrowse, AnAddressTheOpenerRefusesIsAFailedOpen) {
+  // The system's opener, with a handler that starts: a refused address shows the same hint as a
+  // handler that cannot start, instead of nothing happening on Enter.
+  const std::string hint =
+      "Browser can't opened in your current environment, please copy above url to an available "
+      "browser and continue the authentication process...\n";
+  struct Case {
+    std::string url;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"https://idp.test/activate?user_code=ABCD-EFGH", ""},
+      {"http://127.0.0.1:8080/activate", ""},
+      {"file:///etc/passwd", hint},
+      {"javascript:alert(1)", hint},
+      {"http://idp.test/activate", hint},
+      {"https://idp.test/activate now", hint},
+      {"", hint},
+  };
+  for (const auto& c : cases) {
+    testing::Pipe in, stop;
+    in.write("\n");
+    std::ostringstream out;
+    std::vector<std::string> started;
+    auto spawn = [&](const std::vector<std::string>& argv) {
+      started = argv;
+      return errors::Error();
+    };
+    WaitAndBrowse(
+        in.readEnd(), stop.readEnd(), [&](const std::string& url) { return utils::OpenBrowser(url, spawn); }, c.url,
+        out);
+    EXPECT_EQ(out.str(), c.shown) << c.url;
+    EXPECT_EQ(started.empty(), !c.shown.empty()) << c.url;
   }
 }
 
