@@ -93,6 +93,46 @@ TEST(DeviceFlow, ShowsTheAddressOpensTheBrowserOnEnterAndPolls) {
   EXPECT_EQ(f.clock.waits, (std::vector<long>{5, 5}));
 }
 
+TEST(DeviceFlow, WithoutTheCompleteAddressTheCodeIsShownAndEnterOpensTheAddress) {
+  // "verification_uri_complete" is optional: the user then needs the plain address and the code.
+  struct Case {
+    std::string name;
+    std::string members;  // the answer's address and code members
+    std::string shown;
+    std::string browsed;
+  };
+  const std::string enter = "or press [Enter] to continue in the web browser \n";
+  const Case cases[] = {
+      {"complete address present: as before",
+       R"("user_code":"ABCD-EFGH","verification_uri":"https://idp.test/activate",)"
+       R"("verification_uri_complete":"https://idp.test/activate?user_code=ABCD-EFGH",)",
+       "Visit this URL to login: https://idp.test/activate?user_code=ABCD-EFGH\n" + enter,
+       "https://idp.test/activate?user_code=ABCD-EFGH"},
+      {"complete address missing", R"("user_code":"ABCD-EFGH","verification_uri":"https://idp.test/activate",)",
+       "Visit this URL to login: https://idp.test/activate\nand enter the code: ABCD-EFGH\n" + enter,
+       "https://idp.test/activate"},
+      {"complete address empty",
+       R"("user_code":"ABCD-EFGH","verification_uri":"https://idp.test/activate","verification_uri_complete":"",)",
+       "Visit this URL to login: https://idp.test/activate\nand enter the code: ABCD-EFGH\n" + enter,
+       "https://idp.test/activate"},
+      {"controls in the service's code and address are escaped",
+       R"("user_code":"AB\u001b[2JCD\nEF","verification_uri":"https://idp.test/a\u009bctivate",)",
+       "Visit this URL to login: https://idp.test/a\\u009bctivate\nand enter the code: AB\\x1b[2JCD\\x0aEF\n" + enter,
+       "https://idp.test/a\u009bctivate"},
+  };
+  for (const auto& c : cases) {
+    FlowFixture f({JSONAnswer(200, R"({"device_code":"dc-1",)" + c.members + R"("interval":5,"expires_in":900})"),
+                   Pending(), Granted()});
+    std::shared_future<std::string> browsed = f.browsed->get_future().share();
+    f.flow.HTTPClient = std::make_shared<UntilBrowsed>(f.provider, browsed);
+    f.input.write("\n");
+    Token tok;
+    ASSERT_FALSE(f.flow.DetectFlow(tok)) << c.name;
+    EXPECT_EQ(f.out.str(), c.shown) << c.name;
+    EXPECT_EQ(browsed.get(), c.browsed) << c.name;
+  }
+}
+
 TEST(DeviceFlow, WithoutEnterTheLaterInputIsLeftAlone) {
   // The user opens the address by hand; what they type afterwards is for other questions.
   FlowFixture f({CodeAnswer(), Pending(), Granted()});
