@@ -6,6 +6,7 @@
 
 #include "core/appdir.hpp"
 #include "platform/fmt/printable.hpp"
+#include "platform/http/http.hpp"
 
 namespace skyherd::core {
 namespace {
@@ -40,7 +41,8 @@ void LogLine(std::string_view message) {
   auto& l = logger();
   std::lock_guard lock(l.mu);
   std::string line = l.prefix + timestamp();
-  line.append(fmt::Printable(message, fmt::LineFeeds::Keep));  // debug lines quote answers as received
+  // Debug lines quote requests and answers as they are, but never an address's password.
+  line.append(fmt::Printable(http::HidePasswords(message), fmt::LineFeeds::Keep));
   if (line.back() != '\n') line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

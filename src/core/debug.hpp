@@ -13,7 +13,8 @@ inline constexpr std::string_view DebugLabel = "DEBUG-SKHD";
 void DebugMsg(std::string_view message, std::string_view label = {});
 
 // The process-wide logger: each line is the prefix, the local date and time
-// ("2006/01/02 15:04:05 "), the message and a line break (unless it ends with one).
+// ("2006/01/02 15:04:05 "), the message and a line break (unless it ends with one). Addresses in
+// the message are shown without their password ("user:***@").
 void SetLogPrefix(std::string prefix);
 void LogLine(std::string_view message);
 

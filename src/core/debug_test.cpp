@@ -37,6 +37,15 @@ TEST(Debug, LinesCarryLabelDateAndTime) {
   EXPECT_EQ(out.substr(out.size() - 21), "Resp Body: \\x1b[2J{}\n");
 }
 
+TEST(Debug, AddressesAreShownWithoutTheirPassword) {
+  debugOutput("true", DebugLabel);
+  ::testing::internal::CaptureStderr();
+  LogLine("GET https://user:secret@api.test:443/api/v3/auth/provider");
+  auto out = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out.find("secret"), std::string::npos) << out;
+  EXPECT_NE(out.find(" GET https://user:***@api.test:443/api/v3/auth/provider\n"), std::string::npos) << out;
+}
+
 TEST(Debug, NothingUnlessDebugIsTheBooleanTrue) {
   for (const char* v : {"false", "\"true\"", "1"}) EXPECT_EQ(debugOutput(v, DebugLabel), "") << v;
 }

@@ -81,6 +81,18 @@ class EnterTask {
   std::thread thread_;
 };
 
+// The default display: the address, the user code on the next line when the address does not
+// carry it, and the Enter hint. Both texts come from the identity provider and are shown through
+// the terminal sanitiser.
+std::function<errors::Error(const std::string&, const std::string&)> defaultDisplay(std::ostream& out, bool showCode) {
+  return [out = &out, showCode](const std::string& userCode, const std::string& url) {
+    *out << fmt::Sprintf("Visit this URL to login: %s\n", fmt::Printable(url));
+    if (showCode) *out << fmt::Sprintf("and enter the code: %s\n", fmt::Printable(userCode));
+    *out << "or press [Enter] to continue in the web browser \n" << std::flush;
+    return errors::Error();
+  };
+}
+
 }  // namespace
 
 Server ServerOAuth(std::string_view host) {
@@ -129,17 +141,14 @@ errors::Error Flow::DeviceFlow(Token& out) {
   code.timeNow = TimeNow;
   code.timeSleep = TimeSleep;
 
-  if (!DisplayCode) {
-    DisplayCode = [out = &stdout_](const std::string&, const std::string& url) {
-      *out << fmt::Sprintf("Visit this URL to login: %s\n", fmt::Printable(url))
-           << "or press [Enter] to continue in the web browser \n"
-           << std::flush;
-      return errors::Error();
-    };
-  }
-  if (auto err = DisplayCode(code.UserCode, code.VerificationURIComplete)) return err;
+  // "verification_uri_complete" is optional (RFC 8628): without it the user goes to
+  // "verification_uri" and types the user code there, so the code is shown as well.
+  const bool carriesCode = !code.VerificationURIComplete.empty();
+  const std::string& address = carriesCode ? code.VerificationURIComplete : code.VerificationURI;
+  const auto display = DisplayCode ? DisplayCode : defaultDisplay(stdout_, !carriesCode);
+  if (auto err = display(code.UserCode, address)) return err;
 
-  EnterTask enter(Stdin, BrowseURL ? BrowseURL : openInBrowser, code.VerificationURIComplete);
+  EnterTask enter(Stdin, BrowseURL ? BrowseURL : openInBrowser, address);
   return PollToken(client, Server->TokenURL, ClientID, code, out);
 }
 

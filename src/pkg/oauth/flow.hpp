@@ -46,7 +46,9 @@ class Flow : public TokenFlow {
   std::vector<std::string> Scopes;
   std::string ClientID;
   std::string Audience;
-  // Shows the user code and the verification address; the default writes them to Stdout.
+  // Shows the user code and the verification address ("verification_uri_complete", or
+  // "verification_uri" when the provider sent no complete one); the default writes the address to
+  // Stdout, and the user code too when the address is not the complete one.
   std::function<errors::Error(const std::string& userCode, const std::string& url)> DisplayCode;
   // Opens the verification address; the default is the system's browser opener.
   std::function<errors::Error(const std::string& url)> BrowseURL;

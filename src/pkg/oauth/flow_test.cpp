@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "pkg/oauth/oauth_testing.hpp"
+#include "pkg/utils/process.hpp"
 
 namespace skyherd::oauth {
 namespace {
@@ -90,6 +91,46 @@ TEST(DeviceFlow, ShowsTheAddressOpensTheBrowserOnEnterAndPolls) {
       (FormValues{{"audience", "https://api.test"}, {"client_id", "client-1"}, {"scope", "openid offline_access"}}));
   EXPECT_EQ(posts[1].url, "https://idp.test:8443/oauth/token");
   EXPECT_EQ(f.clock.waits, (std::vector<long>{5, 5}));
+}
+
+TEST(DeviceFlow, WithoutTheCompleteAddressTheCodeIsShownAndEnterOpensTheAddress) {
+  // "verification_uri_complete" is optional: the user then needs the plain address and the code.
+  struct Case {
+    std::string name;
+    std::string members;  // the answer's address and code members
+    std::string shown;
+    std::string browsed;
+  };
+  const std::string enter = "or press [Enter] to continue in the web browser \n";
+  const Case cases[] = {
+      {"complete address present: as before",
+       R"("user_code":"ABCD-EFGH","verification_uri":"https://idp.test/activate",)"
+       R"("verification_uri_complete":"https://idp.test/activate?user_code=ABCD-EFGH",)",
+       "Visit this URL to login: https://idp.test/activate?user_code=ABCD-EFGH\n" + enter,
+       "https://idp.test/activate?user_code=ABCD-EFGH"},
+      {"complete address missing", R"("user_code":"ABCD-EFGH","verification_uri":"https://idp.test/activate",)",
+       "Visit this URL to login: https://idp.test/activate\nand enter the code: ABCD-EFGH\n" + enter,
+       "https://idp.test/activate"},
+      {"complete address empty",
+       R"("user_code":"ABCD-EFGH","verification_uri":"https://idp.test/activate","verification_uri_complete":"",)",
+       "Visit this URL to login: https://idp.test/activate\nand enter the code: ABCD-EFGH\n" + enter,
+       "https://idp.test/activate"},
+      {"controls in the service's code and address are escaped",
+       R"("user_code":"AB\u001b[2JCD\nEF","verification_uri":"https://idp.test/a\u009bctivate",)",
+       "Visit this URL to login: https://idp.test/a\\u009bctivate\nand enter the code: AB\\x1b[2JCD\\x0aEF\n" + enter,
+       "https://idp.test/a\u009bctivate"},
+  };
+  for (const auto& c : cases) {
+    FlowFixture f({JSONAnswer(200, R"({"device_code":"dc-1",)" + c.members + R"("interval":5,"expires_in":900})"),
+                   Pending(), Granted()});
+    std::shared_future<std::string> browsed = f.browsed->get_future().share();
+    f.flow.HTTPClient = std::make_shared<UntilBrowsed>(f.provider, browsed);
+    f.input.write("\n");
+    Token tok;
+    ASSERT_FALSE(f.flow.DetectFlow(tok)) << c.name;
+    EXPECT_EQ(f.out.str(), c.shown) << c.name;
+    EXPECT_EQ(browsed.get(), c.browsed) << c.name;
+  }
 }
 
 TEST(DeviceFlow, WithoutEnterTheLaterInputIsLeftAlone) {
@@ -181,6 +222,42 @@ TEST(WaitAndBrowse, OpensOnEnterAndOnlyShowsFailures) {
         "https://idp.test/activate", out);
     EXPECT_EQ(out.str(), c.shown) << c.name;
     EXPECT_EQ(browsed, c.browsed) << c.name;
+  }
+}
+
+TEST(WaitAndBrowse, AnAddressTheOpenerRefusesIsAFailedOpen) {
+  // The system's opener, with a handler that starts: a refused address shows the same hint as a
+  // handler that cannot start, instead of nothing happening on Enter.
+  const std::string hint =
+      "Browser can't opened in your current environment, please copy above url to an available "
+      "browser and continue the authentication process...\n";
+  struct Case {
+    std::string url;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"https://idp.test/activate?user_code=ABCD-EFGH", ""},
+      {"http://127.0.0.1:8080/activate", ""},
+      {"file:///etc/passwd", hint},
+      {"javascript:alert(1)", hint},
+      {"http://idp.test/activate", hint},
+      {"https://idp.test/activate now", hint},
+      {"", hint},
+  };
+  for (const auto& c : cases) {
+    testing::Pipe in, stop;
+    in.write("\n");
+    std::ostringstream out;
+    std::vector<std::string> started;
+    auto spawn = [&](const std::vector<std::string>& argv) {
+      started = argv;
+      return errors::Error();
+    };
+    WaitAndBrowse(
+        in.readEnd(), stop.readEnd(), [&](const std::string& url) { return utils::OpenBrowser(url, spawn); }, c.url,
+        out);
+    EXPECT_EQ(out.str(), c.shown) << c.url;
+    EXPECT_EQ(started.empty(), !c.shown.empty()) << c.url;
   }
 }
 

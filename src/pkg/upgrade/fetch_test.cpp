@@ -112,10 +112,12 @@ TEST(Download, Failures) {
   std::string elsewhere = "http://127.0.0.2:" + std::to_string(feed.Port()) + "/bin/x";
   std::string notFeedHost = ": it is not on the release feed's host 127.0.0.1";
   std::string userInfo = feed.BaseURL() + "@evil.example/bin/x";
+  // By the address's own syntax the feed's port is the password of user "127.0.0.1": not shown.
+  std::string userInfoShown = "http://127.0.0.1:***@evil.example/bin/x";
   const Case cases[] = {
       {feed.BaseURL() + "/bin/missing", "Non 2XX response when downloading update: 404 Not Found"},
       {elsewhere, "Get \"" + elsewhere + "\": refusing the download from " + elsewhere + notFeedHost},
-      {userInfo, "Get \"" + userInfo + "\": refusing the address " + userInfo + ": only https is allowed"},
+      {userInfo, "Get \"" + userInfoShown + "\": refusing the address " + userInfoShown + ": only https is allowed"},
       // The redirect is refused before it is followed.
       {feed.BaseURL() + "/bin/away",
        "Get \"" + elsewhere + "\": refusing the download from " + elsewhere + notFeedHost},

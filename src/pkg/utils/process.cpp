@@ -88,7 +88,7 @@ bool IsSafeBrowserUrl(std::string_view url) {
 }
 
 errors::Error OpenBrowser(std::string_view url, const Spawner& spawn) {
-  if (!IsSafeBrowserUrl(url)) return {};
+  if (!IsSafeBrowserUrl(url)) return errors::New("refusing to open an address that is not safe to open in a browser");
   return spawn({"xdg-open", std::string(url)});
 }
 

@@ -27,8 +27,8 @@ errors::Error SpawnDetached(const std::vector<std::string>& argv);
 bool IsSafeBrowserUrl(std::string_view url);
 
 // Opens the URL with the desktop's URL handler (xdg-open) without waiting for it. A URL that is
-// not safe to open is left alone (the caller shows it anyway); only a failure to start the
-// handler is returned.
+// not safe to open is not handed to the handler and counts as a failed open: its error is
+// returned like a failure to start the handler (what the handler does later is not observed).
 errors::Error OpenBrowser(std::string_view url, const Spawner& spawn = SpawnDetached);
 
 }  // namespace skyherd::utils

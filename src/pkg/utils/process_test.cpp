@@ -57,6 +57,7 @@ TEST(OpenBrowser, OnlySafeUrlsReachTheHandler) {
       {"--help", false},
       {"https://example.com/a b", false},
       {"https://example.com/\n", false},
+      {" https://example.com/", false},
       {"", false},
   };
   for (const auto& c : cases) {
@@ -65,7 +66,8 @@ TEST(OpenBrowser, OnlySafeUrlsReachTheHandler) {
       started = argv;
       return errors::Error();
     };
-    EXPECT_FALSE(OpenBrowser(c.url, spawn)) << c.url;
+    // A refused address is a failed open: the caller must be able to tell the user.
+    EXPECT_EQ(static_cast<bool>(OpenBrowser(c.url, spawn)), !c.opened) << c.url;
     if (c.opened)
       EXPECT_EQ(started, (std::vector<std::string>{"xdg-open", c.url})) << c.url;
     else

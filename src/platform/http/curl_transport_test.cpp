@@ -8,7 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -174,6 +178,68 @@ TEST_F(CurlTransportTest, ConnectionRefusedIsAConnectFailure) {
   EXPECT_EQ(err.as<TransportError>()->kind(), TransportError::Kind::Connect);
   EXPECT_FALSE(err.as<TransportError>()->sent());
   EXPECT_EQ(err.message().rfind("Post \"" + dead + "\": ", 0), 0u) << err.message();
+}
+
+// Sets environment variables for one scope (nullptr: unset), and puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> vars) {
+    for (const auto& [name, value] : vars) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    for (const auto& [name, value] : saved_)
+      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(CurlTransportTest, ErrorsNeverShowAnAddressPassword) {
+  // No exchange leaves the machine: the proxies fail before any connection, and the host that
+  // cannot be resolved has a label longer than DNS allows (63 bytes), so the resolver refuses it
+  // without asking a name server.
+  const std::string unresolvable = std::string(70, 'a') + ".invalid";
+  struct Case {
+    std::string name;
+    std::string proxy;  // HTTPS_PROXY; empty: none
+    std::string target;
+    std::string shown;  // what the error must show in place of the address, if it quotes it
+  };
+  const std::string target = url("/x");
+  const Case cases[] = {
+      {"proxy port that is no number", "http://user:secret@127.0.0.1:notaport", target,
+       "'http://user:***@127.0.0.1:notaport'"},
+      {"proxy scheme not supported", "ftp://user:secret@127.0.0.1:21", target, "'ftp://user:***@127.0.0.1:21'"},
+      {"proxy host that cannot be resolved", "http://user:secret@" + unresolvable + ":3128", target, ""},
+      {"proxy without a scheme", "user:secret@127.0.0.1:notaport", target, "'user:***@127.0.0.1:notaport'"},
+      {"password in the requested address", "", "https://user:secret@" + unresolvable + "/x",
+       "Get \"https://user:***@" + unresolvable + "/x\": "},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv env({{"HTTPS_PROXY", c.proxy.empty() ? nullptr : c.proxy.c_str()},
+                   {"https_proxy", nullptr},
+                   {"ALL_PROXY", nullptr},
+                   {"all_proxy", nullptr},
+                   {"NO_PROXY", nullptr},
+                   {"no_proxy", nullptr}});
+    Response resp;
+    auto err = send(Request{.url = c.target}, resp);
+    ASSERT_TRUE(err) << c.name;
+    EXPECT_EQ(err.message().find("secret"), std::string::npos) << c.name << ": " << err.message();
+    ASSERT_TRUE(err.as<TransportError>()) << c.name;
+    EXPECT_EQ(err.as<TransportError>()->message().find("secret"), std::string::npos) << c.name;
+    if (!c.shown.empty()) {
+      EXPECT_NE(err.message().find(c.shown), std::string::npos) << c.name << ": " << err.message();
+    }
+  }
+  EXPECT_TRUE(svc.Requests().empty());
 }
 
 TEST_F(CurlTransportTest, CrossOriginRedirectLeavesCredentialsBehind) {

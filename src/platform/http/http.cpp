@@ -1,7 +1,9 @@
 #include "platform/http/http.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/fmt/passwords.hpp"
 #include "platform/http/curl_transport.hpp"
 #include "platform/http/url.hpp"
 
@@ -30,8 +32,11 @@ std::string operationName(std::string_view method) {
   return op;
 }
 
+// Every failure of a call becomes text here: the address too is shown without its password
+// (as are those in the words of an error that is not a transport error, such as a redirect
+// target that does not parse).
 errors::Error requestError(const Request& req, errors::Error err) {
-  std::string text = operationName(req.method) + " \"" + req.url + "\": " + err.message();
+  std::string text = HidePasswords(operationName(req.method) + " \"" + req.url + "\": " + err.message());
   return errors::Wrap(std::move(text), std::move(err));
 }
 
@@ -77,6 +82,14 @@ errors::Error followRedirect(Request& req, const Response& resp, const std::stri
 }
 
 }  // namespace
+
+std::string HidePasswords(std::string_view text) {
+  // The variables libcurl takes its proxy from.
+  std::vector<std::string> proxies;
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+    if (const char* value = std::getenv(name); value && *value) proxies.emplace_back(value);
+  return fmt::HidePasswords(text, proxies);
+}
 
 void Headers::Add(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
 

@@ -65,12 +65,19 @@ struct Response {
 
 using ResponsePtr = std::shared_ptr<const Response>;
 
+// The text with the password of every address in it hidden ("user:***@", fmt::HidePasswords),
+// also of the proxy addresses of the environment as libcurl reads them, which it may quote
+// without a scheme.
+std::string HidePasswords(std::string_view text);
+
 // Why an exchange failed at the transport level. `sent` tells whether the request may have
 // reached the server (so that only idempotent requests are repeated after such a failure).
+// Its text never shows a password: whoever makes one (libcurl's words quote the proxy address
+// as given), the text is taken through HidePasswords.
 class TransportError : public errors::ErrorBase {
  public:
   enum class Kind { Connect, Exchange, Timeout, Cancelled, Refused };
-  TransportError(Kind kind, bool sent, std::string text) : kind_(kind), sent_(sent), text_(std::move(text)) {}
+  TransportError(Kind kind, bool sent, std::string text) : kind_(kind), sent_(sent), text_(HidePasswords(text)) {}
   std::string message() const override { return text_; }
   Kind kind() const { return kind_; }
   bool sent() const { return sent_; }
