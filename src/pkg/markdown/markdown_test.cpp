@@ -111,6 +111,8 @@ TEST(Render, CallsOfTheParserThatDoNotPairUpStillGiveText) {
     const char* narrow;  // at width 1
   } cases[] = {
       {"[](*)*", "  (*)\n", "  (*)\n"},
+      {"[](**)**", "  (**)\n", "  (**)\n"},
+      {"[](~)~", "  (~)\n", "  (~)\n"},
       {"ftp://.e*m*", "  ftp://.e*m\n", "  ftp://.e*m\n"},
       {"http://.e*d*", "  http://.e*d\n", "  http://.e*d\n"},
       {"www.x*a*", "  www.xa\n", "  www.xa\n"},
