@@ -166,6 +166,32 @@ TEST_F(PeriodicOffer, AnUnreachableFeedDoesNotStopTheCommand) {
   EXPECT_NE(r.out.find("Usage:"), std::string::npos) << r.out;
 }
 
+// Release notes that md4c 0.4.8 parses into calls that do not pair up ("[](*)*": a leave of an
+// emphasis never entered) are shown, and the offer is made, in the command and before others.
+const std::string kUnpairedNotes = "[](*)*";
+
+TEST_F(UpgradeCommand, NotesWhoseParserCallsDoNotPairUpAreShown) {
+  feed.SetFeed(ReleaseFeed::Latest("v9.0.0", kUnpairedNotes, "", "/bin/skyherd", core::Sha256Hex(kNew)));
+  auto r = run({"upgrade"}, "n\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.rfind("new version v9.0.0 is available, you are currently on version v3.10.0.\n", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("(*)"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "Do you want to continue the upgrade?? [y/N]: ");
+  EXPECT_EQ(program.identity(), original);
+}
+
+TEST_F(PeriodicOffer, NotesWhoseParserCallsDoNotPairUpAreShown) {
+  feed.SetFeed(ReleaseFeed::Latest("v9.0.0", kUnpairedNotes, "critical", "/bin/skyherd", core::Sha256Hex(kNew)));
+  auto r = runOnTerminal({"cluster"}, "n\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("New version containing CRITICAL changes detected:\r\n  (*)\r\n\r\n"
+                       "do you want to upgrade your CLI now? [y/N]: "),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Usage:"), std::string::npos) << "the command runs after a no: " << r.out;
+  EXPECT_EQ(program.identity(), original);
+}
+
 // Upgrades of one program that overlap, put in order by the feed. Whatever the order, the program
 // is a whole executable at every moment, success is reported only by the run whose executable is
 // in place, and a run that cannot finish says why in one line and changes nothing.

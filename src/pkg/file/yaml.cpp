@@ -1,4 +1,5 @@
 #include "pkg/file/yaml.hpp"
+#include "pkg/file/yaml_events.hpp"
 
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/exceptions.h>
@@ -198,6 +199,9 @@ constexpr std::size_t kMaxExpandedNodes = 4 * kMaxValues;
 // map followed by all it holds (a map's keys and values in turns). An alias takes a place of its
 // own, naming the node it stands for; that node may still be open around it ("&a [*a]" holds
 // itself), as in the parser's graph.
+// The events are not trusted to pair up: an end of a list or map that is not open is ignored, one
+// that skips others open inside it ends those first, and what is still open when the events stop
+// ends there. Every list or map thus ends after all it holds and before the list or map around it.
 class Document final : public YAML::EventHandler {
  public:
   enum class Kind : std::uint8_t { Null, Scalar, Sequence, Map, Alias };
@@ -211,16 +215,15 @@ class Document final : public YAML::EventHandler {
   // The place of the whole document.
   static constexpr std::uint32_t kRoot = 0;
 
-  // Reads the first document of `yaml` (an empty text is one null); false when it holds more than
-  // kMaxValues values. Throws YAML::Exception for text that is not YAML.
-  bool read(std::string_view yaml) {
-    std::istringstream in{std::string(yaml)};
-    YAML::Parser parser(in);
+  // Reads the document whose events `emit` gives (none: one null); false when it holds more than
+  // kMaxValues values. Passes on what `emit` throws.
+  bool read(const YAMLEvents& emit) {
     try {
-      parser.HandleNextDocument(*this);
+      emit(*this);
     } catch (const TooMany&) {
       return false;
     }
+    endFrom(0);
     if (nodes_.empty()) nodes_.emplace_back();
     return true;
   }
@@ -258,12 +261,12 @@ class Document final : public YAML::EventHandler {
                        YAML::EmitterStyle::value) override {
     open(Kind::Sequence, mark, anchor);
   }
-  void OnSequenceEnd() override { close(); }
+  void OnSequenceEnd() override { close(Kind::Sequence); }
   void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                   YAML::EmitterStyle::value) override {
     open(Kind::Map, mark, anchor);
   }
-  void OnMapEnd() override { close(); }
+  void OnMapEnd() override { close(Kind::Map); }
 
  private:
   struct TooMany {};
@@ -284,9 +287,17 @@ class Document final : public YAML::EventHandler {
     add(kind, mark, anchor);
     open_.push_back(static_cast<std::uint32_t>(nodes_.size() - 1));
   }
-  void close() {
-    nodes_[open_.back()].to = static_cast<std::uint32_t>(nodes_.size());
-    open_.pop_back();
+  // Ends the innermost open list or map of the kind, and first those open inside it.
+  void close(Kind kind) {
+    auto open = std::find_if(open_.rbegin(), open_.rend(), [&](std::uint32_t p) { return nodes_[p].kind == kind; });
+    if (open != open_.rend()) endFrom(static_cast<std::size_t>(open_.rend() - open) - 1);
+  }
+  // Ends the lists and maps open from the `depth`th on.
+  void endFrom(std::size_t depth) {
+    while (open_.size() > depth) {
+      nodes_[open_.back()].to = static_cast<std::uint32_t>(nodes_.size());
+      open_.pop_back();
+    }
   }
 
   std::vector<Node> nodes_;
@@ -356,8 +367,9 @@ class Converter {
     std::set<std::string> keys;                // the keys given, outside a record
     std::set<const apiv3::FieldInfo*> fields;  // the fields given, in a record
     w_.beginObject();
-    for (std::uint32_t k = place + 1; k < doc_[place].to;) {
-      const std::uint32_t v = doc_.next(k);
+    const std::uint32_t end = doc_[place].to;
+    for (std::uint32_t k = place + 1; k < end;) {
+      const std::uint32_t v = doc_.next(k);  // end: the events gave the last key no value
       const Document::Node& kn = doc_[doc_.target(k)];
       if (kn.kind != Kind::Scalar && kn.kind != Kind::Null)
         return fmt::Errorf(kConvertError, fmt::Sprintf("map key at line %d is not a scalar", kn.line + 1));
@@ -373,6 +385,10 @@ class Converter {
         return fmt::Errorf(kConvertError,
                            fmt::Sprintf("the key %q at line %d is written twice", shortened(key), at.line));
       w_.key(key);
+      if (v >= end) {
+        w_.null();
+        break;
+      }
       if (auto err = convert(v, record ? (field ? field->codec : nullptr) : memberOf(target, key), depth + 1, given,
                              key))
         return err;
@@ -437,14 +453,26 @@ class Converter {
 }  // namespace
 
 errors::Error YAMLToJSON(std::string_view yaml, const apiv3::Codec* target, std::string& json) {
+  // The first document of the text (an empty text is one null).
+  auto parse = [yaml](YAML::EventHandler& handler) {
+    std::istringstream in{std::string(yaml)};
+    YAML::Parser parser(in);
+    parser.HandleNextDocument(handler);
+  };
+  return EventsToJSON(parse, yaml.size(), target, json);
+}
+
+errors::Error EventsToJSON(const YAMLEvents& emit, std::size_t inputSize, const apiv3::Codec* target,
+                           std::string& json) {
   Document doc;
   try {
-    if (!doc.read(yaml)) return fmt::Errorf(kConvertError, fmt::Sprintf("the file holds more than %d values", kMaxValues));
+    if (!doc.read(emit))
+      return fmt::Errorf(kConvertError, fmt::Sprintf("the file holds more than %d values", kMaxValues));
   } catch (const YAML::Exception& e) {
     return fmt::Errorf(kConvertError, e.what());
   }
   std::string out;
-  if (auto err = Converter(doc, out, yaml.size(), target != nullptr).convert(target)) return err;
+  if (auto err = Converter(doc, out, inputSize, target != nullptr).convert(target)) return err;
   json = std::move(out);
   return {};
 }

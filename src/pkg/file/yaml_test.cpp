@@ -5,12 +5,14 @@
 
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/files.hpp"
 #include "core/testing.hpp"
 #include "pkg/file/record.hpp"
+#include "pkg/file/yaml_events.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
 #include "platform/yaml/emitter.hpp"
@@ -380,6 +382,61 @@ TEST(YAMLFile, EmptyFileLeavesTheRecord) {
   f.ClusterName = "kept";
   EXPECT_FALSE(readText("", f));
   EXPECT_EQ(f.ClusterName, "kept");
+}
+
+// The events that the parser would make for a text, blank-separated: "{" and "}" start and end a
+// map, "[" and "]" a list, "~" is a null, any other word a plain scalar.
+YAMLEvents listedEvents(const std::string& events) {
+  return [events](YAML::EventHandler& h) {
+    std::istringstream in(events);
+    const YAML::Mark at;
+    std::string word;
+    while (in >> word) {
+      if (word == "{")
+        h.OnMapStart(at, "?", 0, YAML::EmitterStyle::Block);
+      else if (word == "}")
+        h.OnMapEnd();
+      else if (word == "[")
+        h.OnSequenceStart(at, "?", 0, YAML::EmitterStyle::Block);
+      else if (word == "]")
+        h.OnSequenceEnd();
+      else if (word == "~")
+        h.OnNull(at, 0);
+      else
+        h.OnScalar(at, "?", 0, word);
+    }
+  };
+}
+
+// yaml-cpp's parser pairs its events by the way it is built; the reader does not count on it: an
+// end of a list or map that is not open is ignored, one that skips a list or map open inside it
+// ends that first, what is open when the events stop ends there, and a key the events give no
+// value has a null.
+TEST(YAMLFile, HoldsWhateverEventsTheParserMakes) {
+  const struct {
+    const char* events;
+    const char* json;
+  } cases[] = {
+      {"} ] a", R"("a")"},
+      {"{ k [ x", R"({"k":["x"]})"},
+      {"{ k [ x } y", R"({"k":["x"]})"},
+      {"{ a ] 1 }", R"({"a":1})"},
+      {"[ ] ] [ 1 ] }", "[]"},
+      {"{ a 1 b }", R"({"a":1,"b":null})"},
+      {"{ a { b } }", R"({"a":{"b":null}})"},
+      {"[ { a", R"([{"a":null}])"},
+      {"", "null"},
+  };
+  for (const auto& c : cases) {
+    std::string json;
+    auto err = EventsToJSON(listedEvents(c.events), 0, nullptr, json);
+    EXPECT_EQ(err ? err.message() : json, c.json) << c.events;
+  }
+  // With a record to fill, as a configuration file is read.
+  std::string json;
+  ASSERT_FALSE(
+      EventsToJSON(listedEvents("{ clusterName x postgresVersion"), 0, &apiv3::CodecFor<ClusterFile>::get(), json));
+  EXPECT_EQ(json, R"({"clusterName":"x","postgresVersion":null})");
 }
 
 }  // namespace

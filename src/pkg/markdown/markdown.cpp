@@ -1,4 +1,5 @@
 #include "pkg/markdown/markdown.hpp"
+#include "pkg/markdown/parser.hpp"
 
 #include <md4c.h>
 
@@ -92,7 +93,7 @@ std::string decodeEntity(std::string_view e) {
   return std::string(e);
 }
 
-std::string attribute(const MD_ATTRIBUTE& a) { return std::string(a.text, a.size); }
+std::string attribute(const MD_ATTRIBUTE& a) { return a.text && a.size ? std::string(a.text, a.size) : std::string(); }
 
 // A run of text in one style.
 struct Segment {
@@ -149,17 +150,34 @@ struct Link {
   std::string text;  // the visible text, to leave out a target that repeats it
 };
 
+// A span entered and not left yet.
+struct OpenSpan {
+  MD_SPANTYPE type;
+  std::string_view style;  // SGR parameters; empty: none
+  bool isLink = false;     // a link or an image: its target follows its text
+  Link link{};
+};
+
+// A block entered and not left yet.
+struct OpenBlock {
+  MD_BLOCKTYPE type;
+  size_t spans = 0;  // the spans open when it was entered: those entered inside it end with it
+};
+
+// The parser's calls are not trusted to pair up: a leave of a block or span that is not open is
+// ignored, one that skips others open inside it ends those first, and whatever is still open when
+// the parser is done is ended by take().
 class Renderer {
  public:
   explicit Renderer(const Options& opts) : opts_(opts) {}
 
   int enterBlock(MD_BLOCKTYPE type, void* detail);
-  int leaveBlock(MD_BLOCKTYPE type, void* detail);
+  int leaveBlock(MD_BLOCKTYPE type);
   int enterSpan(MD_SPANTYPE type, void* detail);
   int leaveSpan(MD_SPANTYPE type);
   int text(MD_TEXTTYPE type, std::string_view s);
 
-  std::string take() { return std::move(out_); }
+  std::string take();
 
  private:
   struct Prefix {
@@ -168,10 +186,13 @@ class Renderer {
   };
 
   std::string styled(std::string_view text, std::string_view style) const;
-  void append(std::string_view text);
+  void append(std::string_view text, std::string_view extraStyle = {});
+  void endBlock(const OpenBlock& block);
+  void endSpan(OpenSpan span);
+  void endSpansFrom(size_t depth);
   Prefix prefix(bool first);
   void startBlock();
-  void endBlock();
+  void finishBlock();
   void flushInline();
   void flushVerbatim(bool code);
   void writeLine(Prefix p, const std::vector<Word>& words, size_t from, size_t to);
@@ -180,9 +201,10 @@ class Renderer {
 
   Options opts_;
   std::string out_;
-  std::vector<Container> containers_;
-  std::vector<std::string> styles_;  // one entry per open span or heading
-  std::vector<Link> links_;
+  std::vector<Container> containers_;  // one per open quote, list and list item
+  std::vector<OpenBlock> blocks_;
+  std::vector<OpenSpan> spans_;
+  size_t headings_ = 0;          // open headings: their text takes the heading style
   std::vector<Segment> inline_;  // text of the open leaf block
   bool verbatim_ = false;        // inside a code or HTML block
   std::string verbatimText_;
@@ -197,18 +219,23 @@ std::string Renderer::styled(std::string_view text, std::string_view style) cons
   return "\x1b[" + std::string(style) + "m" + shown + "\x1b[0m";
 }
 
-void Renderer::append(std::string_view text) {
+void Renderer::append(std::string_view text, std::string_view extraStyle) {
   if (verbatim_) {
     verbatimText_ += text;
     return;
   }
-  for (auto& link : links_) link.text += text;
   std::string style;
-  for (const auto& s : styles_) {
-    if (s.empty()) continue;
+  auto add = [&style](std::string_view s) {
+    if (s.empty()) return;
     if (!style.empty()) style += ';';
     style += s;
+  };
+  if (headings_ > 0) add(kHeading);
+  for (auto& span : spans_) {
+    if (span.isLink) span.link.text += text;
+    add(span.style);
   }
+  add(extraStyle);
   if (inline_.empty() || inline_.back().style != style) inline_.push_back({"", style});
   inline_.back().text += text;
 }
@@ -246,7 +273,7 @@ void Renderer::startBlock() {
   if (separate_ && !out_.empty()) out_ += '\n';
 }
 
-void Renderer::endBlock() { separate_ = !inTightList(); }
+void Renderer::finishBlock() { separate_ = !inTightList(); }
 
 void Renderer::writeLine(Prefix p, const std::vector<Word>& words, size_t from, size_t to) {
   std::string line = std::move(p.text);
@@ -286,7 +313,7 @@ void Renderer::flushInline() {
       start = end;
     } while (start < words.size());
   }
-  endBlock();
+  finishBlock();
 }
 
 // Writes a code block (indented, in its style) or an HTML block line by line, as it is.
@@ -305,7 +332,7 @@ void Renderer::flushVerbatim(bool code) {
     first = false;
     pos = end + 1;
   }
-  endBlock();
+  finishBlock();
 }
 
 int Renderer::enterBlock(MD_BLOCKTYPE type, void* detail) {
@@ -319,31 +346,35 @@ int Renderer::enterBlock(MD_BLOCKTYPE type, void* detail) {
       flushInline();
       Container list{Container::Kind::List};
       if (type == MD_BLOCK_UL) {
-        list.tight = static_cast<MD_BLOCK_UL_DETAIL*>(detail)->is_tight;
-      } else {
+        if (detail) list.tight = static_cast<MD_BLOCK_UL_DETAIL*>(detail)->is_tight;
+      } else if (detail) {
         auto* d = static_cast<MD_BLOCK_OL_DETAIL*>(detail);
         list.tight = d->is_tight;
         list.ordered = true;
         list.next = d->start;
-        list.delimiter = d->mark_delimiter;
+        list.delimiter = d->mark_delimiter == ')' ? ')' : '.';  // written as it is: no other character
+      } else {
+        list.ordered = true;
       }
       if (!inItem()) separate_ = true;
       containers_.push_back(list);
       break;
     }
     case MD_BLOCK_LI: {
-      Container& list = containers_.back();
+      // An item outside a list is shown with a bullet.
+      Container* list =
+          !containers_.empty() && containers_.back().kind == Container::Kind::List ? &containers_.back() : nullptr;
       Container item{Container::Kind::Item};
-      item.marker = list.ordered ? std::to_string(list.next++) + list.delimiter + " " : std::string(kBullet);
+      item.marker = list && list->ordered ? std::to_string(list->next++) + list->delimiter + " " : std::string(kBullet);
       auto* d = static_cast<MD_BLOCK_LI_DETAIL*>(detail);
-      if (d->is_task) item.marker += d->task_mark == ' ' ? "[ ] " : "[x] ";
+      if (d && d->is_task) item.marker += d->task_mark == ' ' ? "[ ] " : "[x] ";
       containers_.push_back(item);
       break;
     }
     case MD_BLOCK_H: {
-      unsigned level = static_cast<MD_BLOCK_H_DETAIL*>(detail)->level;
-      styles_.emplace_back(kHeading);
-      append(std::string(level, '#') + " ");
+      unsigned level = detail ? static_cast<MD_BLOCK_H_DETAIL*>(detail)->level : 1;
+      ++headings_;
+      append(std::string(std::clamp(level, 1u, 6u), '#') + " ");
       break;
     }
     case MD_BLOCK_CODE:
@@ -355,32 +386,50 @@ int Renderer::enterBlock(MD_BLOCKTYPE type, void* detail) {
       flushInline();
       startBlock();
       out_ += prefix(true).text + styled(kRule, kQuote) + '\n';
-      endBlock();
+      finishBlock();
       break;
     default:
       break;
   }
+  blocks_.push_back({type, spans_.size()});
   return 0;
 }
 
-int Renderer::leaveBlock(MD_BLOCKTYPE type, void*) {
-  switch (type) {
+// Ends the innermost open block of the type, and first the blocks open inside it.
+int Renderer::leaveBlock(MD_BLOCKTYPE type) {
+  auto open = std::find_if(blocks_.rbegin(), blocks_.rend(), [type](const OpenBlock& b) { return b.type == type; });
+  if (open == blocks_.rend()) return 0;
+  size_t depth = static_cast<size_t>(blocks_.rend() - open) - 1;
+  while (blocks_.size() > depth) {
+    OpenBlock block = blocks_.back();
+    blocks_.pop_back();
+    endBlock(block);
+  }
+  return 0;
+}
+
+void Renderer::endBlock(const OpenBlock& block) {
+  endSpansFrom(block.spans);
+  auto popContainer = [this] {
+    if (!containers_.empty()) containers_.pop_back();
+  };
+  switch (block.type) {
     case MD_BLOCK_QUOTE:
       flushInline();
-      containers_.pop_back();
+      popContainer();
       separate_ = true;
       break;
     case MD_BLOCK_UL:
     case MD_BLOCK_OL:
-      containers_.pop_back();
+      popContainer();
       if (!inItem()) separate_ = true;
       break;
     case MD_BLOCK_LI:
       flushInline();
-      containers_.pop_back();
+      popContainer();
       break;
     case MD_BLOCK_H:
-      styles_.pop_back();
+      if (headings_ > 0) --headings_;
       flushInline();
       separate_ = true;
       break;
@@ -396,54 +445,77 @@ int Renderer::leaveBlock(MD_BLOCKTYPE type, void*) {
     default:
       break;
   }
-  return 0;
 }
 
 int Renderer::enterSpan(MD_SPANTYPE type, void* detail) {
+  OpenSpan span{type, {}};
   switch (type) {
     case MD_SPAN_EM:
-      styles_.emplace_back(kEmphasis);
+      span.style = kEmphasis;
       break;
     case MD_SPAN_STRONG:
-      styles_.emplace_back(kStrong);
+      span.style = kStrong;
       break;
     case MD_SPAN_DEL:
-      styles_.emplace_back(kStrike);
+      span.style = kStrike;
       break;
     case MD_SPAN_U:
-      styles_.emplace_back(kUnderline);
+      span.style = kUnderline;
       break;
     case MD_SPAN_CODE:
-      styles_.emplace_back(kCode);
+      span.style = kCode;
       break;
     case MD_SPAN_A:
-      styles_.emplace_back(kLink);
-      links_.push_back({attribute(static_cast<MD_SPAN_A_DETAIL*>(detail)->href), ""});
+      span.style = kLink;
+      span.isLink = true;
+      if (detail) span.link.target = attribute(static_cast<MD_SPAN_A_DETAIL*>(detail)->href);
       break;
     case MD_SPAN_IMG:
-      styles_.emplace_back(kLink);
-      links_.push_back({attribute(static_cast<MD_SPAN_IMG_DETAIL*>(detail)->src), ""});
+      span.style = kLink;
+      span.isLink = true;
+      if (detail) span.link.target = attribute(static_cast<MD_SPAN_IMG_DETAIL*>(detail)->src);
       break;
     default:
-      styles_.emplace_back();
       break;
   }
+  spans_.push_back(std::move(span));
   return 0;
 }
 
+// Ends the innermost open span of the type, and first the spans open inside it.
 int Renderer::leaveSpan(MD_SPANTYPE type) {
-  styles_.pop_back();
-  if (type != MD_SPAN_A && type != MD_SPAN_IMG) return 0;
-  Link link = std::move(links_.back());
-  links_.pop_back();
-  std::string_view target = link.target;
-  if (target.starts_with("mailto:")) target.remove_prefix(7);
-  if (!target.empty() && target != link.text) {
-    styles_.emplace_back(kLinkTarget);
-    append(" (" + link.target + ")");
-    styles_.pop_back();
-  }
+  auto open = std::find_if(spans_.rbegin(), spans_.rend(), [type](const OpenSpan& s) { return s.type == type; });
+  if (open == spans_.rend()) return 0;
+  endSpansFrom(static_cast<size_t>(spans_.rend() - open) - 1);
   return 0;
+}
+
+void Renderer::endSpansFrom(size_t depth) {
+  while (spans_.size() > depth) {
+    OpenSpan span = std::move(spans_.back());
+    spans_.pop_back();
+    endSpan(std::move(span));
+  }
+}
+
+// A link or image ends with its target, unless its text already shows it.
+void Renderer::endSpan(OpenSpan span) {
+  if (!span.isLink) return;
+  std::string_view target = span.link.target;
+  if (target.starts_with("mailto:")) target.remove_prefix(7);
+  if (!target.empty() && target != span.link.text) append(" (" + span.link.target + ")", kLinkTarget);
+}
+
+// The text rendered, once everything still open has ended.
+std::string Renderer::take() {
+  while (!blocks_.empty()) {
+    OpenBlock block = blocks_.back();
+    blocks_.pop_back();
+    endBlock(block);
+  }
+  endSpansFrom(0);
+  flushInline();
+  return std::move(out_);
 }
 
 int Renderer::text(MD_TEXTTYPE type, std::string_view s) {
@@ -472,6 +544,17 @@ struct Md4cApi {
   decltype(&::md_parse) parse;
 };
 
+// A callback of the parser, which is C: an exception (memory running out) must not cross it, and
+// stops the parsing instead.
+template <class F>
+int guarded(F&& f) noexcept {
+  try {
+    return f();
+  } catch (...) {
+    return -1;
+  }
+}
+
 bool resolveParser(void* lib, Md4cApi& api) { return dl::Resolve(lib, "md_parse", api.parse); }
 
 errors::Error openMd4c(Md4cApi& api) { return dl::Open("libmd4c.so.0", "libmd4c", resolveParser, api); }
@@ -490,21 +573,34 @@ errors::Error Render(std::string_view text, std::string& out) {
 }
 
 errors::Error RenderWith(std::string_view text, const Options& opts, std::string& out) {
-  if (text.size() > std::numeric_limits<MD_SIZE>::max()) return errors::New("markdown text too large to render");
   const Md4cApi* md4c = nullptr;
   if (auto err = dl::LoadOnce<Md4cApi, openMd4c>(md4c)) return err;
+  return RenderWithParser(text, opts, md4c->parse, out);
+}
+
+errors::Error RenderWithParser(std::string_view text, const Options& opts, ParseFunction parse, std::string& out) {
+  if (text.size() > std::numeric_limits<MD_SIZE>::max()) return errors::New("markdown text too large to render");
   Renderer r(opts);
   MD_PARSER parser{};
   parser.flags =
       MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS | MD_FLAG_PERMISSIVEURLAUTOLINKS | MD_FLAG_PERMISSIVEWWWAUTOLINKS;
-  parser.enter_block = [](MD_BLOCKTYPE t, void* d, void* u) { return static_cast<Renderer*>(u)->enterBlock(t, d); };
-  parser.leave_block = [](MD_BLOCKTYPE t, void* d, void* u) { return static_cast<Renderer*>(u)->leaveBlock(t, d); };
-  parser.enter_span = [](MD_SPANTYPE t, void* d, void* u) { return static_cast<Renderer*>(u)->enterSpan(t, d); };
-  parser.leave_span = [](MD_SPANTYPE t, void*, void* u) { return static_cast<Renderer*>(u)->leaveSpan(t); };
-  parser.text = [](MD_TEXTTYPE t, const MD_CHAR* s, MD_SIZE n, void* u) {
-    return static_cast<Renderer*>(u)->text(t, std::string_view(s, n));
+  parser.enter_block = [](MD_BLOCKTYPE t, void* d, void* u) {
+    return guarded([&] { return static_cast<Renderer*>(u)->enterBlock(t, d); });
   };
-  if (md4c->parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &r) != 0)
+  parser.leave_block = [](MD_BLOCKTYPE t, void*, void* u) {
+    return guarded([&] { return static_cast<Renderer*>(u)->leaveBlock(t); });
+  };
+  parser.enter_span = [](MD_SPANTYPE t, void* d, void* u) {
+    return guarded([&] { return static_cast<Renderer*>(u)->enterSpan(t, d); });
+  };
+  parser.leave_span = [](MD_SPANTYPE t, void*, void* u) {
+    return guarded([&] { return static_cast<Renderer*>(u)->leaveSpan(t); });
+  };
+  parser.text = [](MD_TEXTTYPE t, const MD_CHAR* s, MD_SIZE n, void* u) {
+    return guarded(
+        [&] { return static_cast<Renderer*>(u)->text(t, s && n ? std::string_view(s, n) : std::string_view()); });
+  };
+  if (parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &r) != 0)
     return errors::New("cannot render markdown text");
   out = r.take();
   return {};
