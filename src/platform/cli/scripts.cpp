@@ -331,9 +331,10 @@ fi
 
 constexpr std::string_view kFish = R"SCRIPT(# fish completion for @NAME@
 
-# Asks the program; fails (leaving fish to complete file names) when it wants files.
+# Asks the program; fails (leaving fish to complete file names) when it wants files. The
+# candidates wait in a global variable for the argument list below, which takes them away.
 function __@FN@_prepare
-    set -g __@FN@_results
+    set -e __@FN@_results
     set -l tokens (commandline -opc)
     set -l cur (commandline -ct)
     set -l out ($tokens[1] @REQ@ $tokens[2..-1] "$cur" 2>/dev/null)
@@ -343,18 +344,24 @@ function __@FN@_prepare
     if test (math "bitand($directive, 1)") -ne 0
         return 0
     end
+    set -q out[1]; and set out (string match -v -- '' $out)
+    if not set -q out[1]
+        test (math "bitand($directive, 4)") -ne 0
+        return
+    end
     set -l prefix (string match -r -- '^-[^=]*=' $cur)
-    for line in $out
-        test -n "$line"; and set -a __@FN@_results "$prefix$line"
-    end
-    if test (count $__@FN@_results) -eq 0; and test (math "bitand($directive, 4)") -eq 0
-        return 1
-    end
+    set -g __@FN@_results "$prefix"$out
     return 0
 end
 
+# The candidates that __@FN@_prepare found, one a line; none are left behind.
+function __@FN@_results
+    set -q __@FN@_results[1]; and printf '%s\n' $__@FN@_results
+    set -e __@FN@_results
+end
+
 complete -c @NAME@ -e
-complete -c @NAME@ -n '__@FN@_prepare' -f -a '$__@FN@_results'
+complete -c @NAME@ -n '__@FN@_prepare' -f -a '(__@FN@_results)'
 )SCRIPT";
 
 constexpr std::string_view kPowerShell = R"SCRIPT(# powershell completion for @NAME@

@@ -145,6 +145,16 @@ TEST_F(ScriptTest, FishFiltersAndKeepsFlagPrefix) {
   EXPECT_EQ(fish("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "prog clu"), "cluster\tManage clusters\n");
   EXPECT_EQ(fish("json\nyaml\n:4\n", "prog show --output=j"), "--output=json\n");
   EXPECT_EQ(read("args"), "__complete\nshow\n--output=j\n");
+  // File names when the program wants them (and gives nothing), else nothing.
+  EXPECT_EQ(fish(":0\n", "prog scr"), "script.fish\n");
+  EXPECT_EQ(fish(":4\n", "prog scr"), "");
+  EXPECT_EQ(fish("script\n:1\n", "prog scr"), "");
+  // The candidates pass through a global variable, which the completion takes away again.
+  write("answer", "cluster\nconfig\n:4\n");
+  EXPECT_EQ(run("cd " + dir_.string() + " && PATH=" + dir_.string() +
+                ":$PATH fish --no-config -c 'source ./script.fish; complete -C\"prog c\"; "
+                "set -q __prog_results; and echo left behind' 2>&1"),
+            "cluster\nconfig\n");
 }
 
 // The completion system's helpers are stubbed: _describe prints what it was given.
