@@ -68,6 +68,22 @@ bool TerminalSession::waitFor(std::string_view text) {
   return true;
 }
 
+int TerminalSession::waitForAny(const std::vector<std::string>& texts, std::size_t from, std::size_t* at) {
+  for (;;) {
+    int found = -1;
+    std::size_t first = std::string::npos;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      auto pos = out_.find(texts[i], from);
+      if (pos < first) first = pos, found = static_cast<int>(i);
+    }
+    if (found >= 0) {
+      if (at) *at = first;
+      return found;
+    }
+    if (hung_ || !readSome()) return -1;
+  }
+}
+
 void TerminalSession::type(std::string_view keys) {
   // What the program prints meanwhile is read, so neither side waits for the other.
   size_t done = 0;

@@ -23,6 +23,10 @@ class TerminalSession {
   // Reads what the program prints until `text` has appeared; false when the program ended
   // first, or nothing came for the guard time (a hang: the program is then killed).
   bool waitFor(std::string_view text);
+  // Reads until one of `texts` appears in what the program printed from offset `from` on; gives
+  // the index of the one that appears first (with its offset in `at`), or -1 when the program
+  // ended first or nothing came for the guard time.
+  int waitForAny(const std::vector<std::string>& texts, std::size_t from, std::size_t* at = nullptr);
   void type(std::string_view keys);
   void signal(int sig);
   // Reads to the end and gives the exit status (128 + signal); a program still running after

@@ -34,36 +34,43 @@ std::string fill(std::string_view script, std::string_view program, bool withDes
 constexpr std::string_view kBash =
     R"SCRIPT(# bash completion for @NAME@                                 -*- shell-script -*-
 
+# Readline calls this with the part of the word under the cursor that it replaces in $2: the
+# word after its last unquoted word-break character, or after the quote it leaves open.
+# Whatever goes back on the line is quoted, so that the shell reads exactly the candidate.
 __@FN@_complete()
 {
-    local cur words cword
-    if declare -F _get_comp_words_by_ref >/dev/null 2>&1; then
-        _get_comp_words_by_ref -n =: cur words cword
-    else
-        # Words split at blanks only, so that "--flag=value" and "a:b" stay whole.
-        local line=${COMP_LINE:0:COMP_POINT}
-        read -ra words <<< "$line"
-        [[ -z $line || $line == *[[:space:]] ]] && words+=("")
-        cword=$(( ${#words[@]} - 1 ))
-        cur=${words[cword]}
-    fi
+    local line=${COMP_LINE:0:COMP_POINT} text=${2-} raw REPLY open inquote
+    local -a words
     COMPREPLY=()
+    __@FN@_split "$line"
+    local -a args=("${words[@]}")
+    local cword=$(( ${#args[@]} - 1 )) typed=$raw lineQuote=$REPLY
+    local cur=${args[cword]}
+
+    # What readline keeps of the word: it must read as plain text, ending outside quotes or
+    # with the quote that is still open.
+    [[ $typed == *"$text" ]] || return
+    local kept=${typed%"$text"} keptValue keptQuote
+    __@FN@_split "$kept" || return
+    keptValue=${words[0]} keptQuote=$REPLY
+    [[ $keptQuote == "$lineQuote" ]] && (( inquote == 0 )) || return
 
     local out directive
-    out=$("${words[0]}" @REQ@ "${words[@]:1:cword-1}" "$cur" 2>/dev/null)
+    out=$("${args[0]}" @REQ@ "${args[@]:1:cword-1}" "$cur" 2>/dev/null)
     directive=${out##*:}
     out=${out%:*}
     [[ $directive =~ ^[0-9]+$ ]] || directive=0
     (( directive & 1 )) && return
 
-    [[ $cur == -*=* ]] && cur=${cur#*=}
+    local prefix=""
+    [[ $cur == -*=* ]] && prefix=${cur%%=*}= cur=${cur#*=}
     (( directive & 2 )) && compopt -o nospace 2>/dev/null
     (( directive & 32 )) && compopt -o nosort 2>/dev/null
 
-    local line
+    local m
     local -a matches=()
-    while IFS= read -r line; do
-        [[ -n $line && ${line%%$'\t'*} == "$cur"* ]] && matches+=("$line")
+    while IFS= read -r m; do
+        [[ -n $m && ${m%%$'\t'*} == "$cur"* ]] && matches+=("$m")
     done <<< "$out"
 
     if (( directive & 8 )); then
@@ -85,34 +92,177 @@ __@FN@_complete()
         (( directive & 4 )) || compopt -o default 2>/dev/null
         return
     fi
-    if (( ${#matches[@]} == 1 )); then
-        COMPREPLY=("${matches[0]%%$'\t'*}")
-    else
-        __@FN@_describe
-    fi
-    # Readline replaces only the part after the last colon of the word.
-    if [[ $cur == *:* && $COMP_WORDBREAKS == *:* ]]; then
-        local colon=${cur%"${cur##*:}"} i
-        for i in "${!COMPREPLY[@]}"; do COMPREPLY[i]=${COMPREPLY[i]#"$colon"}; done
-    fi
+
+    case ${COMP_TYPE-9} in
+    63) # Listing the candidates (a second Tab): shown, never put on the line.
+        __@FN@_describe ;;
+    37) # Menu completion: each candidate in turn.
+        for m in "${matches[@]}"; do
+            __@FN@_quote "${m%%$'\t'*}" && COMPREPLY+=("$REPLY")
+        done ;;
+    *)  # One candidate: it goes on the line. Several: their common beginning, when it says
+        # more than the word (readline would put in the common beginning of what it is given,
+        # which can end inside a quoted character); else nothing, and a second Tab lists them.
+        if (( ${#matches[@]} == 1 )); then
+            __@FN@_quote "${matches[0]%%$'\t'*}" && COMPREPLY=("$REPLY")
+            return
+        fi
+        local common=${matches[0]%%$'\t'*}
+        for m in "${matches[@]}"; do
+            m=${m%%$'\t'*}
+            while [[ $m != "$common"* ]]; do common=${common%?}; done
+        done
+        if (( ${#common} > ${#cur} )) && __@FN@_quote "$common"; then
+            COMPREPLY=("$REPLY")
+            compopt -o nospace 2>/dev/null
+        fi ;;
+    esac
 }
 
-# Several candidates: each as "value  (description)", cut to the terminal's width.
+# Splits the text into words as the shell reads them: blanks outside quotes end a word, quotes
+# and backslashes are removed, $'...' is decoded. Sets words (the last one is the word the text
+# ends in, empty after a blank), raw (that word as written), REPLY (the quote left open at the
+# end: nothing, ', " or $') and inquote (the characters after that quote). Fails when the last
+# word holds what the shell expands or treats specially outside quotes ($, `, ;, *, ~ and the
+# like): its value is then not the text.
+__@FN@_split()
+{
+    local text=$1 c q="" body="" word="" special=0 i n=${#1}
+    words=() raw="" open=0
+    for (( i = 0; i < n; i++ )); do
+        c=${text:i:1}
+        if [[ -z $q && $c == [$' \t\n'] ]]; then
+            [[ -n $raw ]] && words+=("$word")
+            word="" raw="" special=0
+            continue
+        fi
+        raw+=$c
+        case $q in
+        "'")
+            if [[ $c == "'" ]]; then q=""; else word+=$c; fi ;;
+        '"')
+            case $c in
+            '"') q="" ;;
+            \\)
+                if [[ ${text:i+1:1} == [\$\`\"\\$'\n'] ]]; then
+                    c=${text:i+1:1} raw+=${text:i+1:1}
+                    (( i++ ))
+                    [[ $c == $'\n' ]] || word+=$c
+                else
+                    word+=$c
+                fi ;;
+            [\$\`\!]) special=1 word+=$c ;;
+            *) word+=$c ;;
+            esac ;;
+        "\$'")
+            case $c in
+            "'") word+=${body@E} body="" q="" ;;
+            \\) body+=$c${text:i+1:1} raw+=${text:i+1:1}; (( i++ )) ;;
+            *) body+=$c ;;
+            esac ;;
+        *)
+            case $c in
+            "'") q="'" open=${#raw} ;;
+            '"') q='"' open=${#raw} ;;
+            \\)
+                c=${text:i+1:1} raw+=${text:i+1:1}
+                (( i++ ))
+                [[ $c == $'\n' ]] || word+=$c ;;
+            '$')
+                case ${text:i+1:1} in
+                "'") q="\$'" raw+="'"; (( i++ )); open=${#raw} ;;
+                '"') q='"' raw+='"'; (( i++ )); open=${#raw} ;;
+                *) special=1 word+=$c ;;
+                esac ;;
+            '#') [[ $raw == '#' ]] && special=1; word+=$c ;;
+            [\`\;\&\|\<\>\(\)\*\?\[\{\~\!]) special=1 word+=$c ;;
+            *) word+=$c ;;
+            esac ;;
+        esac
+    done
+    [[ $q == "\$'" ]] && word+=${body@E}
+    words+=("$word")
+    REPLY=$q inquote=0
+    [[ -n $q ]] && inquote=$(( ${#raw} - open ))
+    (( !special ))
+}
+
+# The candidate as text that readline puts in place of the part of the word it replaces, in
+# REPLY: it reads back as the candidate after what readline keeps, outside quotes or in the
+# quote left open (and then begins with that quote, which readline replaces too, and ends it).
+# Control characters are written as $'...'. Fails when the candidate does not begin with what
+# is kept.
+__@FN@_quote()
+{
+    local v=$prefix$1 c i
+    [[ $v == "$keptValue"* ]] || return
+    v=${v:${#keptValue}}
+    case $keptQuote in
+    "")
+        REPLY=""
+        [[ -z $v ]] || printf -v REPLY %q "$v" ;;
+    "'")
+        REPLY="'"
+        for (( i = 0; i < ${#v}; i++ )); do
+            c=${v:i:1}
+            [[ $c == "'" || $c != [[:print:]] ]] && printf -v c "'%q'" "$c"
+            REPLY+=$c
+        done
+        REPLY+="'" ;;
+    '"')
+        REPLY='"'
+        for (( i = 0; i < ${#v}; i++ )); do
+            c=${v:i:1}
+            case $c in
+            [\$\`\"\\]) c=\\$c ;;
+            '!') c='"\!"' ;;
+            [[:print:]]) ;;
+            *) printf -v c '"%q"' "$c" ;;
+            esac
+            REPLY+=$c
+        done
+        REPLY+='"' ;;
+    "\$'")
+        REPLY="'"
+        for (( i = 0; i < ${#v}; i++ )); do
+            c=${v:i:1}
+            case $c in
+            [\\\']) c=\\$c ;;
+            '!') c='\041' ;;
+            [[:print:]]) ;;
+            *) printf -v c %q "$c"; c=${c#??}; c=${c%?} ;;
+            esac
+            REPLY+=$c
+        done
+        REPLY+="'" ;;
+    esac
+    [[ $REPLY != *[![:print:]]* ]]
+}
+
+# Several candidates listed: each as "value  (description)", cut to the terminal's width; the
+# value without what readline keeps of the word. Readline prints them as they are: a value with
+# control characters is shown quoted, and they are left out of descriptions.
 __@FN@_describe()
 {
     local m value width=0
+    local -a values=()
     for m in "${matches[@]}"; do
-        value=${m%%$'\t'*}
+        value=$prefix${m%%$'\t'*}
+        value=${value#"$keptValue"}
+        [[ $value == *[![:print:]]* ]] && printf -v value %q "$value"
+        values+=("$value")
         (( ${#value} > width )) && width=${#value}
     done
-    for m in "${matches[@]}"; do
-        value=${m%%$'\t'*}
+    local i
+    for i in "${!matches[@]}"; do
+        m=${matches[i]}
         if [[ $m == *$'\t'* ]]; then
-            m=$(printf '%-*s  (%s)' "$width" "$value" "${m#*$'\t'}")
+            m=${m#*$'\t'}
+            printf -v m '%-*s  (%s)' "$width" "${values[i]}" "${m//[![:print:]]/}"
             (( ${#m} > ${COLUMNS:-80} - 1 )) && m="${m:0:${COLUMNS:-80}-5}...)"
             COMPREPLY+=("$m")
         else
-            COMPREPLY+=("$value")
+            COMPREPLY+=("${values[i]}")
         fi
     done
 }
@@ -126,7 +276,7 @@ compdef _@FN@ @NAME@
 # zsh completion for @NAME@
 _@FN@()
 {
-    local cur=${(Q)words[CURRENT]} out directive prefix="" line value
+    local cur=${(Q)PREFIX} out directive prefix="" line value
     local -a comps
     out=$(${words[1]} @REQ@ "${(@Q)words[2,CURRENT-1]}" "$cur" 2>/dev/null)
     directive=${out##*:}
@@ -141,10 +291,12 @@ _@FN@()
     for line in ${(f)out}; do
         value=${line%%$'\t'*}
         [[ -n $value && ${value[1,${#cur}]} == "$cur" ]] || continue
+        # _describe reads an unescaped colon as the end of the value, and removes backslashes.
+        value=${${value//\\/\\\\}//:/\\:}
         if [[ $line == *$'\t'* ]]; then
-            comps+=("${value//:/\\:}:${line#*$'\t'}")
+            comps+=("$value:${line#*$'\t'}")
         else
-            comps+=("${value//:/\\:}")
+            comps+=("$value")
         fi
     done
 
@@ -179,9 +331,10 @@ fi
 
 constexpr std::string_view kFish = R"SCRIPT(# fish completion for @NAME@
 
-# Asks the program; fails (leaving fish to complete file names) when it wants files.
+# Asks the program; fails (leaving fish to complete file names) when it wants files. The
+# candidates wait in a global variable for the argument list below, which takes them away.
 function __@FN@_prepare
-    set -g __@FN@_results
+    set -e __@FN@_results
     set -l tokens (commandline -opc)
     set -l cur (commandline -ct)
     set -l out ($tokens[1] @REQ@ $tokens[2..-1] "$cur" 2>/dev/null)
@@ -191,18 +344,24 @@ function __@FN@_prepare
     if test (math "bitand($directive, 1)") -ne 0
         return 0
     end
+    set -q out[1]; and set out (string match -v -- '' $out)
+    if not set -q out[1]
+        test (math "bitand($directive, 4)") -ne 0
+        return
+    end
     set -l prefix (string match -r -- '^-[^=]*=' $cur)
-    for line in $out
-        test -n "$line"; and set -a __@FN@_results "$prefix$line"
-    end
-    if test (count $__@FN@_results) -eq 0; and test (math "bitand($directive, 4)") -eq 0
-        return 1
-    end
+    set -g __@FN@_results "$prefix"$out
     return 0
 end
 
+# The candidates that __@FN@_prepare found, one a line; none are left behind.
+function __@FN@_results
+    set -q __@FN@_results[1]; and printf '%s\n' $__@FN@_results
+    set -e __@FN@_results
+end
+
 complete -c @NAME@ -e
-complete -c @NAME@ -n '__@FN@_prepare' -f -a '$__@FN@_results'
+complete -c @NAME@ -n '__@FN@_prepare' -f -a '(__@FN@_results)'
 )SCRIPT";
 
 constexpr std::string_view kPowerShell = R"SCRIPT(# powershell completion for @NAME@
