@@ -27,7 +27,13 @@ TerminalSession::TerminalSession(const std::vector<std::string>& args, const Run
   posix_spawn_file_actions_adddup2(&actions, 0, 2);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  // The signals typed or sent take their default course, even where the tests run with them
+  // ignored (a background job of a shell without job control ignores SIGINT and SIGQUIT).
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&defaults, sig);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
   int rc = SpawnProgram(args, options, actions, &attributes, pid_);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
