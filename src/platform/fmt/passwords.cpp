@@ -50,13 +50,18 @@ std::string HidePasswords(std::string_view text, std::span<const std::string> kn
   auto hideKnown = [&](std::string& s) {
     for (const auto& [address, h] : hidden) replaceAll(s, address, h);
   };
-  // The known addresses as written, then every address found by its "://", then the known ones
-  // again where that has written one.
-  std::string out(text);
-  hideKnown(out);
-  for (std::size_t pos = out.find("://"); pos != std::string::npos; pos = out.find("://", pos + 3))
-    hideAt(out, pos + 3);
-  hideKnown(out);
+  // The known addresses as written, then every address found by its "://", over and over until
+  // nothing changes: hiding one password can make another address appear, or join two into one
+  // whose password now runs to a later "@". So hiding the result again changes nothing.
+  // This ends: each replacement either removes an "@" or a character that ends an authority, or
+  // puts ":***" before one more "@", or shortens a password that already ends in ":***".
+  std::string out(text), before;
+  do {
+    before = out;
+    hideKnown(out);
+    for (std::size_t pos = out.find("://"); pos != std::string::npos; pos = out.find("://", pos + 3))
+      hideAt(out, pos + 3);
+  } while (out != before);
   return out;
 }
 

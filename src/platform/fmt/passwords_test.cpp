@@ -41,14 +41,16 @@ TEST(HidePasswords, KnownAddressesWithoutASchemeToo) {
   EXPECT_EQ(HidePasswords("via http://a:b@proxy.test:3128 or plain.test:3128", known),
             "via http://a:***@proxy.test:3128 or plain.test:3128");
 
-  // A known address inside another address, or written there by hiding its password: hidden
-  // either way, and hiding again changes nothing more.
+  // A known address inside another address, or written there by hiding its password, or one
+  // whose hiding joins two authorities into one: hidden either way, and hiding again changes
+  // nothing more.
   struct Case {
     std::string text, address, want;
   };
   const Case cases[] = {
       {std::string("s://u:@p:e\x01t@h.test"), std::string("p:e\x01t@h.test"), "s://u:***@h.test"},
       {"h://v:p@x/y@z", "h://v:***@x/y@z", "h://v:***@z"},
+      {"h://v:l@V:?@V:?a", "*@V:?@V:?a", "h://v:***@V:?a"},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> one = {c.address};
