@@ -1,7 +1,9 @@
 // The release-notes renderer: any bytes, with colour on and off and at a few widths, give text and
 // never an error, whatever calls the parser makes. The bytes are rendered twice: as Markdown by
-// md4c (the system's library, as the program opens it), and as a list of parser calls made by a
-// parser of this target, which pairs nothing up and may leave out details. The text is UTF-8 and
+// md4c (the system's library, as the program opens it, run on a copy that ends where an unreadable
+// page begins, so that a read past the end faults although md4c carries no sanitizer), and as a
+// list of parser calls made by a parser of this target, which pairs nothing up and may leave out
+// details. The text is UTF-8 and
 // steers no terminal: without colour it holds no control but line feeds and tabs, with colour only
 // the styles' own sequences ("\x1b[" parameters "m").
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "pkg/markdown/markdown.hpp"
 #include "pkg/markdown/parser.hpp"
+#include "pkg/markdown/testing.hpp"
 #include "platform/utf8/utf8.hpp"
 
 namespace {
@@ -95,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int width : {0, 12, 80, 200}) {
       const skyherd::markdown::Options opts{colour, width};
       std::string out;
-      if (skyherd::markdown::RenderWith(text, opts, out)) std::abort();
+      if (skyherd::markdown::RenderWithParser(text, opts, skyherd::markdown::testing::ParseAtPageEnd, out))
+        std::abort();
       check(out, colour);
       if (skyherd::markdown::RenderWithParser(text, opts, listedCalls, out)) std::abort();
       check(out, colour);

@@ -572,13 +572,30 @@ errors::Error Render(std::string_view text, std::string& out) {
   return RenderWith(text, Options{ColourAllowed(), 200}, out);
 }
 
-errors::Error RenderWith(std::string_view text, const Options& opts, std::string& out) {
+errors::Error Md4cParser(ParseFunction& parse) {
   const Md4cApi* md4c = nullptr;
   if (auto err = dl::LoadOnce<Md4cApi, openMd4c>(md4c)) return err;
-  return RenderWithParser(text, opts, md4c->parse, out);
+  parse = md4c->parse;
+  return {};
+}
+
+errors::Error RenderWith(std::string_view text, const Options& opts, std::string& out) {
+  ParseFunction parse = nullptr;
+  if (auto err = Md4cParser(parse)) return err;
+  return RenderWithParser(text, opts, parse, out);
 }
 
 errors::Error RenderWithParser(std::string_view text, const Options& opts, ParseFunction parse, std::string& out) {
+  // md4c 0.4.8 reads past the end of a document that ends inside some inline constructs (an
+  // unclosed link target such as "![a](http*:/*"), and what it finds there can become the size of
+  // a text it hands over. The parser is given the text ending in a line feed, which means nothing
+  // more in Markdown and ends such a scan within the document.
+  std::string ended;
+  if (!text.ends_with('\n')) {
+    ended.reserve(text.size() + 1);
+    ended.append(text).push_back('\n');
+    text = ended;
+  }
   if (text.size() > std::numeric_limits<MD_SIZE>::max()) return errors::New("markdown text too large to render");
   Renderer r(opts);
   MD_PARSER parser{};

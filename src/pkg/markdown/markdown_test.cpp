@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pkg/markdown/parser.hpp"
+#include "pkg/markdown/testing.hpp"
 
 namespace skyherd::markdown {
 namespace {
@@ -222,6 +223,26 @@ TEST(Render, HoldsWhateverCallsTheParserMakes) {
   EXPECT_EQ(renderCalls("+DOC +P +em t:a +strong t:b -em t:c -P -DOC", true), "  \x1b[3ma\x1b[0m\x1b[3;1mb\x1b[0mc\n");
   EXPECT_EQ(renderCalls("+DOC +H t:T -DOC +P t:x -P", true),
             "  \x1b[1;38;5;212m#\x1b[0m \x1b[1;38;5;212mT\x1b[0m\n\n  x\n");
+}
+
+// md4c 0.4.8 reads past the end of a document that ends in an unclosed link target, and may hand
+// over what it finds there as the size of a text (found by fuzz/markdown). The parser runs here
+// on a copy that ends where an unreadable page begins: it reads nothing past the text.
+TEST(Render, TheParserReadsNothingPastTheText) {
+  const struct {
+    const char* markdown;
+    const char* text;
+  } cases[] = {
+      {"![a](http*:/*", "  ![a](http*:/*\n"},
+      {"x ![a](www.a*:/*", "  x ![a](www.a*:/*\n"},
+      {"[a](ftp://b", "  [a](ftp://b\n"},
+      {"![a](http*:/*\n", "  ![a](http*:/*\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    ASSERT_FALSE(RenderWithParser(c.markdown, Options{false, 200}, testing::ParseAtPageEnd, out)) << c.markdown;
+    EXPECT_EQ(out, c.text) << c.markdown;
+  }
 }
 
 class ColourEnv : public ::testing::Test {

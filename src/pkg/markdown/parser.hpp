@@ -16,6 +16,10 @@ namespace skyherd::markdown {
 using ParseFunction = int (*)(const MD_CHAR* text, MD_SIZE size, const MD_PARSER* parser, void* userdata);
 
 // RenderWith() with `parse` in place of md4c's md_parse; the flags it is given are md4c's ones.
+// The text it is given always ends in a line feed.
 errors::Error RenderWithParser(std::string_view text, const Options& opts, ParseFunction parse, std::string& out);
+
+// md4c's md_parse, from the system's library opened once.
+errors::Error Md4cParser(ParseFunction& parse);
 
 }  // namespace skyherd::markdown
