@@ -33,6 +33,12 @@ std::string findProgram(const std::string& name) {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+
 // One shell: how it runs a script file without the user's start-up files, what the script
 // does before the first line, and how it completes one line (the line is in $1 or $argv[1]).
 struct Shell {
@@ -168,13 +174,15 @@ TEST_F(CompletionE2E, OnlyTheHiddenCommandsSkipTheCredentialsFileCheck) {
 }
 
 // A shell at a terminal, as a user has it: the completion script that the built program prints
-// loaded, and the program on PATH behind a shell function that runs it for the completion
-// requests only; for anything else it notes the arguments it got (each ended by a NUL, in
-// $NOTES/args) and the command line as entered ($NOTES/line). The prompt is <ready>, a line that
-// is not complete asks for more with <more>, and each command line entered is followed by <done>.
-// It works in the empty folder $WORK, so that anything that ran leaves a file there.
+// loaded, and on PATH a stand-in "skyherd" that hands the completion requests (and `completion`)
+// to the built program and for anything else notes the arguments it got (each ended by a NUL, in
+// notes/args beside its folder); the shell notes the command line as entered ($NOTES/line). The
+// prompt is <ready>, a line that is not complete asks for more with <more>, and each command line
+// entered is followed by <done>. It works in the empty folder $WORK, so that anything that ran
+// leaves a file there. @SETTINGS@ in the start-up file: what a test sets up after that.
 struct LiveShell {
   std::string name;
+  std::string program;
   std::string rcFile;             // the start-up file, in the shell's own folder
   std::vector<std::string> args;  // @RC@: the start-up file
   std::string rc;
@@ -182,27 +190,41 @@ struct LiveShell {
   // (a line that history expansion refuses runs nothing and is not followed by <done>). zsh and
   // fish may show the prompt again while they complete.
   std::vector<std::string> ends;
+  std::string needs = {};  // a file the shell's set-up reads: without it the shell is left out
 };
 
+const std::string kBashCompletion = "/usr/share/bash-completion/bash_completion";
+
+const std::string kBashRc = R"SH(
+PS1='<ready>' PS2='<more>'
+unset HISTFILE
+__note_line() { local line; line=$(HISTTIMEFORMAT= history 1); printf '%s' "${line#*[0-9]  }" > "$NOTES/line"; }
+PROMPT_COMMAND='__note_line; printf "<done>"'
+@PACKAGE@
+source <(skyherd completion bash)
+cd "$WORK"
+@SETTINGS@
+)SH";
+
+std::string bashRc(const std::string& package) {
+  std::string rc = kBashRc;
+  rc.replace(rc.find("@PACKAGE@"), 9, package);
+  return rc;
+}
+
 const LiveShell kLiveShells[] = {
-    {"bash",
+    {"bash", "bash", "rc", {"--noprofile", "--rcfile", "@RC@", "-i"}, bashRc(""), {"<done>", "<more>", "<ready>"}},
+    // As most users have it: the bash-completion package loaded first, with its completion of
+    // wrapper commands (command, nice, sudo, xargs, ...).
+    {"bash+bash-completion",
+     "bash",
      "rc",
      {"--noprofile", "--rcfile", "@RC@", "-i"},
-     R"SH(
-PS1='<ready>' PS2='<more>' PROMPT_COMMAND='printf "<done>"'
-unset HISTFILE
-source <(skyherd completion bash)
-skyherd() {
-  if [[ $1 == __complete* ]]; then command skyherd "$@"; return; fi
-  printf '%s\0' "$@" > "$NOTES/args"
-  local line
-  line=$(HISTTIMEFORMAT= history 1)
-  printf '%s' "${line#*[0-9]  }" > "$NOTES/line"
-}
-cd "$WORK"
-)SH",
-     {"<done>", "<more>", "<ready>"}},
+     bashRc("source " + kBashCompletion),
+     {"<done>", "<more>", "<ready>"},
+     kBashCompletion},
     {"zsh",
+     "zsh",
      ".zshrc",
      {"-d", "-i"},
      R"SH(
@@ -211,14 +233,12 @@ precmd() { print -n '<done>' }
 preexec() { print -rn -- "$1" > "$NOTES/line" }
 autoload -U compinit && compinit -u -D
 source <(skyherd completion zsh)
-skyherd() {
-  if [[ $1 == __complete* ]]; then command skyherd "$@"; return; fi
-  printf '%s\0' "$@" > "$NOTES/args"
-}
 cd "$WORK"
+@SETTINGS@
 )SH",
      {"<done>", "<more>"}},
     {"fish",
+     "fish",
      "rc.fish",
      {"--no-config", "-i", "-C", "source @RC@"},
      R"SH(
@@ -227,11 +247,8 @@ function fish_greeting; end
 function __note_line --on-event fish_preexec; printf '%s' $argv > $NOTES/line; end
 function __note_done --on-event fish_postexec; printf '<done>'; end
 skyherd completion fish | source
-function skyherd
-  if string match -q -- '__complete*' $argv[1]; command skyherd $argv; return; end
-  string join0 -- $argv > $NOTES/args
-end
 cd $WORK
+@SETTINGS@
 )SH",
      {"<done>", "<more>"}},
 };
@@ -287,11 +304,6 @@ const ValueRow kValueRows[] = {
     {{"ab", "ac"}, "--project a", "c", {"--project", "ac"}},
 };
 
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::string shown(const std::vector<std::string>& args) {
   std::string out;
   for (const auto& a : args) out += (out.empty() ? "" : " ") + nlohmann::json(a).dump();
@@ -308,28 +320,31 @@ class CompletionLiveE2E : public AccessKeyE2E {
       data.push_back({{"projectId", "prj" + std::to_string(i)}, {"projectName", names[i]}});
     svc.On("GET", "/api/v3/projects", fake::Json(200, nlohmann::json{{"data", data}}.dump()));
   }
-};
 
-// Whatever a completion puts on the command line reads back as the value from the service, as
-// one word, and runs nothing; control characters are not put there raw. In bash, zsh and fish
-// each at a terminal, row by row (the three at once); a shell that is not installed is left out.
-TEST_F(CompletionLiveE2E, ServiceValuesReadBackAsOneWordThatRunsNothing) {
-  namespace fs = std::filesystem;
   struct Live {
     const LiveShell* shell;
-    fs::path notes, work;
+    std::filesystem::path notes, work;
     std::unique_ptr<TerminalSession> session;
   };
-  std::vector<Live> lives;
-  const std::string path = fs::path(SKYHERD_BINARY).parent_path().string() + ":" + std::getenv("PATH");
-  for (const auto& shell : kLiveShells) {
-    const std::string program = findProgram(shell.name);
-    if (program.empty()) continue;
-    const fs::path folder = fs::path(home.path()) / ("shell-" + shell.name);
-    Live live{&shell, folder / "notes", folder / "work", nullptr};
-    fs::create_directories(live.notes);
-    fs::create_directories(live.work);
-    std::ofstream(folder / shell.rcFile) << shell.rc;
+
+  // The shell at a terminal in a folder of its own (`tag` tells shells of one kind apart), with
+  // `settings` run after the start-up file; null when the shell is not installed.
+  std::unique_ptr<Live> start(const LiveShell& shell, const std::string& settings = "", const std::string& tag = "") {
+    namespace fs = std::filesystem;
+    const std::string program = findProgram(shell.program);
+    if (program.empty() || (!shell.needs.empty() && !fs::exists(shell.needs))) return nullptr;
+    const fs::path folder = fs::path(home.path()) / ("shell-" + shell.name + tag);
+    auto live = std::make_unique<Live>(Live{&shell, folder / "notes", folder / "work", nullptr});
+    fs::create_directories(live->notes);
+    fs::create_directories(live->work);
+    fs::create_directories(folder / "bin");
+    std::ofstream(folder / "bin" / "skyherd")
+        << "#!/bin/bash\ncase ${1-} in __complete*|completion) exec " << quoted(SKYHERD_BINARY)
+        << " \"$@\" ;; esac\nprintf '%s\\0' \"$@\" > \"${0%/*}/../notes/args\"\n";
+    fs::permissions(folder / "bin" / "skyherd", fs::perms::owner_all);
+    std::string rc = shell.rc;
+    rc.replace(rc.find("@SETTINGS@"), 10, settings);
+    std::ofstream(folder / shell.rcFile) << rc;
     std::vector<std::string> args;
     for (auto a : shell.args) {
       if (auto at = a.find("@RC@"); at != std::string::npos) a.replace(at, 4, (folder / shell.rcFile).string());
@@ -341,61 +356,197 @@ TEST_F(CompletionLiveE2E, ServiceValuesReadBackAsOneWordThatRunsNothing) {
     o.env["ZDOTDIR"] = folder.string();
     o.env["TERM"] = "xterm";
     o.env["LC_ALL"] = "C.UTF-8";
-    o.env["PATH"] = path;
-    o.env["NOTES"] = live.notes.string();
-    o.env["WORK"] = live.work.string();
-    live.session = std::make_unique<TerminalSession>(args, o);
-    ASSERT_TRUE(live.session->waitFor("<ready>")) << shell.name << ": " << live.session->output();
-    lives.push_back(std::move(live));
+    o.env["PATH"] = (folder / "bin").string() + ":" + std::getenv("PATH");
+    o.env["NOTES"] = live->notes.string();
+    o.env["WORK"] = live->work.string();
+    live->session = std::make_unique<TerminalSession>(args, o);
+    EXPECT_TRUE(live->session->waitFor("<ready>")) << shell.name << ": " << live->session->output();
+    return live;
   }
+
+  // What the last command line ran: the arguments the stand-in got, the line as entered, and the
+  // files that appeared in the work folder (removed again).
+  struct Ran {
+    std::vector<std::string> args;
+    std::string line;
+    std::vector<std::string> files;
+  };
+  static Ran ran(Live& live) {
+    namespace fs = std::filesystem;
+    Ran out;
+    std::string notes = readFile(live.notes / "args");
+    for (std::size_t start = 0, end; (end = notes.find('\0', start)) != std::string::npos; start = end + 1)
+      out.args.push_back(notes.substr(start, end - start));
+    out.line = readFile(live.notes / "line");
+    for (const auto& entry : fs::directory_iterator(live.work)) {
+      out.files.push_back(entry.path().filename().string());
+      fs::remove_all(entry.path());  // the folder itself stays: the shell works in it
+    }
+    fs::remove(live.notes / "args");
+    fs::remove(live.notes / "line");
+    return out;
+  }
+
+  // Waits until the command line typed after offset `from` is over and the next prompt shows;
+  // false (with a failure) when it was left open or did not run.
+  bool lineOver(Live& live, std::size_t from, const std::string& what) {
+    std::size_t at = 0;
+    int got = live.session->waitForAny(live.shell->ends, from, &at);
+    if (got < 0) {
+      ADD_FAILURE() << what << ": no prompt\n" << live.session->output().substr(from);
+      return false;
+    }
+    if (got == 1) {  // the line was left open: cancel it
+      ADD_FAILURE() << what << ": the line was left open\n" << live.session->output().substr(from);
+      live.session->type("\x03");
+      live.session->waitForAny({"<done>"}, at, &at);
+    }
+    if (got == 2) ADD_FAILURE() << what << ": the line did not run\n" << live.session->output().substr(from);
+    EXPECT_GE(live.session->waitForAny({"<ready>"}, at), 0) << what;
+    return got == 0;
+  }
+};
+
+// Whatever a completion puts on the command line reads back as the value from the service, as
+// one word, and runs nothing; control characters are not put there raw. In bash, zsh and fish
+// each at a terminal, row by row (the three at once); a shell that is not installed is left out.
+TEST_F(CompletionLiveE2E, ServiceValuesReadBackAsOneWordThatRunsNothing) {
+  std::vector<std::unique_ptr<Live>> lives;
+  for (const auto& shell : kLiveShells)
+    if (auto live = start(shell)) lives.push_back(std::move(live));
   if (lives.empty()) GTEST_SKIP() << "none of bash, zsh and fish is installed";
 
   for (const auto& row : kValueRows) {
     serve(row.projects);
     std::vector<std::size_t> from;
     for (auto& live : lives) {
-      fs::remove(live.notes / "args");
-      fs::remove(live.notes / "line");
-      from.push_back(live.session->output().size());
-      live.session->type("skyherd cluster show " + row.typed + "\t" + row.then + "\r");
+      from.push_back(live->session->output().size());
+      live->session->type("skyherd cluster show " + row.typed + "\t" + row.then + "\r");
     }
     std::vector<std::string> expected{"cluster", "show"};
     expected.insert(expected.end(), row.args.begin(), row.args.end());
     for (std::size_t i = 0; i < lives.size(); ++i) {
-      auto& live = lives[i];
+      auto& live = *lives[i];
       const std::string& name = live.shell->name;
       const std::string what = name + ": " + shown(row.projects) + ", typed " + shown({row.typed, row.then});
-      std::size_t at = 0;
-      int got = live.session->waitForAny(live.shell->ends, from[i], &at);
-      ASSERT_GE(got, 0) << what << "\n" << live.session->output().substr(from[i]);
-      if (got == 1) {  // the line was left open: cancel it
-        ADD_FAILURE() << what << ": the line was left open\n" << live.session->output().substr(from[i]);
-        live.session->type("\x03");
-        ASSERT_GE(live.session->waitForAny({"<done>"}, at, &at), 0) << what;
-      }
-      if (got == 2) ADD_FAILURE() << what << ": the line did not run\n" << live.session->output().substr(from[i]);
-      ASSERT_GE(live.session->waitForAny({"<ready>"}, at), 0) << what;
+      lineOver(live, from[i], what);
+      const Ran r = ran(live);
+      if (row.skip.count(live.shell->program)) continue;
 
-      std::vector<std::string> args;
-      std::string notes = readFile(live.notes / "args");
-      for (std::size_t start = 0, end; (end = notes.find('\0', start)) != std::string::npos; start = end + 1)
-        args.push_back(notes.substr(start, end - start));
-      const std::string line = readFile(live.notes / "line");
-      std::vector<std::string> ran;
-      for (const auto& entry : fs::directory_iterator(live.work)) {
-        ran.push_back(entry.path().filename().string());
-        fs::remove_all(entry.path());  // the folder itself stays: the shell works in it
-      }
-      if (row.skip.count(name)) continue;
-
-      EXPECT_EQ(shown(args), shown(expected)) << what << "\nline: " << shown({line});
-      EXPECT_EQ(shown(ran), "") << what << ": something ran\nline: " << shown({line});
-      if (!row.rawInQuote.count(name)) {
-        bool raw = std::any_of(line.begin(), line.end(),
+      EXPECT_EQ(shown(r.args), shown(expected)) << what << "\nline: " << shown({r.line});
+      EXPECT_EQ(shown(r.files), "") << what << ": something ran\nline: " << shown({r.line});
+      if (!row.rawInQuote.count(live.shell->program)) {
+        bool raw = std::any_of(r.line.begin(), r.line.end(),
                                [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; });
-        EXPECT_FALSE(raw) << what << ": a control character on the line " << shown({line});
+        EXPECT_FALSE(raw) << what << ": a control character on the line " << shown({r.line});
       }
     }
+  }
+}
+
+// bash as people set it up: readline's show-all settings, wrapper commands that bash-completion
+// completes through, the cursor moved left, and shell options and traps of the user's own. One
+// Tab, then the rest of the line and Enter: the command gets exactly the arguments, nothing else
+// ran, and the shell printed no error and is still there.
+struct TabRow {
+  std::string settings;  // run when the shell starts
+  std::vector<std::string> projects;
+  std::string typed;  // before the Tab, "skyherd" and what stands before it included
+  std::string then;   // after the Tab, before Enter
+  std::vector<std::string> args;
+  std::string listed = {};  // what the one Tab shows (a listing of candidates)
+  bool wrapper = false;     // completed through bash-completion: left out without it
+};
+
+const std::string kLeft13(13, '\x02');  // Ctrl-B: the cursor one character to the left
+const std::string kShowAll = "bind 'set show-all-if-ambiguous on'", kUnmodified = "bind 'set show-all-if-unmodified on'";
+const std::string kErrexit = "set -euE; trap 'echo TRAPPED' ERR", kGlobs = "shopt -s failglob nocasematch";
+
+const TabRow kTabRows[] = {
+    {kShowAll, {}, "skyherd config list --output ", "json", {"config", "list", "--output", "json"}, "table"},
+    {kShowAll, {"proj-alpha", "proj-beta"}, "skyherd cluster show --project p", "beta",
+     {"cluster", "show", "--project", "proj-beta"}, "proj-alpha"},
+    {kShowAll, {"My Project A", "My Project B"}, "skyherd cluster show --project 'My", "B",
+     {"cluster", "show", "--project", "My Project B"}, "My Project 'A"},
+    {kUnmodified, {}, "skyherd config list --output ", "yaml", {"config", "list", "--output", "yaml"}, "table"},
+    {kUnmodified, {"proj-alpha", "proj-beta"}, "skyherd cluster show --project proj-", "alpha",
+     {"cluster", "show", "--project", "proj-alpha"}, "proj-beta"},
+    {kUnmodified, {"proj-alpha", "proj-beta"}, "skyherd cluster show --project p", "alpha",
+     {"cluster", "show", "--project", "proj-alpha"}},
+    // Behind wrapper commands, bash-completion hands the function a word of its own in $2.
+    {"", {"a:b1"}, "command skyherd cluster show --project a:", "", {"cluster", "show", "--project", "a:b1"}, "", true},
+    {"", {"k=v1"}, "nohup skyherd cluster show --project k=", ">/dev/null 2>&1",
+     {"cluster", "show", "--project", "k=v1"}, "", true},
+    {"", {"a:b1"}, "nice skyherd cluster show --project=a:", "", {"cluster", "show", "--project=a:b1"}, "", true},
+    {"", {"a:b1", "a:b2"}, "time skyherd cluster show --project a:", "2", {"cluster", "show", "--project", "a:b2"},
+     "", true},
+    {"", {"My Project"}, "xargs skyherd cluster show --project My", "</dev/null",
+     {"cluster", "show", "--project", "My Project"}, "", true},
+    {"", {"P1"}, "command skyherd cluster show --out --project P1" + kLeft13, "\x05",
+     {"cluster", "show", "--output", "--project", "P1"}, "", true},
+    {kShowAll, {"proj-alpha", "proj-beta"}, "command skyherd cluster show --project p", "beta",
+     {"cluster", "show", "--project", "proj-beta"}, "proj-alpha", true},
+    {"", {"P1"}, "skyherd cluster show --out --project P1" + kLeft13, "\x05",
+     {"cluster", "show", "--output", "--project", "P1"}},
+    // Shell options and traps: the Tab ends nothing and prints nothing; the line is then
+    // erased (Ctrl-U) and another one runs.
+    {kErrexit, {"x"}, "skyherd cluster create --config-file ~/", "\x15skyherd ok", {"ok"}},
+    {kErrexit, {"x"}, "skyherd cluster show --project $HOME", "\x15skyherd ok", {"ok"}},
+    {kErrexit, {"x"}, "skyherd cluster show --project \"$", "\x15skyherd ok", {"ok"}},
+    {kErrexit, {"x"}, "skyherd cluster show --project x*", "\x15skyherd ok", {"ok"}},
+    {kErrexit, {"a:b1"}, "command skyherd cluster show --project a:", "", {"cluster", "show", "--project", "a:b1"}, "",
+     true},
+    {kGlobs, {"x"}, "skyherd cluster create --config-file ~/", "\x15skyherd ok", {"ok"}},
+    {kGlobs, {"X*"}, "skyherd cluster show --project x*", "\x15skyherd ok", {"ok"}},
+    {kGlobs, {"Abc"}, "skyherd cluster show --project A", "", {"cluster", "show", "--project", "Abc"}},
+};
+
+TEST_F(CompletionLiveE2E, BashTabUnderReadlineSettingsWrappersAndShellOptions) {
+  std::vector<std::unique_ptr<Live>> lives;  // one per kind of bash and settings
+  std::vector<std::string> settingsOf;
+  for (const auto& shell : kLiveShells) {
+    if (shell.program != "bash") continue;
+    std::vector<std::string> seen;
+    for (const auto& row : kTabRows) {
+      if (std::find(seen.begin(), seen.end(), row.settings) != seen.end()) continue;
+      seen.push_back(row.settings);
+      if (auto live = start(shell, row.settings, "-" + std::to_string(seen.size()))) {
+        lives.push_back(std::move(live));
+        settingsOf.push_back(row.settings);
+      }
+    }
+  }
+  if (lives.empty()) GTEST_SKIP() << "bash is not installed";
+
+  for (const auto& row : kTabRows) {
+    serve(row.projects);
+    for (std::size_t i = 0; i < lives.size(); ++i) {
+      auto& live = *lives[i];
+      const bool package = !live.shell->needs.empty();
+      if (settingsOf[i] != row.settings || (row.wrapper && !package)) continue;
+      const std::string what = live.shell->name + " (" + row.settings + "): " + shown(row.projects) + ", typed " +
+                               shown({row.typed, row.then});
+      std::size_t from = live.session->output().size(), at = from;
+      live.session->type(row.typed + "\t");
+      if (!row.listed.empty()) {  // the listing, then the prompt and the line again below it
+        EXPECT_GE(live.session->waitForAny({row.listed}, from, &at), 0) << what << ": not listed at once";
+        EXPECT_GE(live.session->waitForAny({"<ready>"}, at, &at), 0) << what;
+        at += 7;
+      }
+      live.session->type(row.then + "\r");
+      lineOver(live, at, what);
+      const Ran r = ran(live);
+      EXPECT_EQ(shown(r.args), shown(row.args)) << what << "\nline: " << shown({r.line});
+      EXPECT_EQ(shown(r.files), "") << what << ": something ran\nline: " << shown({r.line});
+      const std::string out = live.session->output().substr(from);
+      for (const char* error : {"TRAPPED", "bash:", "syntax error", "unbound variable", "No match"})
+        EXPECT_EQ(out.find(error), std::string::npos) << what << ": " << error << "\n" << out;
+    }
+  }
+  for (auto& live : lives) {  // every shell is still there
+    const std::size_t from = live->session->output().size();
+    live->session->type("exit 7\r");
+    EXPECT_EQ(live->session->finish(), 7) << live->shell->name << "\n" << live->session->output().substr(from);
   }
 }
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 
 #include "core/files.hpp"
 #include "messages/messages.hpp"
 #include "platform/fmt/fmt.hpp"
-#include "platform/fmt/printable.hpp"
+#include "platform/fmt/shell.hpp"
 
 namespace skyherd::cmd::cloud_provider {
 namespace {
@@ -53,49 +52,6 @@ errors::Error WorkingDir(std::string& dir) {
 
 namespace {
 
-// What a printed command line must not hold raw: what fmt::Printable escapes (controls, line feed
-// among them, bidirectional formatting characters, bytes that are not UTF-8) and a tab, which
-// would ask for completion when pasted. `len` is the length of the character at i.
-bool controlAt(std::string_view text, std::size_t i, std::size_t& len) {
-  return fmt::EscapedAt(text, i, len) || text[i] == '\t';
-}
-
-bool holdsControls(std::string_view text) {
-  for (std::size_t i = 0, len = 0; i < text.size(); i += len)
-    if (controlAt(text, i, len)) return true;
-  return false;
-}
-
-// The text in bash's $'...' quoting: a control as \t, \n, \r or \xHH (each byte of a longer
-// character), a backslash and a single quote escaped, everything else as it is.
-std::string dollarQuoted(std::string_view text) {
-  std::string out = "$'";
-  for (std::size_t i = 0, len = 0; i < text.size(); i += len) {
-    if (!controlAt(text, i, len)) {
-      const char c = text[i];
-      if (c == '\\' || c == '\'') out += '\\';
-      out.append(text.substr(i, len));
-      continue;
-    }
-    for (std::size_t k = i; k < i + len; ++k) {
-      const auto byte = static_cast<unsigned char>(text[k]);
-      if (byte == '\t') {
-        out += "\\t";
-      } else if (byte == '\n') {
-        out += "\\n";
-      } else if (byte == '\r') {
-        out += "\\r";
-      } else {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\x%02x", byte);
-        out += buf;
-      }
-    }
-  }
-  out += '\'';
-  return out;
-}
-
 bool plainWord(std::string_view arg) {
   return !arg.empty() && std::ranges::all_of(arg, [](unsigned char c) {
     return std::isalnum(c) || std::string_view("@%+=:,./_-").find(static_cast<char>(c)) != std::string_view::npos;
@@ -105,7 +61,7 @@ bool plainWord(std::string_view arg) {
 }  // namespace
 
 std::string ShellWord(std::string_view arg, Quoting quoting) {
-  if (holdsControls(arg)) return dollarQuoted(arg);
+  if (fmt::HoldsShellControls(arg)) return fmt::DollarQuoted(arg);
   if (quoting == Quoting::WhenNeeded && plainWord(arg)) return std::string(arg);
   std::string out = "'";
   for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -40,7 +40,7 @@ TEST_F(CompletionCmdTest, WritesTheScriptOfEachShellForTheRoot) {
     out.str("");
     ASSERT_FALSE(run({"completion", c.shell})) << c.shell;
     EXPECT_EQ(out.str(), c.script) << c.shell;
-    EXPECT_NE(out.str().find("__complete "), std::string::npos) << c.shell;
+    EXPECT_NE(out.str().find("__complete"), std::string::npos) << c.shell;  // it calls the program back
   }
 }
 

@@ -298,7 +298,8 @@ Command::Found Command::Find(const std::vector<std::string>& args) {
 Command::Result Command::ExecuteC(const std::vector<std::string>& args) {
   if (parent_) return Root().ExecuteC(args);
   InitDefaultHelpCmd();
-  if (!args.empty() && (args[0] == kCompleteCmd || args[0] == kCompleteNoDescCmd)) initCompleteCmd();
+  if (!args.empty() && (args[0] == kCompleteCmd || args[0] == kCompleteNoDescCmd || args[0] == kCompleteBashCmd))
+    initCompleteCmd();
   auto found = Find(args);
   if (found.err) return {found.cmd, found.err};
   Command* cmd = found.cmd;

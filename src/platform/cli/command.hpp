@@ -29,6 +29,10 @@ struct Group {
 // Names of the hidden commands through which completion scripts ask for candidates.
 inline constexpr std::string_view kCompleteCmd = "__complete";
 inline constexpr std::string_view kCompleteNoDescCmd = "__completeNoDesc";
+// The bash script's: "__completeBash <1|0 descriptions> <COMP_TYPE> <COLUMNS> <x and
+// COMP_WORDBREAKS, or nothing when unset> <+ and readline's word, or -> <line up to the cursor>"
+// answers with FormatBashReply (platform/cli/bash_complete.hpp).
+inline constexpr std::string_view kCompleteBashCmd = "__completeBash";
 
 class Command {
  public:
@@ -141,6 +145,9 @@ class Command {
   // Completion answer for `args` (the words after the program name, the last one being completed):
   // candidate lines, then ":<directive>".
   std::string CompletionAnswer(const std::vector<std::string>& args, bool withDescriptions);
+  // The candidates of that answer: descriptions end at their first line feed, and are left out
+  // without `withDescriptions`.
+  Completions Complete(const std::vector<std::string>& args, bool withDescriptions);
 
  private:
   const RunFuncE* defaultRunE() const;

@@ -1,6 +1,9 @@
 // The hidden completion commands: shell scripts call the program back with the words typed so
 // far and print the candidates it answers.
+#include <charconv>
 #include <ostream>
+
+#include "platform/cli/bash_complete.hpp"
 
 #include "platform/cli/command.hpp"
 
@@ -32,6 +35,28 @@ void addFlagNames(const FlagSet& flags, std::string_view prefix, std::vector<std
   }
 }
 
+int numberIn(std::string_view text, int fallback, int lo, int hi) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && value >= lo && value <= hi ? value : fallback;
+}
+
+// The bash script's request: its arguments as kCompleteBashCmd names them. A request that does
+// not have that form is answered with nothing.
+std::string bashAnswer(Command& self, const cli::Args& args) {
+  if (args.size() != 6) return FormatBashReply({});
+  BashRequest request;
+  const bool withDescriptions = args[0] == "1";
+  request.type = numberIn(args[1], '\t', 0, 255);
+  request.columns = numberIn(args[2], 80, 0, 100000);
+  if (!args[3].empty()) request.wordBreaks = args[3].substr(1);
+  if (startsWith(args[4], "+")) request.text = args[4].substr(1);
+  request.line = args[5];
+  Command& root = self.Root();
+  return FormatBashReply(CompleteBashLine(
+      request, [&](const std::vector<std::string>& words) { return root.Complete(words, withDescriptions); }));
+}
+
 }  // namespace
 
 // Sub-command names (before the first argument), then the fixed or computed argument values.
@@ -56,7 +81,7 @@ Completions Command::argumentCompletions(const cli::Args& args, std::string_view
   return result;
 }
 
-std::string Command::CompletionAnswer(const std::vector<std::string>& words, bool withDescriptions) {
+Completions Command::Complete(const std::vector<std::string>& words, bool withDescriptions) {
   std::string toComplete = words.empty() ? "" : words.back();
   std::vector<std::string> typed(words.begin(), words.end() - (words.empty() ? 0 : 1));
   Completions result{{}, ShellCompDirective::Default};
@@ -92,16 +117,21 @@ std::string Command::CompletionAnswer(const std::vector<std::string>& words, boo
     result = cmd.argumentCompletions(args, toComplete);
   }
 
-  std::string out;
-  for (auto candidate : result.candidates) {
+  for (auto& candidate : result.candidates) {
     auto tab = candidate.find('\t');
     if (tab != std::string::npos) {
       auto lineEnd = candidate.find('\n', tab);
       if (lineEnd != std::string::npos) candidate.resize(lineEnd);
       if (!withDescriptions) candidate.resize(tab);
     }
-    out += candidate + "\n";
   }
+  return result;
+}
+
+std::string Command::CompletionAnswer(const std::vector<std::string>& words, bool withDescriptions) {
+  Completions result = Complete(words, withDescriptions);
+  std::string out;
+  for (const auto& candidate : result.candidates) out += candidate + "\n";
   return out + ":" + std::to_string(static_cast<int>(result.directive)) + "\n";
 }
 
@@ -110,12 +140,16 @@ void Command::initCompleteCmd() {
     if (c->Name() == kCompleteCmd) return;
   auto complete = std::make_unique<Command>(std::string(kCompleteCmd) + " [command-line]",
                                             "Request shell completion choices for the specified command-line");
-  complete->Aliases = {std::string(kCompleteNoDescCmd)};
+  complete->Aliases = {std::string(kCompleteNoDescCmd), std::string(kCompleteBashCmd)};
   complete->Hidden = true;
   complete->DisableFlagParsing = true;
   complete->DisableFlagsInUseLine = true;
   complete->Args = MinimumNArgs(1);
   complete->RunE = [](Command& self, const cli::Args& args) -> errors::Error {
+    if (self.CalledAs() == kCompleteBashCmd) {
+      self.OutOrStdout() << bashAnswer(self, args);
+      return {};
+    }
     self.OutOrStdout() << self.CompletionAnswer(args, self.CalledAs() != kCompleteNoDescCmd);
     return {};
   };

@@ -1,7 +1,9 @@
-// Shell completion scripts. Each one calls the program back as "<program> __complete <words>"
-// (or "__completeNoDesc"), reads one candidate per line ("value" or "value<TAB>description") and
-// a last line ":<directive>", filters the candidates by the word being completed, and hands them
-// to the shell. A "--flag=value" word gets the "--flag=" put back in front of the values.
+// Shell completion scripts. The zsh, fish and PowerShell ones call the program back as
+// "<program> __complete <words>" (or "__completeNoDesc"), read one candidate per line ("value" or
+// "value<TAB>description") and a last line ":<directive>", filter the candidates by the word being
+// completed, and hand them to the shell; a "--flag=value" word gets the "--flag=" put back in
+// front of the values. The bash one leaves all of that, and the quoting, to the program
+// ("__completeBash", bash_complete.hpp).
 #include <cctype>
 
 #include "platform/cli/command.hpp"
@@ -9,8 +11,8 @@
 namespace skyherd::cli {
 namespace {
 
-// The script text with @NAME@ (the program name), @FN@ (the name as a shell identifier) and
-// @REQ@ (the hidden completion command) filled in.
+// The script text with @NAME@ (the program name), @FN@ (the name as a shell identifier), @REQ@
+// (the hidden completion command) and @BASHREQ@ (bash's, with its descriptions argument) filled in.
 std::string fill(std::string_view script, std::string_view program, bool withDescriptions) {
   std::string fn;
   for (char c : program) fn += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '_';
@@ -24,6 +26,8 @@ std::string fill(std::string_view script, std::string_view program, bool withDes
       out += fn, i += 4;
     } else if (marker("@REQ@")) {
       out += request, i += 5;
+    } else if (marker("@BASHREQ@")) {
+      out += std::string(kCompleteBashCmd) + (withDescriptions ? " 1" : " 0"), i += 9;
     } else {
       out += script[i++];
     }
@@ -34,237 +38,38 @@ std::string fill(std::string_view script, std::string_view program, bool withDes
 constexpr std::string_view kBash =
     R"SCRIPT(# bash completion for @NAME@                                 -*- shell-script -*-
 
-# Readline calls this with the part of the word under the cursor that it replaces in $2: the
-# word after its last unquoted word-break character, or after the quote it leaves open.
-# Whatever goes back on the line is quoted, so that the shell reads exactly the candidate.
+# The program reads the command line up to the cursor as bash does and answers with what goes
+# in COMPREPLY, each entry quoted to take the place of the part of the word that readline
+# replaces. Readline names that part in $2 when it calls this function itself; behind a wrapper
+# command (bash-completion's command, nice, sudo, ...) $2 is another word, and the program finds
+# the part as readline does. The answer's first line says what to do with the rest: "words" (the
+# entries), "files" (a word, then file name extensions) or "dirs" (a word), then compopt options.
+# Every command here succeeds, whatever the user's shell options and traps.
 __@FN@_complete()
 {
-    local line=${COMP_LINE:0:COMP_POINT} text=${2-} raw REPLY open inquote
-    local -a words
+    local IFS=$' \t\n' text=- line=${COMP_LINE-} opt ext
+    local -a answer=()
+    [[ ${FUNCNAME[1]-main} != main ]] || text=+${2-}
     COMPREPLY=()
-    __@FN@_split "$line"
-    local -a args=("${words[@]}")
-    local cword=$(( ${#args[@]} - 1 )) typed=$raw lineQuote=$REPLY
-    local cur=${args[cword]}
-
-    # What readline keeps of the word: it must read as plain text, ending outside quotes or
-    # with the quote that is still open.
-    [[ $typed == *"$text" ]] || return
-    local kept=${typed%"$text"} keptValue keptQuote
-    __@FN@_split "$kept" || return
-    keptValue=${words[0]} keptQuote=$REPLY
-    [[ $keptQuote == "$lineQuote" ]] && (( inquote == 0 )) || return
-
-    local out directive
-    out=$("${args[0]}" @REQ@ "${args[@]:1:cword-1}" "$cur" 2>/dev/null)
-    directive=${out##*:}
-    out=${out%:*}
-    [[ $directive =~ ^[0-9]+$ ]] || directive=0
-    (( directive & 1 )) && return
-
-    local prefix=""
-    [[ $cur == -*=* ]] && prefix=${cur%%=*}= cur=${cur#*=}
-    (( directive & 2 )) && compopt -o nospace 2>/dev/null
-    (( directive & 32 )) && compopt -o nosort 2>/dev/null
-
-    local m
-    local -a matches=()
-    while IFS= read -r m; do
-        [[ -n $m && ${m%%$'\t'*} == "$cur"* ]] && matches+=("$m")
-    done <<< "$out"
-
-    if (( directive & 8 )); then
-        local ext IFS=$'\n'
-        compopt -o filenames 2>/dev/null
-        for ext in "${matches[@]%%$'\t'*}"; do
-            COMPREPLY+=($(compgen -f -X "!*.$ext" -- "$cur"))
-        done
-        COMPREPLY+=($(compgen -d -- "$cur"))
-        return
-    fi
-    if (( directive & 16 )); then
-        compopt -o filenames 2>/dev/null
-        local IFS=$'\n'
-        COMPREPLY=($(compgen -d -- "$cur"))
-        return
-    fi
-    if (( ${#matches[@]} == 0 )); then
-        (( directive & 4 )) || compopt -o default 2>/dev/null
-        return
-    fi
-
-    case ${COMP_TYPE-9} in
-    63) # Listing the candidates (a second Tab): shown, never put on the line.
-        __@FN@_describe ;;
-    37) # Menu completion: each candidate in turn.
-        for m in "${matches[@]}"; do
-            __@FN@_quote "${m%%$'\t'*}" && COMPREPLY+=("$REPLY")
-        done ;;
-    *)  # One candidate: it goes on the line. Several: their common beginning, when it says
-        # more than the word (readline would put in the common beginning of what it is given,
-        # which can end inside a quoted character); else nothing, and a second Tab lists them.
-        if (( ${#matches[@]} == 1 )); then
-            __@FN@_quote "${matches[0]%%$'\t'*}" && COMPREPLY=("$REPLY")
-            return
-        fi
-        local common=${matches[0]%%$'\t'*}
-        for m in "${matches[@]}"; do
-            m=${m%%$'\t'*}
-            while [[ $m != "$common"* ]]; do common=${common%?}; done
-        done
-        if (( ${#common} > ${#cur} )) && __@FN@_quote "$common"; then
-            COMPREPLY=("$REPLY")
-            compopt -o nospace 2>/dev/null
-        fi ;;
-    esac
-}
-
-# Splits the text into words as the shell reads them: blanks outside quotes end a word, quotes
-# and backslashes are removed, $'...' is decoded. Sets words (the last one is the word the text
-# ends in, empty after a blank), raw (that word as written), REPLY (the quote left open at the
-# end: nothing, ', " or $') and inquote (the characters after that quote). Fails when the last
-# word holds what the shell expands or treats specially outside quotes ($, `, ;, *, ~ and the
-# like): its value is then not the text.
-__@FN@_split()
-{
-    local text=$1 c q="" body="" word="" special=0 i n=${#1}
-    words=() raw="" open=0
-    for (( i = 0; i < n; i++ )); do
-        c=${text:i:1}
-        if [[ -z $q && $c == [$' \t\n'] ]]; then
-            [[ -n $raw ]] && words+=("$word")
-            word="" raw="" special=0
-            continue
-        fi
-        raw+=$c
-        case $q in
-        "'")
-            if [[ $c == "'" ]]; then q=""; else word+=$c; fi ;;
-        '"')
-            case $c in
-            '"') q="" ;;
-            \\)
-                if [[ ${text:i+1:1} == [\$\`\"\\$'\n'] ]]; then
-                    c=${text:i+1:1} raw+=${text:i+1:1}
-                    (( i++ ))
-                    [[ $c == $'\n' ]] || word+=$c
-                else
-                    word+=$c
-                fi ;;
-            [\$\`\!]) special=1 word+=$c ;;
-            *) word+=$c ;;
-            esac ;;
-        "\$'")
-            case $c in
-            "'") word+=${body@E} body="" q="" ;;
-            \\) body+=$c${text:i+1:1} raw+=${text:i+1:1}; (( i++ )) ;;
-            *) body+=$c ;;
-            esac ;;
-        *)
-            case $c in
-            "'") q="'" open=${#raw} ;;
-            '"') q='"' open=${#raw} ;;
-            \\)
-                c=${text:i+1:1} raw+=${text:i+1:1}
-                (( i++ ))
-                [[ $c == $'\n' ]] || word+=$c ;;
-            '$')
-                case ${text:i+1:1} in
-                "'") q="\$'" raw+="'"; (( i++ )); open=${#raw} ;;
-                '"') q='"' raw+='"'; (( i++ )); open=${#raw} ;;
-                *) special=1 word+=$c ;;
-                esac ;;
-            '#') [[ $raw == '#' ]] && special=1; word+=$c ;;
-            [\`\;\&\|\<\>\(\)\*\?\[\{\~\!]) special=1 word+=$c ;;
-            *) word+=$c ;;
-            esac ;;
+    mapfile -t answer < <("$1" @BASHREQ@ "${COMP_TYPE-9}" "${COLUMNS-80}" \
+        "${COMP_WORDBREAKS+x}${COMP_WORDBREAKS-}" "$text" "${line:0:${COMP_POINT-${#line}}}" 2>/dev/null || :)
+    for opt in ${answer[0]-}; do
+        case $opt in
+        nospace|nosort|filenames|default) compopt -o "$opt" 2>/dev/null || : ;;
         esac
     done
-    [[ $q == "\$'" ]] && word+=${body@E}
-    words+=("$word")
-    REPLY=$q inquote=0
-    [[ -n $q ]] && inquote=$(( ${#raw} - open ))
-    (( !special ))
-}
-
-# The candidate as text that readline puts in place of the part of the word it replaces, in
-# REPLY: it reads back as the candidate after what readline keeps, outside quotes or in the
-# quote left open (and then begins with that quote, which readline replaces too, and ends it).
-# Control characters are written as $'...'. Fails when the candidate does not begin with what
-# is kept.
-__@FN@_quote()
-{
-    local v=$prefix$1 c i
-    [[ $v == "$keptValue"* ]] || return
-    v=${v:${#keptValue}}
-    case $keptQuote in
-    "")
-        REPLY=""
-        [[ -z $v ]] || printf -v REPLY %q "$v" ;;
-    "'")
-        REPLY="'"
-        for (( i = 0; i < ${#v}; i++ )); do
-            c=${v:i:1}
-            [[ $c == "'" || $c != [[:print:]] ]] && printf -v c "'%q'" "$c"
-            REPLY+=$c
+    case ${answer[0]-} in
+    words*)
+        COMPREPLY=("${answer[@]:1}") ;;
+    files*)
+        for ext in "${answer[@]:2}"; do
+            mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -X "!*.$ext" -- "${answer[1]-}" || :)
         done
-        REPLY+="'" ;;
-    '"')
-        REPLY='"'
-        for (( i = 0; i < ${#v}; i++ )); do
-            c=${v:i:1}
-            case $c in
-            [\$\`\"\\]) c=\\$c ;;
-            '!') c='"\!"' ;;
-            [[:print:]]) ;;
-            *) printf -v c '"%q"' "$c" ;;
-            esac
-            REPLY+=$c
-        done
-        REPLY+='"' ;;
-    "\$'")
-        REPLY="'"
-        for (( i = 0; i < ${#v}; i++ )); do
-            c=${v:i:1}
-            case $c in
-            [\\\']) c=\\$c ;;
-            '!') c='\041' ;;
-            [[:print:]]) ;;
-            *) printf -v c %q "$c"; c=${c#??}; c=${c%?} ;;
-            esac
-            REPLY+=$c
-        done
-        REPLY+="'" ;;
+        mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -d -- "${answer[1]-}" || :) ;;
+    dirs*)
+        mapfile -t COMPREPLY < <(compgen -d -- "${answer[1]-}" || :) ;;
     esac
-    [[ $REPLY != *[![:print:]]* ]]
-}
-
-# Several candidates listed: each as "value  (description)", cut to the terminal's width; the
-# value without what readline keeps of the word. Readline prints them as they are: a value with
-# control characters is shown quoted, and they are left out of descriptions.
-__@FN@_describe()
-{
-    local m value width=0
-    local -a values=()
-    for m in "${matches[@]}"; do
-        value=$prefix${m%%$'\t'*}
-        value=${value#"$keptValue"}
-        [[ $value == *[![:print:]]* ]] && printf -v value %q "$value"
-        values+=("$value")
-        (( ${#value} > width )) && width=${#value}
-    done
-    local i
-    for i in "${!matches[@]}"; do
-        m=${matches[i]}
-        if [[ $m == *$'\t'* ]]; then
-            m=${m#*$'\t'}
-            printf -v m '%-*s  (%s)' "$width" "${values[i]}" "${m//[![:print:]]/}"
-            (( ${#m} > ${COLUMNS:-80} - 1 )) && m="${m:0:${COLUMNS:-80}-5}...)"
-            COMPREPLY+=("$m")
-        else
-            COMPREPLY+=("${values[i]}")
-        fi
-    done
+    return 0
 }
 
 complete -F __@FN@_complete @NAME@

@@ -42,96 +42,51 @@ class ScriptTest : public ::testing::Test {
     return out;
   }
 
-  // COMPREPLY after the function runs as readline calls it for the command line `line` with the
-  // cursor at its end: `text` is the end of the line that readline replaces (after the last
-  // unquoted blank, "=" or ":", or after the quote left open), `type` the kind of completion
-  // (9 a Tab, 63 the listing of a second Tab, 37 menu completion).
-  std::string bash(const std::string& answer, const std::string& line, const std::string& text, int type = 9) {
+  // COMPREPLY after the function runs for the command line `line` with the cursor at its end,
+  // as readline calls it (`text` in $2), or as another function does; each entry in [...]. The
+  // stand-in program answers `answer`, as the program answers the bash request.
+  std::string bash(const std::string& answer, const std::string& line, const std::string& text, int type = 9,
+                   const std::string& options = "", bool byFunction = false) {
     write("answer", answer);
     write("script.bash", BashCompletion("prog", true));
     write("line", line);
     write("text", text);
-    write("run.bash",
-          "source ./script.bash\n"
-          "COMP_LINE=$(< line) COMP_POINT=${#COMP_LINE} COMP_TYPE=" +
-              std::to_string(type) +
-              "\n"
-              "__prog_complete ./prog \"$(< text)\"\n"
-              "printf '[%s]\\n' \"${COMPREPLY[@]}\"\n");
+    write("run.bash", options + "\nsource ./script.bash\n"
+                      "COMP_LINE=$(< line) COMP_POINT=${#COMP_LINE} COMP_TYPE=" + std::to_string(type) + "\n" +
+                      (byFunction ? "wrapper() { __prog_complete ./prog \"$(< text)\"; }; wrapper\n"
+                                  : "__prog_complete ./prog \"$(< text)\"\n") +
+                      "printf '[%s]\\n' \"${COMPREPLY[@]}\"\necho alive\n");
     return run("cd " + dir_.string() + " && COLUMNS=60 LC_ALL=C.UTF-8 bash --norc --noprofile run.bash 2>&1");
   }
 
   fs::path dir_;
 };
 
-TEST_F(ScriptTest, BashFiltersAndDescribes) {
-  EXPECT_EQ(bash("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "./prog cl", "cl"), "[cluster]\n");
-  EXPECT_EQ(read("args"), "__complete\ncl\n");
-  EXPECT_EQ(bash("cluster\tManage clusters\nconfig\tConfigure\n:4\n", "./prog c", "c", 63),
-            "[cluster  (Manage clusters)]\n[config   (Configure)]\n");
-  EXPECT_EQ(bash("table\njson\nyaml\n:4\n", "./prog cluster show -o ", "", 63), "[table]\n[json]\n[yaml]\n");
-  EXPECT_EQ(read("args"), "__complete\ncluster\nshow\n-o\n\n");
-  // Readline replaces only what follows the last "=" or ":" of the word.
-  EXPECT_EQ(bash("json\nyaml\n:4\n", "./prog show --output=j", "j"), "[json]\n");
-  EXPECT_EQ(read("args"), "__complete\nshow\n--output=j\n");
-  EXPECT_EQ(bash("hsky:aws\nhsky:gcp\naws\n:4\n", "./prog --provider hsky:a", "a"), "[aws]\n");
-  EXPECT_EQ(bash("hsky:aws\nhsky:gcp\naws\n:4\n", "./prog --provider hsky:", "", 63), "[aws]\n[gcp]\n");
-  EXPECT_EQ(bash("a\n:1\n", "./prog x", "x"), "[]\n");  // the error directive offers nothing
-  EXPECT_EQ(bash(":4\n", "./prog x", "x"), "[]\n");
+// The script hands the program the line up to the cursor and readline's state, and puts what it
+// answers in place as it is.
+TEST_F(ScriptTest, BashPassesTheLineAndTakesTheAnswer) {
+  EXPECT_EQ(bash("words nospace\nMy\\ Project\n", "./prog -P 'a b' M", "M"), "[My\\ Project]\nalive\n");
+  EXPECT_EQ(read("args"), std::string("__completeBash\n1\n9\n60\nx \t\n\"'@><=;|&(:\n+M\n./prog -P 'a b' M\n"));
+  // Called by another function (a wrapper command's completion), $2 is not readline's.
+  bash("words\n", "./prog x", "x", 63, "", true);
+  EXPECT_EQ(read("args"), std::string("__completeBash\n1\n63\n60\nx \t\n\"'@><=;|&(:\n-\n./prog x\n"));
+  EXPECT_EQ(bash("", "./prog x", "x"), "[]\nalive\n");
+  write("sub.yaml", ""), write("sub.txt", ""), fs::create_directory(dir_ / "subdir");
+  EXPECT_EQ(bash("files filenames\nsub\nyaml\n", "./prog -f sub", "sub"), "[sub.yaml]\n[subdir]\nalive\n");
+  EXPECT_EQ(bash("dirs filenames\nsub\n", "./prog -f sub", "sub"), "[subdir]\nalive\n");
 }
 
-// What goes on the line reads back as the candidate: outside quotes, or in the quote the user
-// left open (then beginning with it, as readline replaces it too, and ending it).
-TEST_F(ScriptTest, BashQuotesWhatGoesOnTheLine) {
-  const std::string esc = "e\x1b]0;T\x07", e = "e\x1b";
-  struct Case {
-    std::string answer, line, text, reply;
-  } cases[] = {
-      {"My Project\n:4\n", "./prog -P ", "", R"-([My\ Project])-"},
-      {"My Project\n:4\n", R"-(./prog -P My\ )-", R"-(My\ )-", R"-([My\ Project])-"},
-      {"My Project\n:4\n", "./prog -P 'My", "My", "['My Project']"},
-      {"My Project\n:4\n", "./prog -P \"My", "My", R"-(["My Project"])-"},
-      {"My Project\n:4\n", "./prog -P $'My", "My", "['My Project']"},
-      {"My Project\n:4\n", "./prog --project=My", "My", R"-([My\ Project])-"},
-      {"My Project\n:4\n", "./prog --project='My", "My", "['My Project']"},
-      {"My Project\n:4\n", "./prog -P 'My P'r", "'My P'r", R"-([My\ Project])-"},
-      {"$(touch x)\n:4\n", "./prog -P ", "", R"-([\$\(touch\ x\)])-"},
-      {"$(touch x)\n:4\n", "./prog -P \"", "", R"-(["\$(touch x)"])-"},
-      {"`touch x`\n:4\n", "./prog -P \"", "", R"-(["\`touch x\`"])-"},
-      {"~root\n:4\n", "./prog -P ", "", R"-([\~root])-"},
-      {"it's\n:4\n", "./prog -P '", "", R"-(['it'\''s'])-"},
-      {"it's\n:4\n", "./prog -P $'", "", R"-(['it\'s'])-"},
-      {"a!b\\c\n:4\n", "./prog -P \"", "", R"-(["a"\!"b\\c"])-"},
-      {"a!b\\c\n:4\n", "./prog -P $'", "", R"-(['a\041b\\c'])-"},
-      {esc + "\n:4\n", "./prog -P ", "", R"-([$'e\E]0;T\a'])-"},
-      {esc + "\n:4\n", "./prog -P 'e", "e", R"-(['e'$'\E'']0;T'$'\a'''])-"},
-      {esc + "\n:4\n", "./prog -P \"e", "e", R"-(["e"$'\E'"]0;T"$'\a'""])-"},
-      {esc + "\n:4\n", "./prog -P $'e", "e", R"-(['e\E]0;T\a'])-"},
-      {esc + "\n:4\n", R"-(./prog -P $'e\E])-", R"-(e\E])-", R"-(['e\E]0;T\a'])-"},
-      // Several: their common beginning when it says more than the word, else nothing.
-      {"My Project A\nMy Project B\n:4\n", "./prog -P My", "My", R"-([My\ Project\ ])-"},
-      {"My Project A\nMy Project B\n:4\n", "./prog -P 'My", "My", "['My Project ']"},
-      {e + "1\n" + e + "2\n:4\n", "./prog -P ", "", R"-([$'e\E'])-"},
-      {e + "1\n" + e + "2\n:4\n", R"-(./prog -P $'e\E')-", R"-($'e\E')-", "[]"},
-      {"ab\nac\n:4\n", "./prog -P a", "a", "[]"},
-      // What readline keeps of the word must read as plain text, and be the end of the word.
-      {"$x:a\n:4\n", "./prog -P $x:", "", "[]"},
-      {"~:a\n:4\n", "./prog -P ~:", "", "[]"},
-      {"ab\n:4\n", "./prog -P ab", "xy", "[]"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(bash(c.answer, c.line, c.text), c.reply + "\n") << c.line;
-  // The words before it reach the program as the shell reads them.
-  bash(":4\n", R"-(./prog --name 'a b'\ c" d" $'\x41' -P )-", "");
-  EXPECT_EQ(read("args"), "__complete\n--name\na b c d\nA\n-P\n\n");
-}
-
-// Listed (a second Tab), control characters are shown quoted and left out of descriptions; menu
-// completion goes through the candidates as they go on the line.
-TEST_F(ScriptTest, BashListsAndCyclesWithoutRawControlCharacters) {
-  const std::string e = "e\x1b";
-  EXPECT_EQ(bash(e + "1\tone\x1b[2J\n" + e + "2\n:4\n", "./prog -P e", "e", 63), "[$'e\\E1'  (one[2J)]\n[$'e\\E2']\n");
-  EXPECT_EQ(bash("My Project A\nMy Project B\n:4\n", "./prog -P 'My", "My", 37),
-            "['My Project A']\n['My Project B']\n");
+// No Tab ends the user's shell or prints an error, whatever the shell's options and traps.
+TEST_F(ScriptTest, BashKeepsTheUsersShellOptions) {
+  for (const std::string options : {"set -euE; trap 'echo TRAPPED' ERR", "shopt -s failglob nocasematch nullglob",
+                                    "set -o posix; IFS=:"}) {
+    for (const auto& [answer, reply] : std::vector<std::pair<std::string, std::string>>{
+             {"", "[]"}, {"words\n", "[]"}, {"words nospace nosort\n*\n", "[*]"}, {"files\n", "[]"}, {"dirs\n[a]*\n", "[]"}})
+      EXPECT_EQ(bash(answer, "./prog x*", "x*", 9, options), reply + "\nalive\n") << options << ": " << answer;
+    EXPECT_EQ(bash("words\n", "./prog x", "x", 9, options + "; rm() { echo no; }"), "[]\nalive\n") << options;
+  }
+  write("prog", "#!/bin/sh\nexit 3\n");
+  EXPECT_EQ(bash("", "./prog x", "x", 9, "set -euE; trap 'echo TRAPPED' ERR"), "[]\nalive\n");
 }
 
 TEST_F(ScriptTest, FishFiltersAndKeepsFlagPrefix) {
@@ -194,7 +149,7 @@ TEST_F(ScriptTest, ScriptsParse) {
   }
   auto bash = BashCompletion("sky-herd", false);
   EXPECT_NE(bash.find("__sky_herd_complete()"), std::string::npos);
-  EXPECT_NE(bash.find("__completeNoDesc"), std::string::npos);
+  EXPECT_NE(bash.find("__completeBash 0"), std::string::npos);
   EXPECT_NE(bash.find("complete -F __sky_herd_complete sky-herd"), std::string::npos);
   EXPECT_NE(PowerShellCompletion("sky-herd", true).find("& $program __complete @words"), std::string::npos);
 }
