@@ -388,9 +388,12 @@ BashReply CompleteBashLine(const BashRequest& request, const CompletionSource& s
     return reply;
   }
 
+  // A value with a NUL byte cannot stand in a shell word: bash's strings end there.
   std::vector<std::string> matches, values;
   for (const auto& c : found.candidates)
-    if (auto v = valueOf(c); !v.empty() && hasPrefix(v, cur)) matches.push_back(c), values.emplace_back(v);
+    if (auto v = valueOf(c); !v.empty() && hasPrefix(v, cur) && v.find('\0') == std::string_view::npos &&
+                             std::find(values.begin(), values.end(), v) == values.end())
+      matches.push_back(c), values.emplace_back(v);
   if (matches.empty()) {
     if (!(directive & static_cast<int>(ShellCompDirective::NoFileComp))) addOption(reply, "default");
     return reply;
@@ -435,7 +438,7 @@ BashReply CompleteBashLine(const BashRequest& request, const CompletionSource& s
       const std::string common = commonBeginning(values);
       std::optional<std::string> lead = text;
       if (common.size() > cur.size()) lead = quoteForLine(prefix + common, kept);
-      if (!lead) return reply;
+      if (!lead || fmt::HoldsShellControls(*lead)) return single();
       std::vector<std::string> rests;
       for (const auto& v : values) rests.push_back(shownValue(std::string_view(v).substr(common.size())));
       std::vector<std::string> entries = describe(rests, matches, request.columns);

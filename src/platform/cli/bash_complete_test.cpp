@@ -172,6 +172,7 @@ TEST(CompleteBashLine, QuotesWhatGoesOnTheLine) {
       {{e + "1", e + "2"}, R"-(prog -P $'e\E')-", ""},
       {{"ab", "ac"}, "prog -P a", ""},
       {{"Z\xc3\xa4", "Z\xc3\xb6"}, "prog -P ", "(nospace)[Z]"},  // never half a character
+      {{std::string("a\0b", 3), "ac"}, "prog -P ", "[ac]"},           // a NUL cannot be typed
       // What readline keeps of the word must read as plain text.
       {{"$x:a"}, "prog -P $x:", ""},
       {{"~:a"}, "prog -P ~:", ""},
@@ -202,6 +203,9 @@ TEST(CompleteBashLine, ShowAllListsAndPutsInTheCommonBeginning) {
       {{"My Project A", "My Project B"}, R"-(prog -P My\ Project\ )-", R"-((nospace)[My\ Project\ A][My\ Project\ B])-"},
       {{"cluster\tManage", "config\tConfigure"}, "prog c", "(nospace)[cluster  (Manage)][config   (Configure)]"},
       {{"ab"}, "prog -P a", "[ab]"},
+      {{"ab", "ab", "ab\tdescribed"}, "prog -P a", "[ab]"},
+      // Typed with a control character (Ctrl-V): it does not go into a listing raw.
+      {{e + "1", e + "2"}, "prog -P " + e, ""},
       // Rests that would begin alike as shown: the common beginning alone, as a Tab puts it.
       {{e + "1\x01", e + "1\x02"}, "prog -P ", R"-((nospace)[$'e\x1b1'])-"},
       {{e + "\x01", e + "\x02"}, "prog -P e", R"-((nospace)[$'e\x1b'])-"},
