@@ -458,6 +458,10 @@ struct TabRow {
   bool wrapper = false;     // completed through bash-completion: left out without it
 };
 
+// "@BIN@" in what is typed: the folder of the stand-in skyherd (sudo looks for programs on a path
+// of its own). A row with it is left out where sudo is not installed.
+const std::string kBin = "@BIN@";
+
 const std::string kLeft13(13, '\x02');  // Ctrl-B: the cursor one character to the left
 const std::string kShowAll = "bind 'set show-all-if-ambiguous on'", kUnmodified = "bind 'set show-all-if-unmodified on'";
 const std::string kErrexit = "set -euE; trap 'echo TRAPPED' ERR", kGlobs = "shopt -s failglob nocasematch";
@@ -479,6 +483,8 @@ const TabRow kTabRows[] = {
      {"cluster", "show", "--project", "k=v1"}, "", true},
     {"", {"a:b1"}, "nice skyherd cluster show --project=a:", "", {"cluster", "show", "--project=a:b1"}, "", true},
     {"", {"a:b1", "a:b2"}, "time skyherd cluster show --project a:", "2", {"cluster", "show", "--project", "a:b2"},
+     "", true},
+    {"", {"a:b1"}, "sudo " + kBin + "/skyherd cluster show --project a:", "", {"cluster", "show", "--project", "a:b1"},
      "", true},
     {"", {"My Project"}, "xargs skyherd cluster show --project My", "</dev/null",
      {"cluster", "show", "--project", "My Project"}, "", true},
@@ -524,10 +530,15 @@ TEST_F(CompletionLiveE2E, BashTabUnderReadlineSettingsWrappersAndShellOptions) {
       auto& live = *lives[i];
       const bool package = !live.shell->needs.empty();
       if (settingsOf[i] != row.settings || (row.wrapper && !package)) continue;
+      std::string typed = row.typed;
+      if (auto at = typed.find(kBin); at != std::string::npos) {
+        if (findProgram("sudo").empty()) continue;
+        typed.replace(at, kBin.size(), (live.notes.parent_path() / "bin").string());
+      }
       const std::string what = live.shell->name + " (" + row.settings + "): " + shown(row.projects) + ", typed " +
                                shown({row.typed, row.then});
       std::size_t from = live.session->output().size(), at = from;
-      live.session->type(row.typed + "\t");
+      live.session->type(typed + "\t");
       if (!row.listed.empty()) {  // the listing, then the prompt and the line again below it
         EXPECT_GE(live.session->waitForAny({row.listed}, from, &at), 0) << what << ": not listed at once";
         EXPECT_GE(live.session->waitForAny({"<ready>"}, at, &at), 0) << what;
