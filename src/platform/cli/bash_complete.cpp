@@ -441,7 +441,8 @@ BashReply CompleteBashLine(const BashRequest& request, const CompletionSource& s
       if (!lead || fmt::HoldsShellControls(*lead)) return single();
       std::vector<std::string> rests;
       for (const auto& v : values) rests.push_back(shownValue(std::string_view(v).substr(common.size())));
-      std::vector<std::string> entries = describe(rests, matches, request.columns);
+      std::vector<std::string> entries =
+          describe(rests, matches, request.columns - static_cast<int>(chars(*lead)));
       for (auto& e : entries) e.insert(0, *lead);
       if (commonBeginning(entries).size() != lead->size()) return single();
       reply.words = std::move(entries);

@@ -202,6 +202,7 @@ TEST(CompleteBashLine, ShowAllListsAndPutsInTheCommonBeginning) {
       {{"My Project A", "My Project B"}, "prog -P 'My", "(nospace)['My Project 'A]['My Project 'B]"},
       {{"My Project A", "My Project B"}, R"-(prog -P My\ Project\ )-", R"-((nospace)[My\ Project\ A][My\ Project\ B])-"},
       {{"cluster\tManage", "config\tConfigure"}, "prog c", "(nospace)[cluster  (Manage)][config   (Configure)]"},
+      {{"cluster\t" + std::string(60, 'd'), "config"}, "prog c", "(nospace)[cluster  (" + std::string(45, 'd') + "...)][config]"},
       {{"ab"}, "prog -P a", "[ab]"},
       {{"ab", "ab", "ab\tdescribed"}, "prog -P a", "[ab]"},
       // Typed with a control character (Ctrl-V): it does not go into a listing raw.
