@@ -76,6 +76,14 @@ class Screen {
   size_t lines_ = 0;
 };
 
+// Start of the word that ends at `pos`: blanks before it skipped, then the rest of the word,
+// as Ctrl-W erases it at a shell prompt.
+size_t wordStart(const std::vector<std::string>& runes, size_t pos) {
+  while (pos > 0 && runes[pos - 1] == " ") --pos;
+  while (pos > 0 && runes[pos - 1] != " ") --pos;
+  return pos;
+}
+
 // ---- text input ----------------------------------------------------------------------------
 
 std::string textPrefix(const Console& c, const TextInput& input) {
@@ -150,13 +158,20 @@ class LineEditor {
       }
       case KeyKind::Backspace:
         if (pos_ == 0) return true;
-        bytes_ -= runes_[--pos_].size();
-        runes_.erase(runes_.begin() + pos_);
+        erase(pos_ - 1, pos_);
         break;
       case KeyKind::Delete:
         if (pos_ == runes_.size()) return true;
-        bytes_ -= runes_[pos_].size();
-        runes_.erase(runes_.begin() + pos_);
+        erase(pos_, pos_ + 1);
+        break;
+      case KeyKind::KillToStart:
+        erase(0, pos_);
+        break;
+      case KeyKind::KillToEnd:
+        erase(pos_, runes_.size());
+        break;
+      case KeyKind::KillWord:
+        erase(wordStart(runes_, pos_), pos_);
         break;
       case KeyKind::Left:
         if (pos_ == 0) return true;
@@ -180,6 +195,13 @@ class LineEditor {
   }
 
  private:
+  // Removes the characters [from, to), a range at the cursor; the cursor goes to `from`.
+  void erase(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) bytes_ -= runes_[i].size();
+    runes_.erase(runes_.begin() + from, runes_.begin() + to);
+    pos_ = from;
+  }
+
   const std::string prefix_;
   const bool masked_;
   const size_t room_;
@@ -265,11 +287,13 @@ class ChoiceView {
         if (!shown_.empty()) refilter();  // a longer filter matches no more than before
         return true;
       case KeyKind::Backspace:
-        if (!filter_.empty()) {
-          filterBytes_ -= filter_.back().size();
-          filter_.pop_back();
-        }
-        refilter();
+        eraseFilter(filter_.empty() ? 0 : filter_.size() - 1);
+        return true;
+      case KeyKind::KillToStart:
+        eraseFilter(0);
+        return true;
+      case KeyKind::KillWord:
+        eraseFilter(wordStart(filter_, filter_.size()));
         return true;
       case KeyKind::Up:
         move(cursor_ > 0 ? cursor_ - 1 : 0);
@@ -306,6 +330,12 @@ class ChoiceView {
     std::string s;
     for (const auto& r : filter_) s += r;
     return s;
+  }
+  // Cuts the filter to its first `keep` characters.
+  void eraseFilter(size_t keep) {
+    for (size_t i = keep; i < filter_.size(); ++i) filterBytes_ -= filter_[i].size();
+    filter_.resize(keep);
+    refilter();
   }
   void refilter() {
     shown_ = Filter(spec_.options, filterText());

@@ -142,6 +142,42 @@ TEST(KeyText, EditsTheLine) {
   }
 }
 
+TEST(KeyText, LineEditingKeysInTextAndPassword) {
+  const std::string left = "\x1b[D";
+  struct Case {
+    std::string keys;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"junk\x15" "db1\r", "db1"},                                 // Ctrl-U
+      {"ab\x15\x15" "db1\r", "db1"},                              // ... again at the start
+      {"abcdef" + left + left + left + "\x15X\r", "Xdef"},         // ... before the cursor only
+      {"db-old\x17" "db1\r", "db1"},                               // Ctrl-W: the word up to a blank
+      {"my db-old  \x17x\r", "my x"},                              // ... blanks before it too
+      {"ab cd" + left + left + "\x17X\r", "Xcd"},                  // ... before the cursor
+      {"\x17ok\r", "ok"},                                          // ... at the start
+      {"b1\x01" "d\x05x\r", "db1x"},                              // Ctrl-A, Ctrl-E
+      {"db1junk" + left + left + left + left + "\x0b\r", "db1"},  // Ctrl-K
+      {"db1\x0b\r", "db1"},                                        // ... at the end
+      {"db12\x08\r", "db1"},                                       // Ctrl-H
+      {"d\xc3\xa9j\xc3\xa0\x17" "db1\r", "db1"},               // whole characters
+      // Keys it does not know add nothing: Alt with a letter or a character, Tab, other
+      // controls, function keys, controls inside a sequence.
+      {"db\x1bx1\r", "db1"},
+      {"db\x1b\xc3\xa9" "1\r", "db1"},
+      {"d\tb\x02\x1c\x1b[15~\x1b[1;\x02" "1\r", "db1"},
+      {"db\xc2\x9b\xe2\x80\xae" "1\r", "db1"},  // a C1 control, a bidirectional override
+  };
+  for (bool masked : {false, true}) {
+    for (const auto& c : cases) {
+      Fed f(c.keys, true);
+      std::string answer;
+      ASSERT_FALSE(ReadText(f.console, {"Name:", "", masked, nullptr}, answer)) << ::testing::PrintToString(c.keys);
+      EXPECT_EQ(answer, c.want) << ::testing::PrintToString(c.keys) << " masked " << masked;
+    }
+  }
+}
+
 TEST(KeyText, APasteCostsOutputLinearInItsLength) {
   // Pasted at the end, in the middle, masked: a bounded number of bytes per character, however
   // long the answer grows.
@@ -265,6 +301,10 @@ TEST(KeySelect, MovesFiltersAndChooses) {
       {"zz\r\x7f\x7f\r", kColours, 0},                    // Enter without matches waits
       {downs(9) + "\r", many, 9},
       {"item1\x1b[B\x1b[B\r", many, 10},  // item1, item10, item11
+      {"xyz\x15\x1b[B\r", kColours, 1},  // Ctrl-U empties the filter
+      {"light gx\x17\r", kColours, 3},    // Ctrl-W takes its last word
+      {"b\x1bl\r", kColours, 2},          // Alt-l adds nothing: "b" matches blue alone
+      {"b\tl\x1b[1~\r", kColours, 2},    // nor other keys
   };
   for (const auto& c : cases) {
     Fed f(c.keys, true);
