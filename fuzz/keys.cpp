@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int widget = 0; widget < 4; ++widget) {
     std::istringstream in(bytes);
     std::ostringstream out;
-    term::Console console{&in, &out, true, -1};
+    term::Console console{&in, &out, true, -1, 20};
     std::string answer;
     std::size_t one = 0;
     std::vector<std::size_t> many;
