@@ -303,5 +303,27 @@ TEST_F(InteractiveCreateE2E, WhatTheKeysLeaveIsWhatIsSentAndShown) {
   }
 }
 
+// NO_COLOR set to a text takes the colour out of the questions and the error mark, not the
+// cursor movement; set empty, it changes nothing.
+TEST_F(InteractiveCreateE2E, NoColorTakesOutTheColour) {
+  for (const std::string value : {"1", ""}) {
+    svc.ClearRequests();
+    RunOptions o = options();
+    o.env["NO_COLOR"] = value;
+    TerminalSession t({"cluster", "create", "-P", "A", "-y"}, o);
+    create(t, steps("db1\r", "short\rsecret-password\r"), {});
+    const std::string& out = t.output();
+    EXPECT_NE(out.find("Invalid input: Password must be"), std::string::npos) << value;
+    bool coloured = false;
+    for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+      size_t end = out.find_first_not_of("0123456789;", at + 2);
+      coloured = coloured || (end != std::string::npos && out[end] == 'm');
+    }
+    EXPECT_EQ(coloured, value.empty()) << value;
+    EXPECT_NE(out.find("\x1b[J"), std::string::npos) << value;  // lists still drawn in place
+    EXPECT_EQ(sent()["password"], "secret-password") << value;
+  }
+}
+
 }  // namespace
 }  // namespace skyherd::testing

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <mutex>
@@ -49,7 +50,12 @@ std::istream& terminalKeys() {
 
 Console Stdio() {
   const bool terminal = isatty(STDIN_FILENO) == 1;
-  return Console{terminal ? &terminalKeys() : &std::cin, &std::cout, terminal, STDIN_FILENO};
+  return Console{terminal ? &terminalKeys() : &std::cin, &std::cout, terminal, STDIN_FILENO, 80, !NoColor()};
+}
+
+bool NoColor() {
+  const char* value = std::getenv("NO_COLOR");
+  return value && *value;
 }
 
 std::size_t Width(const Console& c) {

@@ -19,9 +19,11 @@ struct Console {
   int fd = -1;
   // Columns of the terminal when `fd` tells none.
   std::size_t columns = 80;
+  // Whether the widgets on a terminal write colour (cursor movement they always write).
+  bool colour = true;
 };
 
-// Standard input and output of the process. On a terminal, the keys are read from standard
+// Standard input and output of the process, in colour unless NO_COLOR says otherwise. On a terminal, the keys are read from standard
 // input's descriptor a byte at a time: nothing is read ahead of the key being decoded, so that
 // what a widget leaves unread is there for whatever reads standard input next, and whether a key
 // is waiting can be asked of the descriptor.
@@ -29,6 +31,9 @@ Console Stdio();
 
 // Columns of the console's terminal now.
 std::size_t Width(const Console& c);
+
+// Whether NO_COLOR is set to a non-empty text: then nothing is written in colour.
+bool NoColor();
 
 // Notes each change of the terminal's size (SIGWINCH) while it is on, so that a widget can draw
 // itself again at the new size. One at a time.

@@ -20,10 +20,13 @@ constexpr std::string_view kReset = "\x1b[0m";
 
 // ---- shared look ---------------------------------------------------------------------------
 
-std::string questionMark(const Console& c) { return c.isTerminal ? "\x1b[1;32m?\x1b[0m " : ""; }
+std::string questionMark(const Console& c) {
+  if (!c.isTerminal) return "";
+  return c.colour ? "\x1b[1;32m?\x1b[0m " : "? ";
+}
 
 void reportInvalid(const Console& c, const std::string& text) {
-  if (c.isTerminal)
+  if (c.isTerminal && c.colour)
     *c.out << "\x1b[31mX" << kReset << " Invalid input: " << text << kReset << "\n";
   else
     *c.out << "X Invalid input: " << text << "\n";
