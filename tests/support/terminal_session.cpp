@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +114,13 @@ void TerminalSession::type(std::string_view keys) {
 }
 
 void TerminalSession::signal(int sig) { kill(pid_, sig); }
+
+void TerminalSession::resize(unsigned short columns, unsigned short rows) {
+  winsize size{};
+  size.ws_col = columns;
+  size.ws_row = rows;
+  ioctl(master_, TIOCSWINSZ, &size);
+}
 
 int TerminalSession::finish() {
   if (status_ >= 0) return status_;

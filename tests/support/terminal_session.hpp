@@ -29,6 +29,8 @@ class TerminalSession {
   int waitForAny(const std::vector<std::string>& texts, std::size_t from, std::size_t* at = nullptr);
   void type(std::string_view keys);
   void signal(int sig);
+  // Sets the terminal's size, as a window being resized does: the program gets SIGWINCH.
+  void resize(unsigned short columns, unsigned short rows);
   // Reads to the end and gives the exit status (128 + signal); a program still running after
   // the guard time is killed.
   int finish();

@@ -12,6 +12,7 @@
 
 #include "platform/dl/dl.hpp"
 #include "platform/fmt/printable.hpp"
+#include "platform/term/console.hpp"
 
 namespace skyherd::markdown {
 namespace {
@@ -562,10 +563,9 @@ errors::Error openMd4c(Md4cApi& api) { return dl::Open("libmd4c.so.0", "libmd4c"
 }  // namespace
 
 bool ColourAllowed() {
-  const char* noColour = std::getenv("NO_COLOR");
-  if (noColour && *noColour) return false;
-  const char* term = std::getenv("TERM");
-  return term && *term && std::string_view(term) != "dumb";
+  if (term::NoColor()) return false;
+  const char* name = std::getenv("TERM");
+  return name && *name && std::string_view(name) != "dumb";
 }
 
 errors::Error Render(std::string_view text, std::string& out) {

@@ -1,24 +1,120 @@
 #include "platform/term/console.hpp"
 #include "platform/term/line.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
+#include <streambuf>
 #include <string>
 
 namespace skyherd::term {
 
-Console Stdio() { return Console{&std::cin, &std::cout, isatty(STDIN_FILENO) == 1, STDIN_FILENO}; }
+namespace {
 
-std::size_t Columns(int fd) {
+// A descriptor read a byte at a time: the one byte a decoder looked at and left is all it holds.
+class ByteReader : public std::streambuf {
+ public:
+  explicit ByteReader(int fd) : fd_(fd) {}
+
+ protected:
+  int_type underflow() override {
+    ssize_t n;
+    while ((n = ::read(fd_, &byte_, 1)) < 0 && errno == EINTR) {
+    }
+    if (n != 1) return traits_type::eof();
+    setg(&byte_, &byte_, &byte_ + 1);
+    return traits_type::to_int_type(byte_);
+  }
+
+ private:
+  int fd_;
+  char byte_ = 0;
+};
+
+std::istream& terminalKeys() {
+  static ByteReader bytes(STDIN_FILENO);
+  static std::istream in(&bytes);
+  return in;
+}
+
+}  // namespace
+
+Console Stdio() {
+  const bool terminal = isatty(STDIN_FILENO) == 1;
+  return Console{terminal ? &terminalKeys() : &std::cin, &std::cout, terminal, STDIN_FILENO, 80, !NoColor()};
+}
+
+bool NoColor() {
+  const char* value = std::getenv("NO_COLOR");
+  return value && *value;
+}
+
+std::size_t Width(const Console& c) {
   struct winsize size {};
-  if (fd >= 0 && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
+  if (c.fd >= 0 && ioctl(c.fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return c.columns;
+}
+
+// ---- resizes --------------------------------------------------------------------------------
+
+namespace {
+
+int g_resizePipe[2] = {-1, -1};
+struct sigaction g_beforeResizeWatch;
+
+extern "C" void noteResize(int) {
+  int saved = errno;
+  char byte = 1;
+  [[maybe_unused]] auto n = ::write(g_resizePipe[1], &byte, 1);
+  errno = saved;
+}
+
+void drainResizes() {
+  char bytes[64];
+  while (::read(g_resizePipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+}  // namespace
+
+void ResizeWatch::start(const Console& c) {
+  if (c.fd < 0 || active_) return;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (::pipe2(g_resizePipe, O_CLOEXEC | O_NONBLOCK) != 0) g_resizePipe[0] = g_resizePipe[1] = -1;
+  });
+  if (g_resizePipe[0] < 0) return;
+  drainResizes();
+  struct sigaction sa {};
+  sa.sa_handler = noteResize;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;  // a read of a key's next byte goes on
+  if (sigaction(SIGWINCH, &sa, &g_beforeResizeWatch) == 0) active_ = true;
+}
+
+ResizeWatch::~ResizeWatch() {
+  if (!active_) return;
+  sigaction(SIGWINCH, &g_beforeResizeWatch, nullptr);
+  drainResizes();
+}
+
+bool ResizeWatch::resized(const Console& c) {
+  if (!active_ || c.in->rdbuf()->in_avail() > 0) return false;
+  pollfd fds[2] = {{c.fd, POLLIN, 0}, {g_resizePipe[0], POLLIN, 0}};
+  while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+  }
+  if (!(fds[1].revents & POLLIN)) return false;
+  drainResizes();
+  return true;
 }
 
 std::string AnswerTooLongError::message() const {

@@ -2,13 +2,20 @@
 
 #include <istream>
 
+#include "platform/fmt/printable.hpp"
+
 namespace skyherd::term {
 
 namespace {
 
-constexpr int kEsc = 0x1b;
+constexpr int kEscape = 0x1b;
+// Parameter bytes kept of a control sequence: more than any key sends.
+constexpr size_t kMaxParams = 16;
 
 Key kind(KeyKind k) { return Key{k, {}}; }
+
+bool isControl(int c) { return (c >= 0 && c < 0x20) || c == 0x7f; }
+bool isFinal(int c) { return c >= 0x40 && c <= 0x7e; }
 
 // Final byte of a CSI sequence (ESC [ params final) or an SS3 sequence (ESC O final).
 Key fromFinal(char final, const std::string& params) {
@@ -35,20 +42,24 @@ Key fromFinal(char final, const std::string& params) {
   }
 }
 
-Key readEscape(std::istream& in) {
-  int intro = in.peek();
-  if (intro != '[' && intro != 'O') return kind(KeyKind::Unknown);
-  in.get();
-  if (intro == 'O') {
-    int c = in.get();
-    return c == EOF ? kind(KeyKind::EndOfInput) : fromFinal(static_cast<char>(c), "");
-  }
+// The rest of a CSI sequence, after ESC [.
+Key readControlSequence(std::istream& in) {
   std::string params;
+  bool tooLong = false;
   for (;;) {
-    int c = in.get();
-    if (c == EOF) return kind(KeyKind::EndOfInput);
-    if (c >= 0x40 && c <= 0x7e) return fromFinal(static_cast<char>(c), params);
-    params.push_back(static_cast<char>(c));  // parameter and intermediate bytes
+    int c = in.peek();
+    if (c == EOF) {
+      in.get();
+      return kind(KeyKind::EndOfInput);
+    }
+    if (isFinal(c)) {
+      in.get();
+      return tooLong ? kind(KeyKind::Unknown) : fromFinal(static_cast<char>(c), params);
+    }
+    if (c < 0x20 || c > 0x3f) return kind(KeyKind::Unknown);  // not a sequence byte: left for the next key
+    in.get();
+    if (params.size() == kMaxParams) tooLong = true;
+    if (!tooLong) params.push_back(static_cast<char>(c));  // parameter and intermediate bytes
   }
 }
 
@@ -60,6 +71,7 @@ int continuationCount(unsigned char lead) {
   return -1;
 }
 
+// A character from its lead byte on; text only when the terminal would show it as it is.
 Key readRune(std::istream& in, unsigned char lead) {
   int n = continuationCount(lead);
   if (n < 0) return kind(KeyKind::Unknown);
@@ -69,7 +81,29 @@ Key readRune(std::istream& in, unsigned char lead) {
     if (c == EOF || (c & 0xc0) != 0x80) return kind(KeyKind::Unknown);  // broken sequence
     text.push_back(static_cast<char>(in.get()));
   }
+  size_t len = 0;
+  if (fmt::EscapedAt(text, 0, len) || len != text.size()) return kind(KeyKind::Unknown);
   return Key{KeyKind::Rune, text};
+}
+
+// What follows ESC: a CSI or SS3 sequence, or a key pressed with Alt (ESC and the key), which
+// is consumed whole. A control byte after ESC is a key of its own.
+Key readEscape(std::istream& in) {
+  int c = in.peek();
+  if (c == EOF || (isControl(c) && c != 0x7f)) return kind(KeyKind::Unknown);
+  in.get();
+  if (c == '[') return readControlSequence(in);
+  if (c == 'O') {
+    int final = in.peek();
+    if (final == EOF) {
+      in.get();
+      return kind(KeyKind::EndOfInput);
+    }
+    if (!isFinal(final)) return kind(KeyKind::Unknown);
+    return fromFinal(static_cast<char>(in.get()), "");
+  }
+  if (c >= 0x80) readRune(in, static_cast<unsigned char>(c));
+  return kind(KeyKind::Unknown);
 }
 
 }  // namespace
@@ -88,7 +122,17 @@ Key ReadKey(std::istream& in) {
     case 0x7f:
     case 0x08:
       return kind(KeyKind::Backspace);
-    case kEsc:
+    case 0x01:
+      return kind(KeyKind::Home);
+    case 0x05:
+      return kind(KeyKind::End);
+    case 0x0b:
+      return kind(KeyKind::KillToEnd);
+    case 0x15:
+      return kind(KeyKind::KillToStart);
+    case 0x17:
+      return kind(KeyKind::KillWord);
+    case kEscape:
       return readEscape(in);
     default:
       break;

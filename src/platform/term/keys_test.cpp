@@ -30,10 +30,23 @@ TEST(ReadKey, DecodesOneKeyPerCall) {
       {"\x1b[H\x1b[F\x1b[1~\x1b[4~", {key(KeyKind::Home), key(KeyKind::End), key(KeyKind::Home), key(KeyKind::End)}},
       {"\x1b[3~", {key(KeyKind::Delete)}},
       {"\x1b[1;5Cx", {key(KeyKind::Right), rune("x")}},  // a modified arrow still moves
-      // Unknown sequences are consumed whole, so the next key decodes cleanly.
+      // Line editing: Ctrl-A, Ctrl-E, Ctrl-K, Ctrl-U, Ctrl-W.
+      {"\x01\x05\x0b\x15\x17",
+       {key(KeyKind::Home), key(KeyKind::End), key(KeyKind::KillToEnd), key(KeyKind::KillToStart),
+        key(KeyKind::KillWord)}},
+      // Unknown sequences and keys pressed with Alt are consumed whole, so none of their bytes
+      // becomes text and the next key decodes cleanly.
       {"\x1b[15~y", {key(KeyKind::Unknown), rune("y")}},
-      {"\x1bz", {key(KeyKind::Unknown), rune("z")}},
-      {"\t", {key(KeyKind::Unknown)}},
+      {"\x1bzy", {key(KeyKind::Unknown), rune("y")}},
+      {"\x1b\xc3\xa9y", {key(KeyKind::Unknown), rune("y")}},
+      {"\x1b\x7fy", {key(KeyKind::Unknown), rune("y")}},
+      {"\x1b[" + std::string(100, '1') + "~y", {key(KeyKind::Unknown), rune("y")}},
+      {"\t\x02\x1c", {key(KeyKind::Unknown), key(KeyKind::Unknown), key(KeyKind::Unknown)}},
+      // A control byte is a key of its own, even in the middle of a sequence.
+      {"\x1b\x03", {key(KeyKind::Unknown), key(KeyKind::Interrupt)}},
+      {"\x1b[1;\x03", {key(KeyKind::Unknown), key(KeyKind::Interrupt)}},
+      {"\x1bO\r", {key(KeyKind::Unknown), key(KeyKind::Enter)}},
+      {"\x1b\x1b[A", {key(KeyKind::Unknown), key(KeyKind::Up)}},
       // UTF-8: two, three and four bytes.
       {"\xc3\xa9", {rune("\xc3\xa9")}},
       {"\xe2\x82\xac", {rune("\xe2\x82\xac")}},
@@ -45,7 +58,14 @@ TEST(ReadKey, DecodesOneKeyPerCall) {
       {"\xc3"
        "a",
        {key(KeyKind::Unknown), rune("a")}},
+      // Characters that would steer the terminal or reorder the line: a C1 control, a
+      // bidirectional override, an overlong form, a surrogate.
+      {"\xc2\x9by", {key(KeyKind::Unknown), rune("y")}},
+      {"\xe2\x80\xaey", {key(KeyKind::Unknown), rune("y")}},
+      {"\xe0\x80\xaey", {key(KeyKind::Unknown), rune("y")}},
+      {"\xed\xa0\x80y", {key(KeyKind::Unknown), rune("y")}},
       {"\x1b[", {key(KeyKind::EndOfInput)}},
+      {"\x1bO", {key(KeyKind::EndOfInput)}},
   };
   for (const auto& c : cases) {
     std::istringstream in(c.bytes);
@@ -54,6 +74,7 @@ TEST(ReadKey, DecodesOneKeyPerCall) {
       EXPECT_EQ(k.kind, c.keys[i].kind) << "bytes " << ::testing::PrintToString(c.bytes) << " key " << i;
       EXPECT_EQ(k.text, c.keys[i].text) << "bytes " << ::testing::PrintToString(c.bytes) << " key " << i;
     }
+    EXPECT_EQ(ReadKey(in).kind, KeyKind::EndOfInput) << "bytes left of " << ::testing::PrintToString(c.bytes);
   }
 }
 

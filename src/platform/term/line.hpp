@@ -23,7 +23,4 @@ class AnswerTooLongError : public errors::ErrorBase {
 // AnswerTooLongError when no line end comes within the limit, the rest left unread.
 errors::Error ReadLine(std::istream& in, std::string& line);
 
-// Columns of the terminal on `fd` (80 when it tells none, or `fd` is -1).
-std::size_t Columns(int fd);
-
 }  // namespace skyherd::term

@@ -9,20 +9,24 @@
 #include "platform/fmt/printable.hpp"
 #include "platform/term/keys.hpp"
 #include "platform/term/line.hpp"
+#include "platform/term/screen.hpp"
+#include "platform/utf8/utf8.hpp"
 
 namespace skyherd::term {
 
 namespace {
 
 constexpr std::string_view kReset = "\x1b[0m";
-constexpr std::string_view kClearLine = "\r\x1b[K";
 
 // ---- shared look ---------------------------------------------------------------------------
 
-std::string questionMark(const Console& c) { return c.isTerminal ? "\x1b[1;32m?\x1b[0m " : ""; }
+std::string questionMark(const Console& c) {
+  if (!c.isTerminal) return "";
+  return c.colour ? "\x1b[1;32m?\x1b[0m " : "? ";
+}
 
 void reportInvalid(const Console& c, const std::string& text) {
-  if (c.isTerminal)
+  if (c.isTerminal && c.colour)
     *c.out << "\x1b[31mX" << kReset << " Invalid input: " << text << kReset << "\n";
   else
     *c.out << "X Invalid input: " << text << "\n";
@@ -40,10 +44,23 @@ std::string trimmed(std::string_view s) {
   return std::string(s);
 }
 
-// Enters raw mode when the console names a descriptor.
-errors::Error startKeys(const Console& c, TerminalMode& raw) {
-  return c.fd >= 0 ? raw.enter(c.fd, TerminalMode::Kind::Raw) : errors::Error{};
-}
+// What a widget reading keys holds while it runs: raw mode and the watch on resizes, when the
+// console names a descriptor.
+class KeyReading {
+ public:
+  errors::Error start(const Console& c) {
+    if (c.fd < 0) return {};
+    if (auto e = raw_.enter(c.fd, TerminalMode::Kind::Raw)) return e;
+    resize_.start(c);
+    return {};
+  }
+  // Waits for a key; true when the terminal's size changed first.
+  bool resized(const Console& c) { return resize_.resized(c); }
+
+ private:
+  TerminalMode raw_;
+  ResizeWatch resize_;
+};
 
 // An error for the keys that end a prompt without an answer.
 errors::Error abortError(KeyKind k) {
@@ -53,28 +70,13 @@ errors::Error abortError(KeyKind k) {
 
 bool aborts(KeyKind k) { return k == KeyKind::Interrupt || k == KeyKind::EndOfInput; }
 
-// Redraws a block of lines in place.
-class Screen {
- public:
-  explicit Screen(std::ostream& out) : out_(out) {}
-  void draw(const std::vector<std::string>& lines) {
-    if (lines_ > 1) out_ << "\x1b[" << lines_ - 1 << "A";
-    out_ << "\r\x1b[J";
-    for (size_t i = 0; i < lines.size(); ++i) out_ << (i ? "\n" : "") << lines[i];
-    out_.flush();
-    lines_ = lines.size();
-  }
-  // Replaces the block by one final line and moves below it.
-  void finish(const std::string& line) {
-    draw({line});
-    out_ << "\n";
-    out_.flush();
-  }
-
- private:
-  std::ostream& out_;
-  size_t lines_ = 0;
-};
+// Start of the word that ends at `pos`: blanks before it skipped, then the rest of the word,
+// as Ctrl-W erases it at a shell prompt.
+size_t wordStart(const std::vector<std::string>& runes, size_t pos) {
+  while (pos > 0 && runes[pos - 1] == " ") --pos;
+  while (pos > 0 && runes[pos - 1] != " ") --pos;
+  return pos;
+}
 
 // ---- text input ----------------------------------------------------------------------------
 
@@ -84,25 +86,10 @@ std::string textPrefix(const Console& c, const TextInput& input) {
   return p + " ";
 }
 
-// Columns a text takes on the terminal: one per UTF-8 character, escape sequences none.
-size_t visibleWidth(std::string_view s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
-      i += 2;
-      while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7e)) ++i;
-      continue;
-    }
-    n += (static_cast<unsigned char>(s[i]) & 0xc0) != 0x80;
-  }
-  return n;
-}
-
-// Columns left on the line after `prefix`, at least a few.
-size_t roomAfter(const Console& c, std::string_view prefix) {
+// Columns left on a line `columns` wide after `prefix`, at least a few.
+size_t roomAfter(size_t columns, std::string_view prefix) {
   constexpr size_t kLeast = 8;
-  size_t used = visibleWidth(prefix) + 1;  // the cursor may stand after the last character
-  const size_t columns = Columns(c.fd);
+  size_t used = TextWidth(prefix) + 1;  // the cursor may stand after the last character
   return columns > used + kLeast ? columns - used : kLeast;
 }
 
@@ -111,8 +98,13 @@ size_t roomAfter(const Console& c, std::string_view prefix) {
 // the end of the window costs itself alone, so a pasted text costs output linear in its length.
 class LineEditor {
  public:
-  LineEditor(std::string prefix, bool masked, size_t room)
-      : prefix_(std::move(prefix)), masked_(masked), room_(room) {}
+  enum class Edit {
+    Ignored,   // a key it does not know
+    Appended,  // a character added at the end of the window: it alone is to be written
+    Changed,   // the line is to be drawn again
+  };
+
+  LineEditor(std::string prefix, bool masked) : prefix_(std::move(prefix)), masked_(masked) {}
 
   size_t bytes() const { return bytes_; }
   std::string text() const {
@@ -122,48 +114,68 @@ class LineEditor {
     return s;
   }
   std::string shown() const { return masked_ ? std::string(runes_.size(), '*') : text(); }
+  // What a character added at the end shows.
+  std::string shownRune(const std::string& rune) const { return masked_ ? "*" : rune; }
 
-  // The whole line drawn again, the window moved to show the edit position.
-  std::string redraw() {
-    if (pos_ < start_ || pos_ > start_ + room_) start_ = pos_ > room_ / 2 ? pos_ - room_ / 2 : 0;
-    if (start_ > 0 && runes_.size() - start_ < room_ / 2) start_ = runes_.size() > room_ ? runes_.size() - room_ : 0;
-    std::string out = std::string(kClearLine) + prefix_;
-    size_t end = std::min(runes_.size(), start_ + room_);
-    for (size_t i = start_; i < end; ++i) out += masked_ ? "*" : runes_[i];
-    if (end > pos_) out += "\x1b[" + std::to_string(end - pos_) + "D";
+  // The line: the prefix and a window of the text no wider than `room` columns, moved to show
+  // the edit position; `cursor` is the byte of the line the cursor stands before.
+  std::string line(size_t room, size_t& cursor) {
+    room_ = room;
+    if (pos_ < start_ || !fits(start_, pos_, room_)) start_ = back(pos_, room_ / 2);
+    // Near the end, as much of the text as fits (but never a full window at the end, so that
+    // what is added next is written alone).
+    if (start_ > 0 && room_ > 1 && fits(start_, runes_.size(), room_ / 2 - 1)) start_ = back(runes_.size(), room_);
+    std::string out = prefix_;
+    shownEnd_ = start_;
+    shownWidth_ = 0;
+    cursor = out.size();
+    for (; shownEnd_ < runes_.size() && shownWidth_ + widths_[shownEnd_] <= room_; ++shownEnd_) {
+      out += shownRune(runes_[shownEnd_]);
+      shownWidth_ += widths_[shownEnd_];
+      if (shownEnd_ + 1 == pos_) cursor = out.size();
+    }
     return out;
   }
 
-  // Applies a key and gives what to write for it; false for keys it does not know.
-  bool apply(const Key& k, std::string& out) {
-    out.clear();
+  Edit apply(const Key& k) {
     switch (k.kind) {
       case KeyKind::Rune: {
-        bool atEnd = pos_ == runes_.size();
-        runes_.insert(runes_.begin() + pos_++, k.text);
+        const bool wholeLineShown = pos_ == runes_.size() && shownEnd_ == runes_.size();
+        const uint8_t width = masked_ ? 1 : static_cast<uint8_t>(std::max(1, runeWidth(k.text)));
+        runes_.insert(runes_.begin() + pos_, k.text);
+        widths_.insert(widths_.begin() + pos_, width);
+        ++pos_;
         bytes_ += k.text.size();
-        if (atEnd && pos_ - start_ <= room_) {
-          out = masked_ ? "*" : k.text;
-          return true;
+        if (wholeLineShown && shownWidth_ + width <= room_) {
+          ++shownEnd_;
+          shownWidth_ += width;
+          return Edit::Appended;
         }
-        break;
+        return Edit::Changed;
       }
       case KeyKind::Backspace:
-        if (pos_ == 0) return true;
-        bytes_ -= runes_[--pos_].size();
-        runes_.erase(runes_.begin() + pos_);
+        if (pos_ == 0) return Edit::Ignored;
+        erase(pos_ - 1, pos_);
         break;
       case KeyKind::Delete:
-        if (pos_ == runes_.size()) return true;
-        bytes_ -= runes_[pos_].size();
-        runes_.erase(runes_.begin() + pos_);
+        if (pos_ == runes_.size()) return Edit::Ignored;
+        erase(pos_, pos_ + 1);
+        break;
+      case KeyKind::KillToStart:
+        erase(0, pos_);
+        break;
+      case KeyKind::KillToEnd:
+        erase(pos_, runes_.size());
+        break;
+      case KeyKind::KillWord:
+        erase(wordStart(runes_, pos_), pos_);
         break;
       case KeyKind::Left:
-        if (pos_ == 0) return true;
+        if (pos_ == 0) return Edit::Ignored;
         --pos_;
         break;
       case KeyKind::Right:
-        if (pos_ == runes_.size()) return true;
+        if (pos_ == runes_.size()) return Edit::Ignored;
         ++pos_;
         break;
       case KeyKind::Home:
@@ -173,60 +185,111 @@ class LineEditor {
         pos_ = runes_.size();
         break;
       default:
-        return false;
+        return Edit::Ignored;
     }
-    out = redraw();
-    return true;
+    return Edit::Changed;
   }
 
  private:
+  static int runeWidth(const std::string& rune) {
+    char32_t r;
+    utf8::decodeRune(rune, 0, r);
+    return RuneWidth(r);
+  }
+  // Whether the characters [from, to) take at most `limit` columns; looks at no more of them
+  // than fit.
+  bool fits(size_t from, size_t to, size_t limit) const {
+    size_t width = 0;
+    for (size_t i = from; i < to; ++i)
+      if ((width += widths_[i]) > limit) return false;
+    return true;
+  }
+  // The first of the characters before `to` that take at most `limit` columns.
+  size_t back(size_t to, size_t limit) const {
+    size_t width = 0;
+    while (to > 0 && width + widths_[to - 1] <= limit) width += widths_[--to];
+    return to;
+  }
+  // Removes the characters [from, to), a range at the cursor; the cursor goes to `from`.
+  void erase(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) bytes_ -= runes_[i].size();
+    runes_.erase(runes_.begin() + from, runes_.begin() + to);
+    widths_.erase(widths_.begin() + from, widths_.begin() + to);
+    pos_ = from;
+  }
+
   const std::string prefix_;
   const bool masked_;
-  const size_t room_;
   std::vector<std::string> runes_;
+  // Columns each character counts for in the window: at least one, so that the window never
+  // holds more characters than columns.
+  std::vector<uint8_t> widths_;
   size_t bytes_ = 0;
   size_t pos_ = 0;
-  size_t start_ = 0;  // first character in the window
+  size_t start_ = 0;       // first character in the window
+  size_t room_ = 0;        // columns of the window as last drawn
+  size_t shownEnd_ = 0;    // the character after the window as last drawn
+  size_t shownWidth_ = 0;  // columns of the window as last drawn
 };
 
 // True when adding the key's text would take the answer past MaxAnswerBytes.
 bool overLimit(size_t bytes, const Key& k) { return k.kind == KeyKind::Rune && bytes + k.text.size() > MaxAnswerBytes; }
 
 errors::Error readTextKeys(const Console& c, const TextInput& input, std::string& answer) {
-  TerminalMode raw;
-  if (auto e = startKeys(c, raw)) return e;
+  KeyReading keys;
+  if (auto e = keys.start(c)) return e;
   const std::string prefix = textPrefix(c, input);
   for (;;) {
-    LineEditor ed(prefix, input.masked, roomAfter(c, prefix));
-    *c.out << ed.redraw();
-    c.out->flush();
+    LineEditor ed(prefix, input.masked);
+    Block block(*c.out);
+    auto draw = [&] {
+      const size_t columns = Width(c);
+      size_t cursor = 0;
+      std::string line = ed.line(roomAfter(columns, prefix), cursor);
+      block.draw({std::move(line)}, columns, cursor);
+    };
+    // Leaves the line as it shows now, the cursor moved below it.
+    auto leave = [&] {
+      size_t cursor = 0;
+      const size_t columns = Width(c);
+      block.finish({ed.line(roomAfter(columns, prefix), cursor)}, columns);
+    };
+    draw();
     Key k;
-    std::string drawn;
     for (;;) {
+      if (keys.resized(c)) {
+        draw();
+        continue;
+      }
       k = ReadKey(*c.in);
       if (k.kind == KeyKind::Enter || aborts(k.kind)) break;
       if (overLimit(ed.bytes(), k)) {
-        *c.out << "\n";
+        leave();
         return errors::Make<AnswerTooLongError>();
       }
-      if (ed.apply(k, drawn) && !drawn.empty()) {
-        *c.out << drawn;
-        c.out->flush();
+      switch (ed.apply(k)) {
+        case LineEditor::Edit::Appended:
+          block.append(ed.shownRune(k.text));
+          break;
+        case LineEditor::Edit::Changed:
+          draw();
+          break;
+        case LineEditor::Edit::Ignored:
+          break;
       }
     }
     if (aborts(k.kind)) {
-      *c.out << "\n";
+      leave();
       return abortError(k.kind);
     }
     std::string text = ed.text();
     if (text.empty() && !input.masked) text = input.defaultValue;
     if (errors::Error e = input.validate ? input.validate(text) : errors::Error{}) {
-      *c.out << "\n";
+      leave();
       reportInvalid(c, e.message());
       continue;
     }
-    *c.out << kClearLine << prefix << (input.masked ? ed.shown() : text) << "\n";  // the answer
-    c.out->flush();
+    block.finish({prefix + (input.masked ? ed.shown() : text)}, Width(c));  // the answer
     answer = std::move(text);
     return {};
   }
@@ -265,11 +328,13 @@ class ChoiceView {
         if (!shown_.empty()) refilter();  // a longer filter matches no more than before
         return true;
       case KeyKind::Backspace:
-        if (!filter_.empty()) {
-          filterBytes_ -= filter_.back().size();
-          filter_.pop_back();
-        }
-        refilter();
+        eraseFilter(filter_.empty() ? 0 : filter_.size() - 1);
+        return true;
+      case KeyKind::KillToStart:
+        eraseFilter(0);
+        return true;
+      case KeyKind::KillWord:
+        eraseFilter(wordStart(filter_, filter_.size()));
         return true;
       case KeyKind::Up:
         move(cursor_ > 0 ? cursor_ - 1 : 0);
@@ -306,6 +371,12 @@ class ChoiceView {
     std::string s;
     for (const auto& r : filter_) s += r;
     return s;
+  }
+  // Cuts the filter to its first `keep` characters.
+  void eraseFilter(size_t keep) {
+    for (size_t i = keep; i < filter_.size(); ++i) filterBytes_ -= filter_[i].size();
+    filter_.resize(keep);
+    refilter();
   }
   void refilter() {
     shown_ = Filter(spec_.options, filterText());
@@ -344,61 +415,70 @@ errors::Error endsChoice(const Key& k, const ChoiceView& view) {
   return {};
 }
 
-errors::Error selectOneKeys(const Console& c, const Choice& input, size_t& chosen) {
-  TerminalMode raw;
-  if (auto e = startKeys(c, raw)) return e;
+// Draws a choice and reads its keys, drawing it again after each and after a resize, until
+// `onKey` takes a key as the answer (true, with the text shown for it) or a key ends the choice.
+errors::Error readChoiceKeys(const Console& c, const Choice& input, ChoiceView& view,
+                             const std::function<std::string(size_t)>& decorate,
+                             const std::function<bool(const Key&, std::string&)>& onKey) {
+  KeyReading keys;
+  if (auto e = keys.start(c)) return e;
   const std::string header = questionMark(c) + input.label + " ";
-  ChoiceView view(input);
-  Screen screen(*c.out);
-  const size_t room = roomAfter(c, header);
+  Block block(*c.out);
   for (;;) {
-    screen.draw(view.lines(header, room, [&](size_t p) { return shownOption(input, p); }));
+    const size_t columns = Width(c);
+    block.draw(view.lines(header, roomAfter(columns, header), decorate), columns);
+    if (keys.resized(c)) continue;
     Key k = ReadKey(*c.in);
     if (auto e = endsChoice(k, view)) {
-      screen.finish(header);
+      block.finish({header}, Width(c));
       return e;
     }
-    if (k.kind == KeyKind::Enter && view.current(chosen)) {
-      screen.finish(header + shownOption(input, chosen));
+    std::string answer;
+    if (onKey(k, answer)) {
+      block.finish({header + answer}, Width(c));
       return {};
     }
-    view.handle(k);
   }
 }
 
-errors::Error selectManyKeys(const Console& c, const Choice& input, std::vector<size_t>& chosen) {
-  TerminalMode raw;
-  if (auto e = startKeys(c, raw)) return e;
-  const std::string header = questionMark(c) + input.label + " ";
+errors::Error selectOneKeys(const Console& c, const Choice& input, size_t& chosen) {
   ChoiceView view(input);
-  Screen screen(*c.out);
+  return readChoiceKeys(
+      c, input, view, [&](size_t p) { return shownOption(input, p); },
+      [&](const Key& k, std::string& answer) {
+        if (k.kind == KeyKind::Enter && view.current(chosen)) {
+          answer = shownOption(input, chosen);
+          return true;
+        }
+        view.handle(k);
+        return false;
+      });
+}
+
+errors::Error selectManyKeys(const Console& c, const Choice& input, std::vector<size_t>& chosen) {
+  ChoiceView view(input);
   std::set<size_t> marked;
-  auto decorate = [&](size_t p) { return (marked.count(p) ? "[x] " : "[ ] ") + shownOption(input, p); };
-  const size_t room = roomAfter(c, header);
-  for (;;) {
-    screen.draw(view.lines(header, room, decorate));
-    Key k = ReadKey(*c.in);
-    if (auto e = endsChoice(k, view)) {
-      screen.finish(header);
-      return e;
-    }
-    if (k.kind == KeyKind::Enter) {
-      chosen.assign(marked.begin(), marked.end());
-      screen.finish(header + joinOptions(input, chosen));
-      return {};
-    }
-    size_t p;
-    bool onOption = view.current(p);
-    if (k.kind == KeyKind::Rune && k.text == " " && onOption) {
-      if (!marked.erase(p)) marked.insert(p);
-    } else if (k.kind == KeyKind::Right && onOption) {
-      marked.insert(p);
-    } else if (k.kind == KeyKind::Left && onOption) {
-      marked.erase(p);
-    } else {
-      view.handle(k);
-    }
-  }
+  return readChoiceKeys(
+      c, input, view, [&](size_t p) { return (marked.count(p) ? "[x] " : "[ ] ") + shownOption(input, p); },
+      [&](const Key& k, std::string& answer) {
+        if (k.kind == KeyKind::Enter) {
+          chosen.assign(marked.begin(), marked.end());
+          answer = joinOptions(input, chosen);
+          return true;
+        }
+        size_t p;
+        bool onOption = view.current(p);
+        if (k.kind == KeyKind::Rune && k.text == " " && onOption) {
+          if (!marked.erase(p)) marked.insert(p);
+        } else if (k.kind == KeyKind::Right && onOption) {
+          marked.insert(p);
+        } else if (k.kind == KeyKind::Left && onOption) {
+          marked.erase(p);
+        } else {
+          view.handle(k);
+        }
+        return false;
+      });
 }
 
 // ---- choices from plain lines --------------------------------------------------------------

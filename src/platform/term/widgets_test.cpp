@@ -5,17 +5,34 @@
 #include <sstream>
 
 #include "platform/term/line.hpp"
+#include "support/virtual_screen.hpp"
 
 namespace skyherd::term {
 namespace {
 
-// A console fed from a string: plain lines, or key bytes as a terminal in raw mode would send.
+// A console fed from a string: plain lines, or key bytes as a terminal in raw mode would send to
+// a widget on a terminal `columns` wide.
 struct Fed {
-  explicit Fed(std::string input, bool keys = false) : in(std::move(input)), console{&in, &out, keys, -1} {}
+  explicit Fed(std::string input, bool keys = false, size_t columns = 80)
+      : in(std::move(input)), console{&in, &out, keys, -1, columns} {}
+  // What stays on a screen of that width once the widget is done.
+  std::string screen() const {
+    testing::VirtualScreen s(console.columns);
+    s.write(out.str());
+    EXPECT_EQ(s.notUnderstood(), std::vector<std::string>{});
+    return s.text();
+  }
   std::istringstream in;
   std::ostringstream out;
   Console console;
 };
+
+// The screen of `text` written on a terminal `columns` wide.
+std::string shown(const std::string& text, size_t columns = 80) {
+  testing::VirtualScreen s(columns);
+  s.write(text);
+  return s.text();
+}
 
 errors::Error notBob(const std::string& s) { return s == "bob" ? errors::New("bob is taken") : errors::Error{}; }
 
@@ -136,9 +153,94 @@ TEST(KeyText, EditsTheLine) {
     std::string answer;
     ASSERT_FALSE(ReadText(f.console, {"Name:", "dflt", false, nullptr}, answer)) << c.keys;
     EXPECT_EQ(answer, c.want) << c.keys;
-    // The question stays on screen with its answer.
-    const std::string out = f.out.str();
-    EXPECT_EQ(out.substr(out.rfind("\r\x1b[K")), "\r\x1b[K\x1b[1;32m?\x1b[0m Name: (dflt) " + c.want + "\n") << c.keys;
+    // The question stays on screen with its answer, and nothing else.
+    EXPECT_EQ(f.screen(), shown("? Name: (dflt) " + c.want + "\n")) << c.keys;
+  }
+}
+
+TEST(KeyText, LineEditingKeysInTextAndPassword) {
+  const std::string left = "\x1b[D";
+  struct Case {
+    std::string keys;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"junk\x15" "db1\r", "db1"},                                 // Ctrl-U
+      {"ab\x15\x15" "db1\r", "db1"},                              // ... again at the start
+      {"abcdef" + left + left + left + "\x15X\r", "Xdef"},         // ... before the cursor only
+      {"db-old\x17" "db1\r", "db1"},                               // Ctrl-W: the word up to a blank
+      {"my db-old  \x17x\r", "my x"},                              // ... blanks before it too
+      {"ab cd" + left + left + "\x17X\r", "Xcd"},                  // ... before the cursor
+      {"\x17ok\r", "ok"},                                          // ... at the start
+      {"b1\x01" "d\x05x\r", "db1x"},                              // Ctrl-A, Ctrl-E
+      {"db1junk" + left + left + left + left + "\x0b\r", "db1"},  // Ctrl-K
+      {"db1\x0b\r", "db1"},                                        // ... at the end
+      {"db12\x08\r", "db1"},                                       // Ctrl-H
+      {"d\xc3\xa9j\xc3\xa0\x17" "db1\r", "db1"},               // whole characters
+      // Keys it does not know add nothing: Alt with a letter or a character, Tab, other
+      // controls, function keys, controls inside a sequence.
+      {"db\x1bx1\r", "db1"},
+      {"db\x1b\xc3\xa9" "1\r", "db1"},
+      {"d\tb\x02\x1c\x1b[15~\x1b[1;\x02" "1\r", "db1"},
+      {"db\xc2\x9b\xe2\x80\xae" "1\r", "db1"},  // a C1 control, a bidirectional override
+  };
+  for (bool masked : {false, true}) {
+    for (const auto& c : cases) {
+      Fed f(c.keys, true);
+      std::string answer;
+      ASSERT_FALSE(ReadText(f.console, {"Name:", "", masked, nullptr}, answer)) << ::testing::PrintToString(c.keys);
+      EXPECT_EQ(answer, c.want) << ::testing::PrintToString(c.keys) << " masked " << masked;
+      EXPECT_EQ(f.screen(), "? Name: " + (masked ? std::string(c.want.size(), '*') : c.want) + "\n");
+    }
+  }
+}
+
+// Each redraw erases exactly what the widget drew: lines wider than the terminal, wide
+// characters, a question wider than the terminal; what stays is the question and its answer.
+TEST(KeyWidgets, WhatStaysIsTheQuestionAndItsAnswer) {
+  const std::string down = "\x1b[B", up = "\x1b[A", left = "\x1b[D";
+  std::vector<std::string> long300;
+  for (char ch : std::string("abcde")) long300.push_back(std::string(1, ch) + "-" + std::string(298, ch));
+  const Choice wide{"Region:", long300};
+  const Choice cities{"City:", {"\xe6\x9d\xb1\xe4\xba\xac-\xe6\x9d\xb1\xe4\xba\xac-\xe6\x9d\xb1\xe4\xba\xac",  // 東京-東京-東京
+                               "\xe5\xa4\xa7\xe9\x98\xaa-\xe5\xa4\xa7\xe9\x98\xaa-\xe5\xa4\xa7\xe9\x98\xaa",  // 大阪-大阪-大阪
+                               "Kyoto"}};
+  const std::string tokyo = "\xe6\x9d\xb1\xe4\xba\xac";
+  const TextInput longLabel{"A question longer than the terminal:", "", false, nullptr};
+  enum Widget { Text, Password, One, Many };
+  const struct {
+    const char* name;
+    Widget widget;
+    const Choice* choice;
+    size_t columns;
+    std::string keys;
+    std::string screen;  // what stays, as written on that terminal
+  } cases[] = {
+      {"options of 300 columns", One, &wide, 80, down + down + down + up + "\r", "? Region: " + long300[2] + "\n"},
+      {"the same, marked", Many, &wide, 80, " " + down + down + " " + up + "\r",
+       "? Region: " + long300[0] + ", " + long300[2] + "\n"},
+      {"wide characters at the margin", One, &cities, 9, down + "\r", "? City: " + cities.options[1] + "\n"},
+      {"a filter of wide characters", One, &cities, 9, tokyo + "x\x7f\r", "? City: " + cities.options[0] + "\n"},
+      {"a question wider than the terminal", Text, nullptr, 20, "hello world" + left + left + "\x17x\r",
+       "? " + longLabel.label + " hello xld\n"},
+      {"wide characters typed", Text, nullptr, 20,
+       tokyo + tokyo + tokyo + tokyo + tokyo + tokyo + left + left + left + left + "\x0b!\r",
+       "? " + longLabel.label + " " + tokyo + tokyo + tokyo + tokyo + "!\n"},
+      {"a hidden answer", Password, nullptr, 20, std::string(40, 'p') + left + "\x15\r",
+       "? " + longLabel.label + " *\n"},
+  };
+  for (const auto& c : cases) {
+    Fed f(c.keys, true, c.columns);
+    std::string text;
+    size_t one;
+    std::vector<size_t> many;
+    TextInput input = longLabel;
+    input.masked = c.widget == Password;
+    errors::Error e = c.widget == One    ? SelectOne(f.console, *c.choice, one)
+                      : c.widget == Many ? SelectMany(f.console, *c.choice, many)
+                                         : ReadText(f.console, input, text);
+    ASSERT_FALSE(e) << c.name;
+    EXPECT_EQ(f.screen(), shown(c.screen, c.columns)) << c.name;
   }
 }
 
@@ -265,6 +367,10 @@ TEST(KeySelect, MovesFiltersAndChooses) {
       {"zz\r\x7f\x7f\r", kColours, 0},                    // Enter without matches waits
       {downs(9) + "\r", many, 9},
       {"item1\x1b[B\x1b[B\r", many, 10},  // item1, item10, item11
+      {"xyz\x15\x1b[B\r", kColours, 1},  // Ctrl-U empties the filter
+      {"light gx\x17\r", kColours, 3},    // Ctrl-W takes its last word
+      {"b\x1bl\r", kColours, 2},          // Alt-l adds nothing: "b" matches blue alone
+      {"b\tl\x1b[1~\r", kColours, 2},    // nor other keys
   };
   for (const auto& c : cases) {
     Fed f(c.keys, true);
