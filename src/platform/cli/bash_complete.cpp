@@ -351,6 +351,9 @@ std::size_t ReadlineWordStart(std::string_view line, std::string_view wordBreaks
 
 BashReply CompleteBashLine(const BashRequest& request, const CompletionSource& source) {
   BashReply reply;
+  // Bash's lines and words end at a NUL byte: a line with one is none bash could have sent.
+  if (request.line.find('\0') != std::string::npos || (request.text && request.text->find('\0') != std::string::npos))
+    return reply;
   const BashWords line = SplitBashWords(request.line);
   if (line.values.size() < 2) return reply;  // the program's name is bash's to complete
 

@@ -173,6 +173,7 @@ TEST(CompleteBashLine, QuotesWhatGoesOnTheLine) {
       {{"ab", "ac"}, "prog -P a", ""},
       {{"Z\xc3\xa4", "Z\xc3\xb6"}, "prog -P ", "(nospace)[Z]"},  // never half a character
       {{std::string("a\0b", 3), "ac"}, "prog -P ", "[ac]"},           // a NUL cannot be typed
+      {{"ac"}, std::string("prog -P '\0", 10), ""},
       // What readline keeps of the word must read as plain text.
       {{"$x:a"}, "prog -P $x:", ""},
       {{"~:a"}, "prog -P ~:", ""},
