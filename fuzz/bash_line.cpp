@@ -28,8 +28,6 @@ std::vector<std::string> lines(std::string_view text) {
   }
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.line = parts[0];
   for (auto& c : request.line)
     if (c == '\x01') c = '\n';
-  if (startsWith(parts[1], "+")) request.text = parts[1].substr(1);
+  if (parts[1].starts_with("+")) request.text = parts[1].substr(1);
   const std::vector<std::string> candidates(parts.begin() + 2, parts.end());
 
   const auto reply = cli::CompleteBashLine(request, [&](const std::vector<std::string>&) {
@@ -66,11 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (after.values.size() != before.values.size() || !after.quote.empty() || !after.plain) std::abort();
   const std::string& value = after.values.back();
   const std::string& word = before.values.back();
-  const std::string flag = startsWith(word, "-") && word.find('=') != std::string::npos ? word.substr(0, word.find('=') + 1) : "";
+  const std::string flag = word.starts_with("-") && word.find('=') != std::string::npos ? word.substr(0, word.find('=') + 1) : "";
   bool begins = false;
   for (const auto& c : candidates) {
     const std::string full = flag + c.substr(0, c.find('\t'));
-    begins = begins || startsWith(full, value);
+    begins = begins || full.starts_with(value);
   }
   if (!begins) std::abort();
   return 0;

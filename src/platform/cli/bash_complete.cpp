@@ -88,27 +88,26 @@ std::string decodeDollarQuote(std::string_view body) {
   return out;
 }
 
-// Bash's test whether the character at `at` is quoted: inside quotes, $'...', a command
-// substitution, or after a backslash.
-bool quotedAt(std::string_view line, std::size_t at) {
-  for (std::size_t i = 0; i <= at && i < line.size();) {
+// Bash's test of which characters of the line are quoted, for each at once: those inside quotes,
+// $'...' or a command substitution (the delimiters included), a backslash and the character
+// after it.
+std::vector<bool> quotedCharacters(std::string_view line) {
+  std::vector<bool> quoted(line.size(), false);
+  const auto mark = [&](std::size_t from, std::size_t to) {  // [from, to], cut at the end
+    for (std::size_t k = from; k <= to && k < line.size(); ++k) quoted[k] = true;
+  };
+  for (std::size_t i = 0; i < line.size();) {
     const char c = line[i];
+    const std::size_t start = i;
     if (c == '\\') {
-      if (i + 1 >= at) return true;
       i += 2;
     } else if (c == '\'' || (c == '$' && i + 1 < line.size() && line[i + 1] == '\'')) {
       const bool ansi = c == '$';
       i += ansi ? 2 : 1;
       while (i < line.size() && line[i] != '\'') i += (ansi && line[i] == '\\') ? 2 : 1;
-      if (i >= at) return true;
       ++i;
-    } else if (c == '"') {
-      for (++i; i < line.size() && line[i] != '"';) i += line[i] == '\\' ? 2 : 1;
-      if (i >= at) return true;
-      ++i;
-    } else if (c == '`') {
-      for (++i; i < line.size() && line[i] != '`';) i += line[i] == '\\' ? 2 : 1;
-      if (i >= at) return true;
+    } else if (c == '"' || c == '`') {
+      for (++i; i < line.size() && line[i] != c;) i += line[i] == '\\' ? 2 : 1;
       ++i;
     } else if (c == '$' && i + 1 < line.size() && line[i + 1] == '(') {
       int depth = 0;
@@ -116,16 +115,15 @@ bool quotedAt(std::string_view line, std::size_t at) {
         if (line[i] == '(') ++depth;
         if (line[i] == ')' && --depth == 0) break;
       }
-      if (i >= at) return true;
       ++i;
     } else {
       ++i;
+      continue;
     }
+    mark(start, i - 1);
   }
-  return false;
+  return quoted;
 }
-
-bool hasPrefix(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 std::string_view valueOf(std::string_view candidate) { return candidate.substr(0, candidate.find('\t')); }
 
@@ -147,7 +145,7 @@ bool bareChar(char c) {
 // quote left open (and then begins with that quote, which readline replaces too, and ends it).
 // Controls are written in $'...'. None when the candidate does not begin with what is kept.
 std::optional<std::string> quoteForLine(std::string_view candidate, const Kept& kept) {
-  if (!hasPrefix(candidate, kept.value)) return std::nullopt;
+  if (!candidate.starts_with(kept.value)) return std::nullopt;
   const std::string_view v = candidate.substr(kept.value.size());
   std::string out;
   if (kept.quote.empty()) {
@@ -333,17 +331,17 @@ std::size_t ReadlineWordStart(std::string_view line, std::string_view wordBreaks
     }
   }
   const auto isBreak = [&](char c) { return c && wordBreaks.find(c) != std::string_view::npos; };
+  // Which break characters are quoted matters only once a quote or backslash was seen.
+  const std::vector<bool> quoted = foundQuote ? quotedCharacters(line) : std::vector<bool>(end, false);
   if (point == end && !quote) {
     while (point > 0) {
       --point;
-      if (!isBreak(line[point])) continue;
-      if (foundQuote && quotedAt(line, point)) continue;
-      break;
+      if (isBreak(line[point]) && !quoted[point]) break;
     }
   }
   if (point < end) {
     const char c = line[point];
-    const bool brk = (!foundQuote || !quotedAt(line, point)) && isBreak(c);
+    const bool brk = !quoted[point] && isBreak(c);
     if (brk && c != '$' && c != '@') ++point;
   }
   return point;
@@ -372,7 +370,7 @@ BashReply CompleteBashLine(const BashRequest& request, const CompletionSource& s
   const int directive = static_cast<int>(found.directive);
   if (directive & static_cast<int>(ShellCompDirective::Error)) return reply;
   std::string cur = words.back(), prefix;
-  if (hasPrefix(cur, "-") && cur.find('=') != std::string::npos) {
+  if (cur.starts_with("-") && cur.find('=') != std::string::npos) {
     prefix = cur.substr(0, cur.find('=') + 1);
     cur = cur.substr(prefix.size());
   }
@@ -394,7 +392,7 @@ BashReply CompleteBashLine(const BashRequest& request, const CompletionSource& s
   // A value with a NUL byte cannot stand in a shell word: bash's strings end there.
   std::vector<std::string> matches, values;
   for (const auto& c : found.candidates)
-    if (auto v = valueOf(c); !v.empty() && hasPrefix(v, cur) && v.find('\0') == std::string_view::npos &&
+    if (auto v = valueOf(c); !v.empty() && v.starts_with(cur) && v.find('\0') == std::string_view::npos &&
                              std::find(values.begin(), values.end(), v) == values.end())
       matches.push_back(c), values.emplace_back(v);
   if (matches.empty()) {
@@ -421,7 +419,7 @@ BashReply CompleteBashLine(const BashRequest& request, const CompletionSource& s
       std::vector<std::string> shown;
       for (const auto& v : values) {
         std::string s = prefix + v;
-        if (hasPrefix(s, kept.value)) s.erase(0, kept.value.size());
+        if (s.starts_with(kept.value)) s.erase(0, kept.value.size());
         shown.push_back(shownValue(s));
       }
       reply.words = describe(shown, matches, request.columns);
