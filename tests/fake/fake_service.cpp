@@ -119,7 +119,10 @@ struct Service::Impl {
     Handler handler;
   };
 
-  httplib::SSLServer server{TestCA::Get().certFile.c_str(), TestCA::Get().keyFile.c_str()};
+  explicit Impl(Handshake handshake)
+      : server([handshake](SSL_CTX& ctx) { return ServeHandshake(ctx, handshake); }) {}
+
+  httplib::SSLServer server;
   std::thread thread;
   int port = 0;
   mutable std::mutex mu;
@@ -155,7 +158,7 @@ struct Service::Impl {
   }
 };
 
-Service::Service() : impl_(std::make_unique<Impl>()) {
+Service::Service(Handshake handshake) : impl_(std::make_unique<Impl>(handshake)) {
   auto& s = impl_->server;
   if (!s.is_valid()) throw std::runtime_error("fake service: TLS set-up failed");
   s.set_tcp_nodelay(true);  // small answers go out at once instead of waiting for an ACK

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "fake/test_ca.hpp"
+
 namespace httplib {
 class Server;
 }
@@ -70,7 +72,7 @@ Handler Sequence(std::vector<Handler> hs);
 
 class Service {
  public:
-  Service();
+  explicit Service(Handshake handshake = Handshake::Standard);
   ~Service();
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;

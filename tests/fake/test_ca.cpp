@@ -3,6 +3,7 @@
 #include "fake/test_ca.hpp"
 
 #include <openssl/evp.h>
+#include <openssl/ssl.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -27,6 +28,15 @@ EVP_PKEY* newKey() {
   return k;
 }
 
+EVP_PKEY* newRsaKey() {
+  EVP_PKEY* k = EVP_RSA_gen(2048);
+  check(k != nullptr, "RSA key generation");
+  return k;
+}
+
+// What a leaf certificate names besides its subject CN.
+enum class Names { AltNames, CommonNameOnly };
+
 void addExt(X509* cert, X509V3_CTX* ctx, int nid, const char* value) {
   X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, ctx, nid, value);
   check(ext != nullptr, "extension");
@@ -35,7 +45,8 @@ void addExt(X509* cert, X509V3_CTX* ctx, int nid, const char* value) {
 }
 
 // A certificate for `key`, signed by the issuer (or self-signed when issuer is null).
-X509* newCert(EVP_PKEY* key, const char* cn, long serial, X509* issuer, EVP_PKEY* issuerKey) {
+X509* newCert(EVP_PKEY* key, const char* cn, long serial, X509* issuer, EVP_PKEY* issuerKey,
+              Names names = Names::AltNames) {
   X509* x = X509_new();
   X509_set_version(x, 2);
   ASN1_INTEGER_set(X509_get_serialNumber(x), serial);
@@ -59,10 +70,25 @@ X509* newCert(EVP_PKEY* key, const char* cn, long serial, X509* issuer, EVP_PKEY
     addExt(x, &ctx, NID_ext_key_usage, "serverAuth");
     // The hosts of the program's own build (the script repository) as well, for the fake
     // service reached at them through fake::Tunnel.
-    addExt(x, &ctx, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost,DNS:*.skyherd.example");
+    if (names == Names::AltNames)
+      addExt(x, &ctx, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost,DNS:*.skyherd.example");
   }
   check(X509_sign(x, issuer ? issuerKey : key, EVP_sha256()) > 0, "signing");
   return x;
+}
+
+bool writeKey(FILE* f, EVP_PKEY* key) {
+  return PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+}
+
+template <class T>
+T* readPem(const std::string& path, T* (*read)(FILE*, T**, pem_password_cb*, void*)) {
+  FILE* f = std::fopen(path.c_str(), "r");
+  check(f != nullptr, "cannot read a PEM file");
+  T* v = read(f, nullptr, nullptr, nullptr);
+  std::fclose(f);
+  check(v != nullptr, "PEM input");
+  return v;
 }
 
 template <class F>
@@ -88,9 +114,15 @@ TestCA::TestCA() {
   X509* ca = newCert(caKey, "skyherd test CA", 1, nullptr, nullptr);
   EVP_PKEY* key = newKey();
   X509* cert = newCert(key, "127.0.0.1", 2, ca, caKey);
+  X509* cnOnly = newCert(key, "127.0.0.1", 3, ca, caKey, Names::CommonNameOnly);
+  commonNameOnlyFile = dir + "/server-cn-only.pem";
+  caKeyFile = dir + "/ca-key.pem";
   writePem(caFile, [&](FILE* f) { return PEM_write_X509(f, ca) == 1; });
+  writePem(caKeyFile, [&](FILE* f) { return writeKey(f, caKey); });
   writePem(certFile, [&](FILE* f) { return PEM_write_X509(f, cert) == 1; });
-  writePem(keyFile, [&](FILE* f) { return PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1; });
+  writePem(commonNameOnlyFile, [&](FILE* f) { return PEM_write_X509(f, cnOnly) == 1; });
+  writePem(keyFile, [&](FILE* f) { return writeKey(f, key); });
+  X509_free(cnOnly);
   X509_free(cert);
   EVP_PKEY_free(key);
   X509_free(ca);
@@ -105,6 +137,42 @@ TestCA::~TestCA() {
 const TestCA& TestCA::Get() {
   static TestCA ca;
   return ca;
+}
+
+const TestCA::Leaf& TestCA::RsaLeaf() {
+  static const Leaf leaf = [] {
+    const TestCA& ca = Get();
+    Leaf l{ca.dir + "/server-rsa.pem", ca.dir + "/server-rsa-key.pem"};
+    X509* issuer = readPem(ca.caFile, PEM_read_X509);
+    EVP_PKEY* issuerKey = readPem(ca.caKeyFile, PEM_read_PrivateKey);
+    EVP_PKEY* key = newRsaKey();
+    X509* cert = newCert(key, "127.0.0.1", 4, issuer, issuerKey);
+    writePem(l.certFile, [&](FILE* f) { return PEM_write_X509(f, cert) == 1; });
+    writePem(l.keyFile, [&](FILE* f) { return writeKey(f, key); });
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    EVP_PKEY_free(issuerKey);
+    X509_free(issuer);
+    return l;
+  }();
+  return leaf;
+}
+
+bool ServeHandshake(SSL_CTX& ctx, Handshake handshake) {
+  const TestCA& ca = TestCA::Get();
+  std::string cert = ca.certFile, key = ca.keyFile;
+  if (handshake == Handshake::CommonNameOnly) cert = ca.commonNameOnlyFile;
+  if (handshake == Handshake::Tls11Only) {
+    cert = TestCA::RsaLeaf().certFile;
+    key = TestCA::RsaLeaf().keyFile;
+    // RSA key exchange: no signature, so nothing that the client's security level forbids.
+    if (SSL_CTX_set_min_proto_version(&ctx, TLS1_VERSION) != 1 ||
+        SSL_CTX_set_max_proto_version(&ctx, TLS1_1_VERSION) != 1 ||
+        SSL_CTX_set_cipher_list(&ctx, "AES128-SHA:@SECLEVEL=0") != 1)
+      return false;
+  }
+  return SSL_CTX_use_certificate_chain_file(&ctx, cert.c_str()) == 1 &&
+         SSL_CTX_use_PrivateKey_file(&ctx, key.c_str(), SSL_FILETYPE_PEM) == 1;
 }
 
 const std::string& TestCAFile() { return TestCA::Get().caFile; }

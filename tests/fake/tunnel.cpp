@@ -1,6 +1,7 @@
 #include "fake/tunnel.hpp"
 
 #include <arpa/inet.h>
+#include <openssl/ssl.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -34,9 +35,28 @@ bool sendAll(int fd, std::string_view data) {
   return true;
 }
 
+// One side of a relay: a socket, spoken to in TLS when `ssl` is set.
+struct Peer {
+  int fd;
+  SSL* ssl = nullptr;
+
+  // Whether TLS holds bytes already read from the socket, which poll does not see.
+  bool pending() const { return ssl && SSL_pending(ssl) > 0; }
+  ssize_t recv(char* buf, size_t size) const {
+    if (!ssl) return ::recv(fd, buf, size, 0);
+    const int n = SSL_read(ssl, buf, static_cast<int>(size));
+    return n > 0 ? n : -1;
+  }
+  bool send(std::string_view data) const {
+    if (!ssl) return sendAll(fd, data);
+    return data.empty() || SSL_write(ssl, data.data(), static_cast<int>(data.size())) == static_cast<int>(data.size());
+  }
+};
+
 }  // namespace
 
 struct Tunnel::Impl {
+  SSL_CTX* tls = nullptr;
   int target = 0;
   int listener = -1;
   int port = 0;
@@ -54,47 +74,66 @@ struct Tunnel::Impl {
     return !fds[1].revents;
   }
 
+  // Takes a connection: its TLS handshake when the tunnel speaks TLS, then the relay.
+  void serve(int fd) {
+    Peer client{fd};
+    if (tls) {
+      client.ssl = SSL_new(tls);
+      if (!client.ssl || SSL_set_fd(client.ssl, fd) != 1 || SSL_accept(client.ssl) != 1) {
+        SSL_free(client.ssl);
+        return (void)::close(fd);
+      }
+    }
+    relay(client);
+    if (client.ssl) {
+      SSL_shutdown(client.ssl);
+      SSL_free(client.ssl);
+    }
+    ::close(fd);
+  }
+
   // Reads the CONNECT request, answers it and passes bytes both ways until one side ends.
-  void relay(int client) {
+  void relay(const Peer& client) {
     std::string head;
     char buf[16384];
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < 8192) {
-      const ssize_t n = readable(client) ? ::recv(client, buf, sizeof buf, 0) : -1;
-      if (n <= 0) return (void)::close(client);
+      const ssize_t n = client.pending() || readable(client.fd) ? client.recv(buf, sizeof buf) : -1;
+      if (n <= 0) return;
       head.append(buf, static_cast<size_t>(n));
     }
     const auto end = head.find("\r\n\r\n");
     if (end == std::string::npos || head.rfind("CONNECT ", 0) != 0) {
-      sendAll(client, "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n");
-      return (void)::close(client);
+      client.send("HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n");
+      return;
     }
     {
       std::lock_guard lock(mu);
       connects.push_back(head.substr(8, head.find(' ', 8) - 8));
     }
-    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const Peer server{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
     const sockaddr_in to = loopback(target);
-    if (server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 ||
-        !sendAll(client, "HTTP/1.1 200 Connection established\r\n\r\n") ||
-        !sendAll(server, std::string_view(head).substr(end + 4))) {
-      if (server >= 0) ::close(server);
-      return (void)::close(client);
+    if (server.fd < 0 || ::connect(server.fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 ||
+        !client.send("HTTP/1.1 200 Connection established\r\n\r\n") ||
+        !server.send(std::string_view(head).substr(end + 4))) {
+      if (server.fd >= 0) ::close(server.fd);
+      return;
     }
-    pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {stop[0], POLLIN, 0}};
+    const Peer* peers[2] = {&client, &server};
+    pollfd fds[3] = {{client.fd, POLLIN, 0}, {server.fd, POLLIN, 0}, {stop[0], POLLIN, 0}};
     for (bool open = true; open;) {
-      if (::poll(fds, 3, -1) < 0) {
+      if (::poll(fds, 3, client.pending() ? 0 : -1) < 0) {
         if (errno == EINTR) continue;
         break;
       }
       if (fds[2].revents) break;
+      const bool ready[2] = {fds[0].revents || client.pending(), fds[1].revents != 0};
       for (int from = 0; from < 2 && open; ++from) {
-        if (!fds[from].revents) continue;
-        const ssize_t n = ::recv(fds[from].fd, buf, sizeof buf, 0);
-        open = n > 0 && sendAll(fds[1 - from].fd, std::string_view(buf, static_cast<size_t>(n)));
+        if (!ready[from]) continue;
+        const ssize_t n = peers[from]->recv(buf, sizeof buf);
+        open = n > 0 && peers[1 - from]->send(std::string_view(buf, static_cast<size_t>(n)));
       }
     }
-    ::close(server);
-    ::close(client);
+    ::close(server.fd);
   }
 
   void acceptAll() {
@@ -102,14 +141,18 @@ struct Tunnel::Impl {
       const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
       std::lock_guard lock(mu);
-      relays.emplace_back([this, client] { relay(client); });
+      relays.emplace_back([this, client] { serve(client); });
     }
   }
 };
 
-Tunnel::Tunnel(int targetPort) : impl_(std::make_unique<Impl>()) {
+Tunnel::Tunnel(int targetPort, std::optional<Handshake> tls) : impl_(std::make_unique<Impl>()) {
   auto& t = *impl_;
   t.target = targetPort;
+  if (tls) {
+    t.tls = SSL_CTX_new(TLS_server_method());
+    if (!t.tls || !ServeHandshake(*t.tls, *tls)) throw std::runtime_error("tunnel: TLS set-up failed");
+  }
   if (::pipe2(t.stop, O_CLOEXEC) != 0) throw std::runtime_error("tunnel: pipe");
   t.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in at = loopback(0);
@@ -129,9 +172,12 @@ Tunnel::~Tunnel() {
   ::close(t.listener);
   ::close(t.stop[0]);
   ::close(t.stop[1]);
+  SSL_CTX_free(t.tls);
 }
 
-std::string Tunnel::URL() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
+std::string Tunnel::URL() const {
+  return (impl_->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(impl_->port);
+}
 
 std::vector<std::string> Tunnel::Connects() const {
   std::lock_guard lock(impl_->mu);
