@@ -15,7 +15,7 @@ bool resolveAll(void* lib, CurlApi& api) {
          Resolve(lib, "curl_slist_free_all", api.slist_free_all) && Resolve(lib, "curl_url", api.url) &&
          Resolve(lib, "curl_url_cleanup", api.url_cleanup) && Resolve(lib, "curl_url_set", api.url_set) &&
          Resolve(lib, "curl_url_get", api.url_get) && Resolve(lib, "curl_url_strerror", api.url_strerror) &&
-         Resolve(lib, "curl_free", api.free);
+         Resolve(lib, "curl_free", api.free) && Resolve(lib, "curl_version_info", api.version_info);
 }
 
 errors::Error openAndSetUp(CurlApi& api) {

@@ -25,6 +25,7 @@ struct CurlApi {
   decltype(&::curl_url_get) url_get;
   decltype(&::curl_url_strerror) url_strerror;
   decltype(&::curl_free) free;
+  decltype(&::curl_version_info) version_info;
 };
 
 // Opens the shared library `file` and resolves every function of the table from it; fails with

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/http/curl_api.hpp"
+#include "platform/http/tls.hpp"
 
 namespace skyherd::http {
 namespace {
@@ -145,20 +146,38 @@ void setMethod(const CurlApi& curl, CURL* h, const Request& req) {
   }
 }
 
+// The same trust anchors for the server and for an HTTPS proxy on the way to it.
 void setTrust(const CurlApi& curl, CURL* h) {
   curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  const char* file = std::getenv("SSL_CERT_FILE");
-  if (file && *file) curl.easy_setopt(h, CURLOPT_CAINFO, file);
-  const char* dir = std::getenv("SSL_CERT_DIR");
-  if (dir && *dir) curl.easy_setopt(h, CURLOPT_CAPATH, dir);
+  curl.easy_setopt(h, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(h, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) {
+    curl.easy_setopt(h, CURLOPT_CAINFO, file);
+    curl.easy_setopt(h, CURLOPT_PROXY_CAINFO, file);
+  }
+  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir) {
+    curl.easy_setopt(h, CURLOPT_CAPATH, dir);
+    curl.easy_setopt(h, CURLOPT_PROXY_CAPATH, dir);
+  }
 }
 
-errors::Error failure(const CurlApi& curl, CURL* h, CURLcode rc, const char* detail) {
+// Whether OpenSSL's words for a failed handshake say that the server would not speak a TLS
+// version the client offers, or chose one it refuses.
+bool versionRefused(std::string_view detail) {
+  return detail.find("alert protocol version") != std::string_view::npos ||
+         detail.find("unsupported protocol") != std::string_view::npos;
+}
+
+errors::Error failure(const CurlApi& curl, CURL* h, CURLcode rc, const char* detail, const PeerCheck& check) {
   long requestSize = 0;
   curl.easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestSize);
   bool sent = requestSize > 0;
   std::string text = *detail ? detail : curl.easy_strerror(rc);
+  if (!check.refusal().empty())  // the handshake ended there, whatever libcurl made of it
+    text = check.refusal();
+  else if (rc == CURLE_SSL_CONNECT_ERROR && versionRefused(text))
+    text = "the server offers no TLS version of 1.2 or later (" + text + ")";
   TransportError::Kind kind;
   switch (rc) {
     case CURLE_OPERATION_TIMEDOUT:
@@ -221,6 +240,8 @@ errors::Error CurlTransport::RoundTrip(const Request& req, Response& resp) {
     curl.easy_setopt(h, CURLOPT_XFERINFODATA, &req);
   }
   setTrust(curl, h);
+  PeerCheck check;
+  if (auto err = check.Apply(curl, h, req.url)) return refused(err.message());
   setMethod(curl, h, req);
 
   if (CURLcode rc = curl.easy_perform(h); rc != CURLE_OK) {
@@ -230,7 +251,7 @@ errors::Error CurlTransport::RoundTrip(const Request& req, Response& resp) {
       return errors::Make<TransportError>(TransportError::Kind::Refused, true,
                                           "answer body larger than " + std::to_string(maxBody_) + " bytes");
     }
-    return failure(curl, h, rc, detail);
+    return failure(curl, h, rc, detail, check);
   }
   long status = 0;
   curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

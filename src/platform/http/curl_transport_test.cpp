@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "fake/fake_service.hpp"
+#include "fake/tunnel.hpp"
 
 namespace skyherd::http {
 namespace {
@@ -240,6 +241,68 @@ TEST_F(CurlTransportTest, ErrorsNeverShowAnAddressPassword) {
     }
   }
   EXPECT_TRUE(svc.Requests().empty());
+}
+
+// Every TLS connection, to the server or to an HTTPS proxy on the way, is TLS 1.2 or later to a
+// host that its certificate names in a subjectAltName; a refused one is refused before anything
+// is sent, with the reason.
+TEST_F(CurlTransportTest, TlsBelow12AndNamesOnlyInTheCommonNameAreRefused) {
+  using fake::Handshake;
+  struct Case {
+    std::string name;
+    Handshake server;
+    std::optional<Handshake> proxy;  // an HTTPS proxy on the way; none: straight to the server
+    std::string host;                // of the URL
+    std::string error;               // what the error says; empty: the exchange succeeds
+  };
+  const std::string oldTls = "the server offers no TLS version of 1.2 or later";
+  const std::string cnOnly =
+      "the certificate presented for 127.0.0.1 has no subjectAltName (a host named only in the subject CN is not "
+      "accepted)";
+  const Case cases[] = {
+      {"address named in the subjectAltName", Handshake::Standard, {}, "127.0.0.1", ""},
+      {"host name in the subjectAltName", Handshake::Standard, {}, "localhost", ""},
+      {"TLS 1.1 server", Handshake::Tls11Only, {}, "127.0.0.1", oldTls},
+      {"address named only in the CN", Handshake::CommonNameOnly, {}, "127.0.0.1", cnOnly},
+      {"through an HTTPS proxy, to a host name", Handshake::Standard, Handshake::Standard, "api.skyherd.example", ""},
+      {"through an HTTPS proxy, to an address", Handshake::Standard, Handshake::Standard, "127.0.0.1", ""},
+      {"TLS 1.1 server through an HTTPS proxy", Handshake::Tls11Only, Handshake::Standard, "127.0.0.1", oldTls},
+      {"CN-only server through an HTTPS proxy", Handshake::CommonNameOnly, Handshake::Standard, "127.0.0.1", cnOnly},
+      {"TLS 1.1 proxy", Handshake::Standard, Handshake::Tls11Only, "api.skyherd.example", oldTls},
+      {"proxy named only in the CN", Handshake::Standard, Handshake::CommonNameOnly, "api.skyherd.example", cnOnly},
+  };
+  for (const auto& c : cases) {
+    fake::Service server(c.server);
+    server.On("GET", "/x", fake::Json(200, "{}"));
+    std::optional<fake::Tunnel> proxy;
+    if (c.proxy) proxy.emplace(server.Port(), *c.proxy);
+    const std::string proxyURL = proxy ? proxy->URL() : "";
+    ScopedEnv env({{"HTTPS_PROXY", proxy ? proxyURL.c_str() : nullptr},
+                   {"https_proxy", nullptr},
+                   {"ALL_PROXY", nullptr},
+                   {"all_proxy", nullptr},
+                   {"NO_PROXY", nullptr},
+                   {"no_proxy", nullptr}});
+    const std::string target = "https://" + c.host + ":" + std::to_string(server.Port()) + "/x";
+    Response resp;
+    auto err = send(Request{.url = target}, resp);
+    if (proxy && c.proxy == Handshake::Standard) {  // the way to the server went through the proxy
+      EXPECT_EQ(proxy->Connects(), std::vector<std::string>{c.host + ":" + std::to_string(server.Port())}) << c.name;
+    }
+    if (c.error.empty()) {
+      EXPECT_FALSE(err) << c.name << ": " << err.message();
+      EXPECT_EQ(resp.status, 200) << c.name;
+      EXPECT_EQ(server.Requests().size(), 1u) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(err) << c.name;
+    EXPECT_EQ(err.message().rfind("Get \"" + target + "\": " + c.error, 0), 0u) << c.name << ": " << err.message();
+    ASSERT_TRUE(err.as<TransportError>()) << c.name;
+    if (!proxy) {  // through a proxy, its CONNECT counts as sent
+      EXPECT_FALSE(err.as<TransportError>()->sent()) << c.name;
+    }
+    EXPECT_TRUE(server.Requests().empty()) << c.name;
+  }
 }
 
 TEST_F(CurlTransportTest, CrossOriginRedirectLeavesCredentialsBehind) {

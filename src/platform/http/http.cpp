@@ -84,9 +84,8 @@ errors::Error followRedirect(Request& req, const Response& resp, const std::stri
 }  // namespace
 
 std::string HidePasswords(std::string_view text) {
-  // The variables libcurl takes its proxy from.
   std::vector<std::string> proxies;
-  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+  for (const char* name : kProxyVariables)
     if (const char* value = std::getenv(name); value && *value) proxies.emplace_back(value);
   return fmt::HidePasswords(text, proxies);
 }

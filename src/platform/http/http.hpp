@@ -65,6 +65,10 @@ struct Response {
 
 using ResponsePtr = std::shared_ptr<const Response>;
 
+// The variables libcurl takes a proxy from.
+inline constexpr const char* kProxyVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                                  "HTTPS_PROXY", "all_proxy",  "ALL_PROXY"};
+
 // The text with the password of every address in it hidden ("user:***@", fmt::HidePasswords),
 // also of the proxy addresses of the environment as libcurl reads them, which it may quote
 // without a scheme.
