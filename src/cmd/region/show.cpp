@@ -70,7 +70,8 @@ value::Value regionRow(const apiv3::Region& r) {
       {cmdutil::Column("ProviderId", "Provider Id", r.CloudProviderId),
        cmdutil::Column("RegionContinent", "Region Continent", r.Continent),
        cmdutil::Column("RegionId", "Region Id", r.RegionId), cmdutil::Column("RegionName", "Region Name", r.RegionName),
-       cmdutil::Column("RegionStatus", "Region Status", r.Status), cmdutil::LinesColumn("RegionTags", "Region Tags", tags)}};
+       cmdutil::Column("RegionStatus", "Region Status", r.Status),
+       cmdutil::LinesColumn("RegionTags", "Region Tags", tags)}};
 }
 
 errors::Error runShow(cli::Command& cmd, PromptRegion& p) {

@@ -180,10 +180,9 @@ TEST_F(TagCommands, ShowKeepsEachTagToItsRow) {
      R"({"data":[{"tagId":"t1\nt9","tagName":"n1","color":"red"},{"tagId":"t2","tagName":"n\n2","color":"blue"}]})");
   build(TagsCmd);
   ASSERT_FALSE(run({"tag", "show"}));
-  EXPECT_EQ(tableRows(out.str()), (Rows{{"Tags"},
-                                        {"Tag ID", "Tag Name", "Tag Color"},
-                                        {"t1\\x0at9", "n1", "red"},
-                                        {"t2", "n\\x0a2", "blue"}}));
+  EXPECT_EQ(
+      tableRows(out.str()),
+      (Rows{{"Tags"}, {"Tag ID", "Tag Name", "Tag Color"}, {"t1\\x0at9", "n1", "red"}, {"t2", "n\\x0a2", "blue"}}));
 }
 
 TEST_F(TagCommands, AnUnknownOutputModeSendsNothing) {

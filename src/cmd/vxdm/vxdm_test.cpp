@@ -817,9 +817,9 @@ TEST_F(VxdmCommands, ShowKeepsEachGroupOnItsLine) {
   ASSERT_FALSE(run({"vxdm", "show", "--id", "c-2", "-o", "table"}));
   const auto rows = tableRows(out.str());
   ASSERT_EQ(rows.size(), 5u) << out.str();
-  EXPECT_EQ(rows[2], (std::vector<std::string>{"c-2", "two\\x0alines", "AWS", "env\\x0aprod", "g1\\x0ag9",
-                                               "data group", "Cluster in healthy state\\x0aSetting up primary",
-                                               "Ohio", "m5\\x0alarge", "Ozyr v16", "Enabled Monday 10:00\\x0a11:00"}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"c-2", "two\\x0alines", "AWS", "env\\x0aprod", "g1\\x0ag9", "data group",
+                                               "Cluster in healthy state\\x0aSetting up primary", "Ohio",
+                                               "m5\\x0alarge", "Ozyr v16", "Enabled Monday 10:00\\x0a11:00"}));
   EXPECT_EQ(rows[3], (std::vector<std::string>{"", "", "", "plain", "g2", "witness group", "Setting Primary",
                                                "UK\\x0aSouth", "D2", "N/A", "N/A"}));
   EXPECT_EQ(rows[4], std::vector<std::string>(11, ""));  // each group's line ends with a line break

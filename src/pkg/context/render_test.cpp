@@ -94,13 +94,11 @@ TEST(HeaderRows, FieldFormsInCells) {
       "R",
       {field("Untagged", "u", Value(true)), field("Empty", "e", Value(1), ""),
        field("Tags", "t", Value(List{Value("a"), Value("b")})), field("Map", "m", Value(Members{{"k", Value("v")}})),
-       field("Big", "b", Value(1234567.0)), field("Count", "c", Value(7)), field("Id", "i", Value("t1\nt9")),
-       lines}});
+       field("Big", "b", Value(1234567.0)), field("Count", "c", Value(7)), field("Id", "i", Value("t1\nt9")), lines}});
   auto [headers, rows] = getHeaderRows(rec);
   EXPECT_EQ(headers, (Row{"Untagged", "", "Tags", "Map", "Big", "Count", "Id", "Lines"}));
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows.row(0),
-            (Row{"true", "1", "[a b]", "map[k:v]", "1.234567e+06", "7", "t1\\x0at9", "x\\x0ay\n2\n"}));
+  EXPECT_EQ(rows.row(0), (Row{"true", "1", "[a b]", "map[k:v]", "1.234567e+06", "7", "t1\\x0at9", "x\\x0ay\n2\n"}));
 }
 
 TEST(TableRender, LightBoxWithTitleAndHiddenColumns) {

@@ -82,15 +82,9 @@ TEST(YamlEmit, Numbers) {
   const struct {
     double in;
     const char* want;
-  } cases[] = {{2, "2"},
-               {-3, "-3"},
-               {0.0, "0"},
-               {-0.0, "-0"},  // as the JSON form writes it
-               {0.5, "0.5"},
-               {1e20, "1e+20"},
-               {1e21, "1e+21"},
-               {1e-7, "1e-07"},
-               {12345678.5, "1.23456785e+07"}};
+  } cases[] = {{2, "2"},        {-3, "-3"},      {0.0, "0"},
+               {-0.0, "-0"},    {0.5, "0.5"},    {1e20, "1e+20"},
+               {1e21, "1e+21"}, {1e-7, "1e-07"}, {12345678.5, "1.23456785e+07"}};
   for (const auto& c : cases) EXPECT_EQ(Emit(Value(c.in)), std::string(c.want) + "\n") << c.in;
 }
 
