@@ -16,14 +16,15 @@ struct volumeTypesOption {
 };
 
 value::Value volumeTypeRow(const apiv3::CloudProviderRegionVolumeType& t) {
-  std::string families;
-  for (const auto& name : t.SupportedInstanceFamilyNames.value_or(std::vector<std::string>{})) families += name + "\n";
+  // Each family on a line of its own, the last one ended as well.
+  std::vector<std::string> families = t.SupportedInstanceFamilyNames.value_or(std::vector<std::string>{});
+  families.emplace_back();
   return value::Record{"VolumeTypesDetails",
                        {cmdutil::Column("DisplayName", std::nullopt, t.VolumeTypeName),
                         cmdutil::Column("Id", std::nullopt, t.VolumeTypeId),
                         cmdutil::Column("StorageClass", std::nullopt, t.StorageClass),
                         cmdutil::Column("ConfigFieldsList", std::nullopt, value::Value()),
-                        cmdutil::Column("SupportedInstanceFamilyList", std::nullopt, families)}};
+                        cmdutil::LinesColumn("SupportedInstanceFamilyList", std::nullopt, families)}};
 }
 
 errors::Error runShowVolumeTypes(volumeTypesOption& o, cli::Command& cmd, context::Context& ctx) {

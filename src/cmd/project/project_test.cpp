@@ -230,5 +230,23 @@ TEST_F(ProjectCommands, ShowLabelsProvidersAndWritesCountsShortest) {
   EXPECT_EQ(out.str(), "No \"Projects\" to show.\n");
 }
 
+// Each project is one row however its values read: a line feed inside a value is escaped in its
+// cell, and only the program's own lists (providers, tags) take a line per entry.
+TEST_F(ProjectCommands, ShowKeepsEachProjectToItsRow) {
+  on("GET", "/projects",
+     R"({"data":[{"projectId":"prj_1\nprj_9","projectName":"One\nTwo","userCount":1,"clusterCount":2,)"
+     R"("cloudProviders":[{"cloudProviderId":"aws","cloudProviderName":"AWS\nGCP"}],)"
+     R"("tags":[{"tagId":"t1","tagName":"blue\nred"},{"tagId":"t2","tagName":"green"}]},)"
+     R"({"projectId":"prj_2","projectName":"Other","userCount":0,"clusterCount":0}]})");
+  build(ProjectCmd);
+  ASSERT_FALSE(run({"project", "show"}));
+  EXPECT_EQ(tableRows(out.str()),
+            (Rows{{"Projects"},
+                  {"Project ID", "Project Name", "User Count", "Cluster Count", "Cloud Providers In Use", "Tags"},
+                  {"prj_1\\x0aprj_9", "One\\x0aTwo", "1", "2", "AWS\\x0aGCP (Your Cloud Account)", "blue\\x0ared"},
+                  {"", "", "", "", "", "green"},
+                  {"prj_2", "Other", "0", "0", "", ""}}));
+}
+
 }  // namespace
 }  // namespace skyherd::cmd::project

@@ -10,12 +10,6 @@
 namespace skyherd::cmd::project {
 namespace {
 
-std::string joinLines(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const auto& p : parts) out += (out.empty() ? "" : "\n") + p;
-  return out;
-}
-
 // Marks each provider as the service's own or the user's cloud account.
 void labelProviders(apiv3::Project& project) {
   if (!project.CloudProviders) return;
@@ -33,8 +27,8 @@ void addRow(const apiv3::Project& project, context::Rows& rows) {
   rows.addCell(project.ProjectName);
   rows.addCell(fmt::FormatFloat(project.UserCount));
   rows.addCell(fmt::FormatFloat(project.ClusterCount));
-  rows.addCell(joinLines(providers));
-  rows.addCell(joinLines(tags));
+  rows.addLines(providers);
+  rows.addLines(tags);
   rows.endRow();
 }
 

@@ -62,15 +62,16 @@ std::string upper(std::string s) {
 }
 
 value::Value regionRow(const apiv3::Region& r) {
-  std::string tags;
+  std::vector<std::string> tags;
   if (r.Tags)
-    for (const auto& t : *r.Tags) tags += (tags.empty() ? "" : "\n") + t.TagName;
+    for (const auto& t : *r.Tags) tags.push_back(t.TagName);
   return value::Record{
       "RegionDetails",
       {cmdutil::Column("ProviderId", "Provider Id", r.CloudProviderId),
        cmdutil::Column("RegionContinent", "Region Continent", r.Continent),
        cmdutil::Column("RegionId", "Region Id", r.RegionId), cmdutil::Column("RegionName", "Region Name", r.RegionName),
-       cmdutil::Column("RegionStatus", "Region Status", r.Status), cmdutil::Column("RegionTags", "Region Tags", tags)}};
+       cmdutil::Column("RegionStatus", "Region Status", r.Status),
+       cmdutil::LinesColumn("RegionTags", "Region Tags", tags)}};
 }
 
 errors::Error runShow(cli::Command& cmd, PromptRegion& p) {

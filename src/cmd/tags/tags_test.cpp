@@ -174,6 +174,17 @@ TEST_F(TagCommands, ShowListsTagsOrTheOneOfTheId) {
   EXPECT_EQ(out.str(), "No \"Tags\" to show.\n");
 }
 
+// Two tags sent, two rows shown: a line feed in a value is escaped in its cell and reads as no row.
+TEST_F(TagCommands, ShowKeepsEachTagToItsRow) {
+  on("GET", "/tags",
+     R"({"data":[{"tagId":"t1\nt9","tagName":"n1","color":"red"},{"tagId":"t2","tagName":"n\n2","color":"blue"}]})");
+  build(TagsCmd);
+  ASSERT_FALSE(run({"tag", "show"}));
+  EXPECT_EQ(
+      tableRows(out.str()),
+      (Rows{{"Tags"}, {"Tag ID", "Tag Name", "Tag Color"}, {"t1\\x0at9", "n1", "red"}, {"t2", "n\\x0a2", "blue"}}));
+}
+
 TEST_F(TagCommands, AnUnknownOutputModeSendsNothing) {
   build(TagsCmd);
   EXPECT_EQ(run({"tag", "show", "-o", "csv"}).message(),

@@ -47,18 +47,20 @@ const apiv3::RecordInfo& RecordOf(const groupRecord*) {
 }
 
 std::string windowText(const std::shared_ptr<apiv3::MaintenanceWindow>& w) {
-  if (!w || !w->IsEnabled) return fmt::Sprintf("%v \n", "Disabled");
+  if (!w || !w->IsEnabled) return fmt::Sprintf("%v ", "Disabled");
   if (w->StartDay && w->StartTime)
-    return fmt::Sprintf("%v %s %s \n", "Enabled", cc::WeekdaysName(*w->StartDay), *w->StartTime);
-  return fmt::Sprintf("%v \n", "Enabled");
+    return fmt::Sprintf("%v %s %s ", "Enabled", cc::WeekdaysName(*w->StartDay), *w->StartTime);
+  return fmt::Sprintf("%v ", "Enabled");
 }
 
-// The table row of one cluster, or nothing when its groups cannot be read.
+// The table row of one cluster, or nothing when its groups cannot be read. The group columns
+// are built together, one line per group in each, so that line k of every one of them is group
+// k's whatever its values hold; each group's line ends with a line break, the last one's too.
 std::optional<value::Value> NewViewClusterGroups(const apiv3::ClusterDetail& c) {
-  std::string tags;
+  std::vector<std::string> tags;
   if (c.Tags)
-    for (const auto& t : *c.Tags) tags += (tags.empty() ? "" : "\n") + t.TagName;
-  std::string ids, types, phases, regions, instances, postgres, windows;
+    for (const auto& t : *c.Tags) tags.push_back(t.TagName);
+  std::vector<std::string> ids, types, phases, regions, instances, postgres, windows;
   if (c.Groups)
     for (const auto& entry : *c.Groups) {
       if (!entry.isMap()) continue;
@@ -67,29 +69,32 @@ std::optional<value::Value> NewViewClusterGroups(const apiv3::ClusterDetail& c) 
       if (apiv3::Encode(entry, json::WriterOptions{}, json) || apiv3::decodeModel(json, g)) return std::nullopt;
       const bool data = g.ClusterType == "data_group";
       if ((!data && g.ClusterType != "witness_group") || g.GroupId.empty()) continue;
-      ids += g.GroupId + "\n";
-      types += data ? "data group\n" : "witness group\n";
-      regions += (g.Region ? g.Region->RegionName : "") + "\n";
-      instances += (g.InstanceType ? g.InstanceType->InstanceTypeName : "") + "\n";
+      ids.push_back(g.GroupId);
+      types.emplace_back(data ? "data group" : "witness group");
+      regions.push_back(g.Region ? g.Region->RegionName : "");
+      instances.push_back(g.InstanceType ? g.InstanceType->InstanceTypeName : "");
       if (data) {
-        postgres += fmt::Sprintf("%s v%s \n", g.PgType ? g.PgType->PgTypeName : "",
-                                 g.PgVersion ? g.PgVersion->PgVersionName : "");
-        windows += windowText(g.MaintenanceWindow);
+        postgres.push_back(fmt::Sprintf("%s v%s ", g.PgType ? g.PgType->PgTypeName : "",
+                                        g.PgVersion ? g.PgVersion->PgVersionName : ""));
+        windows.push_back(windowText(g.MaintenanceWindow));
       } else {
-        postgres += "N/A\n";
-        windows += "N/A\n";
+        postgres.emplace_back("N/A");
+        windows.emplace_back("N/A");
       }
-      phases += cc::FormatPhase(g.Phase) + "\n";
+      phases.push_back(cc::FormatPhase(g.Phase));
     }
+  for (auto* column : {&ids, &types, &phases, &regions, &instances, &postgres, &windows}) column->emplace_back();
   using cmdutil::Column;
+  using cmdutil::LinesColumn;
   return value::Value(value::Record{
       "viewClusterGroups",
       {Column("PgId", "C ID", c.ClusterId), Column("Name", "C Name", c.ClusterName),
        Column("Provider", "C Provider", c.Provider ? c.Provider->CloudProviderName : ""),
-       Column("Tags", "C Tags", tags), Column("Group", "G ID", ids), Column("GroupType", "G type", types),
-       Column("Phase", "G Status", phases), Column("Region", "G Region", regions),
-       Column("InstanceType", "G Instance Type", instances), Column("PostgresType", "G Postgres Details", postgres),
-       Column("MaintenanceWindow", "G Maintenance Window", windows)}});
+       LinesColumn("Tags", "C Tags", tags), LinesColumn("Group", "G ID", ids),
+       LinesColumn("GroupType", "G type", types), LinesColumn("Phase", "G Status", phases),
+       LinesColumn("Region", "G Region", regions), LinesColumn("InstanceType", "G Instance Type", instances),
+       LinesColumn("PostgresType", "G Postgres Details", postgres),
+       LinesColumn("MaintenanceWindow", "G Maintenance Window", windows)}});
 }
 
 errors::Error clustersOf(context::Context& ctx, const showOption& o, std::vector<apiv3::ClusterDetail>& out) {

@@ -801,6 +801,30 @@ TEST_F(VxdmCommands, ShowRowsHoldOneLinePerGroup) {
   EXPECT_EQ(calls(), std::vector<std::string>{"GET /projects/prj1/clusters/c-1"});
 }
 
+// Line k of every group column is group k's, whatever the service's values hold: a line feed
+// inside a value is shown escaped and starts no line of its own.
+TEST_F(VxdmCommands, ShowKeepsEachGroupOnItsLine) {
+  on("GET", "/projects/prj1/clusters/c-2", R"({"data":{"clusterId":"c-2","clusterName":"two\nlines",
+    "provider":{"cloudProviderName":"AWS"},"tags":[{"tagName":"env\nprod"},{"tagName":"plain"}],
+    "groups":[
+      {"clusterType":"data_group","groupId":"g1\ng9","phase":"Cluster in healthy state\nSetting up primary",
+       "region":{"regionName":"Ohio"},"instanceType":{"instanceTypeName":"m5\nlarge"},
+       "pgType":{"pgTypeName":"Ozyr"},"pgVersion":{"pgVersionName":"16"},
+       "maintenanceWindow":{"isEnabled":true,"startDay":1,"startTime":"10:00\n11:00"}},
+      {"clusterType":"witness_group","groupId":"g2","phase":"Setting up primary",
+       "region":{"regionName":"UK\nSouth"},"instanceType":{"instanceTypeName":"D2"}}]}})");
+  build(VXDMCmd);
+  ASSERT_FALSE(run({"vxdm", "show", "--id", "c-2", "-o", "table"}));
+  const auto rows = tableRows(out.str());
+  ASSERT_EQ(rows.size(), 5u) << out.str();
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"c-2", "two\\x0alines", "AWS", "env\\x0aprod", "g1\\x0ag9", "data group",
+                                               "Cluster in healthy state\\x0aSetting up primary", "Ohio",
+                                               "m5\\x0alarge", "Ozyr v16", "Enabled Monday 10:00\\x0a11:00"}));
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"", "", "", "plain", "g2", "witness group", "Setting Primary",
+                                               "UK\\x0aSouth", "D2", "N/A", "N/A"}));
+  EXPECT_EQ(rows[4], std::vector<std::string>(11, ""));  // each group's line ends with a line break
+}
+
 TEST_F(VxdmCommands, ShowListsWithTheArchitectureFilterInEveryMode) {
   on("GET", "/projects/prj1/clusters", std::string(R"({"data":[)") + json::parse(kCluster)["data"].dump() + "]}");
   on("GET", "/projects/prj1/deleted-clusters", R"({"error":"none"})", 404);

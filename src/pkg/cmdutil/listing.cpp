@@ -7,6 +7,12 @@ value::Field Column(std::string name, std::optional<std::string> table, value::V
   return value::Field{std::move(name), std::move(key), std::move(table), false, std::move(v)};
 }
 
+value::Field LinesColumn(std::string name, std::optional<std::string> table, const std::vector<std::string>& lines) {
+  value::Field f = Column(std::move(name), std::move(table), value::Value(value::List(lines.begin(), lines.end())));
+  f.lines = true;
+  return f;
+}
+
 errors::Error PrintListing(context::Context& ctx, value::List rows, context::Answer answer, std::string title) {
   context::View view;
   view.Data = value::Value(std::move(rows));

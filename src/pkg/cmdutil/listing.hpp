@@ -3,6 +3,7 @@
 // together with the service's whole answer.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apiv3/listing.hpp"
 #include "apiv3/runtime_codec.hpp"
@@ -15,6 +16,9 @@ namespace skyherd::cmdutil {
 // One cell of a row record: the field `name` (also its JSON key), headed by `table` in table mode
 // (by the name when none).
 value::Field Column(std::string name, std::optional<std::string> table, value::Value v);
+// A cell of a row record that lists values one per line (the tags of a cluster, its groups): each
+// value stays on its own line, whatever it holds.
+value::Field LinesColumn(std::string name, std::optional<std::string> table, const std::vector<std::string>& lines);
 
 // Prints `rows` in table mode (row records, or text lists of which the first holds the headings)
 // and `answer` in the json, yaml and xml modes, under `title`.

@@ -294,16 +294,24 @@ Row getHeaders(const value::Record& r) {
   return headers;
 }
 
+// An entry of a list shown one entry a line: a text as it is, anything else in its "%v" form.
+std::string lineText(const Value& v) { return v.isString() ? v.asString() : fmt::FormatValue(v); }
+
 void addRow(const value::Record& r, Rows& rows) {
   for (const auto& f : r.fields) {
     if (!inTable(f)) continue;
     const bool absent = f.value.isNull() || (f.value.isRecord() && isZero(f.value));
-    if (absent)
+    if (absent) {
       rows.addCell({});
-    else if (f.value.isString())
+    } else if (f.lines && f.value.isList()) {
+      std::vector<std::string> lines;
+      for (const auto& entry : f.value.asList()) lines.push_back(lineText(entry));
+      rows.addLines(lines);
+    } else if (f.value.isString()) {
       rows.addCell(f.value.asString());
-    else
+    } else {
       rows.addCell(fmt::FormatValue(f.value));
+    }
   }
   rows.endRow();
 }

@@ -44,6 +44,16 @@ std::string rendered(const View& view, std::string_view mode) {
   return out;
 }
 
+// Rows whose cells list values one per line (Rows::addLines).
+Rows linesRows(std::initializer_list<std::vector<std::vector<std::string>>> rows) {
+  Rows out;
+  for (const auto& row : rows) {
+    for (const auto& cell : row) out.addLines(cell);
+    out.endRow();
+  }
+  return out;
+}
+
 std::vector<Row> all(const Rows& rows) {
   std::vector<Row> out;
   for (std::size_t r = 0; r < rows.size(); ++r) out.push_back(rows.row(r));
@@ -77,15 +87,18 @@ TEST(HeaderRows, FromRecordsAndTextLists) {
 }
 
 TEST(HeaderRows, FieldFormsInCells) {
+  // A list the record shows one entry a line: each entry on its own line, whatever it holds.
+  Field lines = field("Lines", "l", Value(List{Value("x\ny"), Value(2), Value("")}));
+  lines.lines = true;
   Value rec(Record{
       "R",
       {field("Untagged", "u", Value(true)), field("Empty", "e", Value(1), ""),
        field("Tags", "t", Value(List{Value("a"), Value("b")})), field("Map", "m", Value(Members{{"k", Value("v")}})),
-       field("Big", "b", Value(1234567.0)), field("Count", "c", Value(7))}});
+       field("Big", "b", Value(1234567.0)), field("Count", "c", Value(7)), field("Id", "i", Value("t1\nt9")), lines}});
   auto [headers, rows] = getHeaderRows(rec);
-  EXPECT_EQ(headers, (Row{"Untagged", "", "Tags", "Map", "Big", "Count"}));
+  EXPECT_EQ(headers, (Row{"Untagged", "", "Tags", "Map", "Big", "Count", "Id", "Lines"}));
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows.row(0), (Row{"true", "1", "[a b]", "map[k:v]", "1.234567e+06", "7"}));
+  EXPECT_EQ(rows.row(0), (Row{"true", "1", "[a b]", "map[k:v]", "1.234567e+06", "7", "t1\\x0at9", "x\\x0ay\n2\n"}));
 }
 
 TEST(TableRender, LightBoxWithTitleAndHiddenColumns) {
@@ -104,16 +117,23 @@ TEST(TableRender, LightBoxWithTitleAndHiddenColumns) {
 }
 
 TEST(TableRender, WithoutTitleAndWithMultiLineCells) {
+  // A cell that lists values has a line for each; a line feed inside a value is escaped, so that
+  // it starts no line that reads as a row of its own.
+  Rows rows;
+  rows.addCell("a");
+  rows.addLines(std::vector<std::string>{"one", "two\nthree"});
+  rows.endRow();
+  rows.add({"b\nc", ""});
   std::string out;
-  ASSERT_FALSE(DefaultTableRender("", {"Key", "Value"}, {{"a", "one\ntwo"}, {"bb", ""}}, {}, out));
+  ASSERT_FALSE(DefaultTableRender("", {"Key", "Value"}, rows, {}, out));
   EXPECT_EQ(out,
-            "┌─────┬───────┐\n"
-            "│ Key │ Value │\n"
-            "├─────┼───────┤\n"
-            "│ a   │ one   │\n"
-            "│     │ two   │\n"
-            "│ bb  │       │\n"
-            "└─────┴───────┘");
+            "┌────────┬──────────────┐\n"
+            "│ Key    │ Value        │\n"
+            "├────────┼──────────────┤\n"
+            "│ a      │ one          │\n"
+            "│        │ two\\x0athree │\n"
+            "│ b\\x0ac │              │\n"
+            "└────────┴──────────────┘");
 }
 
 TEST(TableRender, LongTitleWidensTheLastColumn) {
@@ -173,7 +193,7 @@ TEST(TableRender, RaggedRowsEmptyCellsAndLineEnds) {
       {"line ends, wide text and escapes in one row",
        "",
        {"K", "V"},
-       {{"a\n", "é\n\nü\x01"}, {"b", "c"}},
+       linesRows({{{"a", ""}, {"é", "", "ü\x01"}}, {{"b"}, {"c"}}}),
        {},
        "┌───┬───────┐\n"
        "│ K │ V     │\n"
@@ -218,8 +238,14 @@ TEST(TableRender, StreamedInPiecesAsTheStringForm) {
   Rows rows;
   for (int i = 0; i < 20000; ++i) {
     const std::string n = std::to_string(i);
-    rows.add({"project-" + n, i % 7 == 0 ? "Zürich\nline " + n : "plain " + n, "hidden" + n,
-              i % 11 == 0 ? "\x1b[2J" : std::string(i == 19997 ? 40 : i % 13, 'x')});
+    rows.addCell("project-" + n);
+    if (i % 7 == 0)
+      rows.addLines(std::vector<std::string>{"Zürich", "line " + n});
+    else
+      rows.addCell("plain " + n);
+    rows.addCell("hidden" + n);
+    rows.addCell(i % 11 == 0 ? "\x1b[2J" : std::string(i == 19997 ? 40 : i % 13, 'x'));
+    rows.endRow();
   }
   const Row headers{"ID", "Name", "Secret", "Notes"};
   const std::vector<std::string> hidden{"Secret"};
@@ -258,6 +284,7 @@ TEST(TableRender, ServiceTextCannotSteerTheTerminal) {
       {"\x1b[2Jwiped", "\\x1b[2Jwiped"},
       {"bell\x07", "bell\\x07"},
       {"a\rb", "a\\x0db"},
+      {"a\nb", "a\\x0ab"},
       {"x\xe2\x80\xaey", "x\\u202ey"},
       {"\xc2\x9b"
        "1m",

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/fmt/printable.hpp"
+
 namespace skyherd::context {
 
 namespace {
@@ -34,6 +36,29 @@ bool Rows::plainText(std::string_view text) {
   for (; n > 0; ++p, --n)
     if (!plainByte(static_cast<unsigned char>(*p))) return false;
   return true;
+}
+
+void Rows::appendOnOneLine(std::string_view text) {
+  if (text.find('\n') == std::string_view::npos) return append(text);
+  std::string line;
+  fmt::AppendOnOneLine(line, text);
+  append(line);
+}
+
+void Rows::addValue(std::string_view text) {
+  const std::size_t begin = text_.size();
+  appendOnOneLine(text);
+  // Only a value whose line feeds were escaped may have become plain.
+  endCell(text_.size() - begin != text.size() && plainText(std::string_view(text_).substr(begin)));
+}
+
+void Rows::addLines(std::span<const std::string> values) {
+  const std::size_t begin = text_.size();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) append("\n");
+    appendOnOneLine(values[i]);
+  }
+  endCell(plainText(std::string_view(text_).substr(begin)));
 }
 
 void Rows::append(const Rows& other) {

@@ -2,6 +2,7 @@
 // Table rows kept compactly: the cells of all rows in one character buffer, with their ends.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,12 +19,17 @@ class Rows {
     for (const auto& r : rows) add(r);
   }
 
-  // Appends a cell to the row being made.
+  // Appends a cell holding one value (an id, a name, a number) to the row being made. The cell
+  // is one line: a line feed in the value is kept as the escape fmt::Printable shows it as, so
+  // that no value can start a line that reads as a row of its own.
   void addCell(std::string_view text) {
-    if (text.size() >= kMaxText - text_.size()) throw std::length_error("table text past 2 GB");
-    text_.append(text);
-    cells_.push_back(static_cast<std::uint32_t>(text_.size() << 1) | (plainText(text) ? 0 : 1));
+    if (!plainText(text)) return addValue(text);
+    append(text);
+    endCell(true);
   }
+  // Appends a cell that lists values one per line (the tags of a project, the groups of a
+  // cluster), each kept to its line as addCell keeps a value. No values: an empty cell.
+  void addLines(std::span<const std::string> values);
   // Ends the row being made (a row may have no cells).
   void endRow() { rowEnds_.push_back(static_cast<std::uint32_t>(cells_.size())); }
   // Appends a whole row.
@@ -53,7 +59,8 @@ class Rows {
 
   // Number of cells of row `r`.
   std::size_t cellCount(std::size_t r) const { return rowEnds_[r] - firstCell(r); }
-  // Cell `c` of row `r`; empty past the row's last cell.
+  // Cell `c` of row `r` as the table lays it out: a line feed in it ends one of the lines of
+  // addLines, and a value's own line feeds are "\x0a"; empty past the row's last cell.
   std::string_view cell(std::size_t r, std::size_t c) const {
     if (c >= cellCount(r)) return {};
     const std::size_t i = firstCell(r) + c;
@@ -71,6 +78,16 @@ class Rows {
 
  private:
   std::size_t firstCell(std::size_t r) const { return r == 0 ? 0 : rowEnds_[r - 1]; }
+  void append(std::string_view text) {
+    if (text.size() >= kMaxText - text_.size()) throw std::length_error("table text past 2 GB");
+    text_.append(text);
+  }
+  // Appends a value, kept to one line.
+  void appendOnOneLine(std::string_view text);
+  // addCell of a value that is not plainText.
+  void addValue(std::string_view text);
+  // Ends the cell whose text was appended last; `plain`: that text is plainText.
+  void endCell(bool plain) { cells_.push_back(static_cast<std::uint32_t>(text_.size() << 1) | (plain ? 0 : 1)); }
 
   // The cells' text stays below 2 GB, so that a cell takes four bytes (far more than any table
   // of the program holds: answers are much smaller).

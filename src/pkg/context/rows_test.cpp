@@ -13,7 +13,7 @@ TEST(Rows, CellsComeBackAsAdded) {
   Rows rows;
   rows.addCell("a");
   rows.addCell("");
-  rows.addCell("two\nlines\n");
+  rows.addLines(std::vector<std::string>{"two", "lines", ""});
   rows.endRow();
   rows.endRow();  // a row without cells
   rows.add({"", "", "x"});
@@ -37,6 +37,35 @@ TEST(Rows, CellsComeBackAsAdded) {
   EXPECT_TRUE(rows.empty());
   rows.add({"b"});
   EXPECT_EQ(rows.row(0), Row{"b"});
+}
+
+TEST(Rows, AValueKeepsToOneLineAndListedValuesToTheirLines) {
+  const struct {
+    const char* name;
+    std::vector<std::string> values;
+    bool listed;  // addLines, else addCell of the one value
+    std::string cell;
+    bool plain;
+  } cases[] = {
+      {"a value with a line feed", {"t1\nt9"}, false, "t1\\x0at9", true},
+      {"line feeds only", {"\n\n"}, false, "\\x0a\\x0a", true},
+      {"and other characters", {"é\n\x1b"}, false, "é\\x0a\x1b", false},
+      {"values listed", {"a", "b\nc", ""}, true, "a\nb\\x0ac\n", false},
+      {"one value listed", {"x\n"}, true, "x\\x0a", true},
+      {"none listed", {}, true, "", true},
+  };
+  for (const auto& c : cases) {
+    Rows rows;
+    rows.addCell("before");
+    if (c.listed)
+      rows.addLines(c.values);
+    else
+      rows.addCell(c.values.front());
+    rows.endRow();
+    EXPECT_EQ(rows.cell(0, 1), c.cell) << c.name;
+    EXPECT_EQ(rows.plain(0, 1), c.plain) << c.name;
+    EXPECT_EQ(rows.cell(0, 0), "before") << c.name;
+  }
 }
 
 // Every row's cells with their plain flags.

@@ -15,6 +15,7 @@
 #include "pkg/file/yaml_events.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
+#include "platform/utf8/utf8.hpp"
 #include "platform/yaml/emitter.hpp"
 
 namespace skyherd::file {
@@ -267,9 +268,31 @@ TEST(YAMLFile, LargeTextsAreBounded) {
   }
 }
 
+// Every character that the writer writes raw or escaped, each as a value, a key and alone.
+std::vector<std::string> everyKindOfCharacter() {
+  std::vector<char32_t> runes;
+  for (char32_t r = 0; r <= 0xA0; ++r) runes.push_back(r);
+  for (char32_t r : {0xD7FFu, 0xE000u, 0x2028u, 0x2029u, 0xFEFFu, 0xFFFDu, 0xFFFEu, 0xFFFFu, 0x10000u, 0x1F600u})
+    runes.push_back(r);
+  std::vector<std::string> out;
+  for (char32_t r : runes) {
+    std::string c;
+    utf8::appendRune(c, r);
+    const value::List texts{value::Value(c), value::Value("a" + c + "b"), value::Value(c + "\n"),
+                            value::Value("x\n" + c + "\ny")};
+    for (const value::Value& v : {value::Value(value::Members{{"k" + c, value::Value(texts)}}), value::Value(c)}) {
+      std::string text;
+      EXPECT_FALSE(json::encode(v, {"", false}, text));
+      out.push_back(text);
+    }
+  }
+  return out;
+}
+
+// What is written reads back as what the JSON form reads back as, through the program's reader.
 TEST(YAMLFile, WrittenYAMLReadsBackAsTheSameValue) {
   const std::string longKey(1500, 'k');
-  const std::string cases[] = {
+  std::vector<std::string> cases = {
       R"({"a":"x \n","b":1})",
       R"({"a":"line\n\ttabbed \n","b":{"c":"\u0001\n"}})",
       R"(["\u001b[31m\n", "two\nlines\n", " lead", "", "yes", "12345678901.5e"])",
@@ -284,7 +307,12 @@ TEST(YAMLFile, WrittenYAMLReadsBackAsTheSameValue) {
       R"("x\n\n")",
       R"("\n")",
       R"("...\nend")",
+      // A negative zero reads back as the "-0" of the JSON form does.
+      R"({"zero":-0.0,"list":[-0.0,0.0,-0.5]})",
+      // U+0085 and U+00A0, also in a key among bytes that are not UTF-8.
+      "{\"\xc2\x85\xff\":1,\"\xc2\xa0\":\"next\xc2\x85line\xc2\xa0\"}",
   };
+  for (const std::string& text : everyKindOfCharacter()) cases.push_back(text);
   auto canonical = [](const value::Value& v) {
     std::string out;
     EXPECT_FALSE(json::encode(v, {"", false}, out));
@@ -296,9 +324,10 @@ TEST(YAMLFile, WrittenYAMLReadsBackAsTheSameValue) {
     const std::string yaml = yaml::Emit(want);
     std::string back;
     ASSERT_FALSE(YAMLToJSON(yaml, nullptr, back)) << yaml;
-    value::Value got;
+    value::Value got, viaJSON;
     ASSERT_FALSE(json::parse(back, got)) << back;
-    EXPECT_EQ(canonical(got), canonical(want)) << yaml;
+    ASSERT_FALSE(json::parse(canonical(want), viaJSON));
+    EXPECT_EQ(canonical(got), canonical(viaJSON)) << yaml;
   }
 }
 

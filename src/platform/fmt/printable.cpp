@@ -48,6 +48,16 @@ std::string Printable(std::string_view text, LineFeeds lineFeeds) {
   return out;
 }
 
+void AppendOnOneLine(std::string& out, std::string_view text) {
+  for (std::size_t at = 0;;) {
+    const std::size_t end = text.find('\n', at);
+    out.append(text.substr(at, end - at));  // to the end when there is no line feed left
+    if (end == std::string_view::npos) return;
+    appendEscape(out, "\\x%02x", '\n');
+    at = end + 1;
+  }
+}
+
 std::string PrintableCut(std::string_view text, std::size_t limit, LineFeeds lineFeeds) {
   if (text.size() <= limit) return Printable(text, lineFeeds);
   return Printable(text.substr(0, utf8::prefixWithin(text, limit)), lineFeeds) + "... (" + std::to_string(text.size()) +

@@ -20,6 +20,12 @@ enum class LineFeeds { Escape, Keep };
 // else is kept.
 std::string Printable(std::string_view text, LineFeeds lineFeeds = LineFeeds::Escape);
 
+// Appends the text to `out` with each line feed written as Printable() escapes it ("\x0a") and
+// nothing else changed: a value kept on one line inside a text whose line feeds are its layout
+// (the lines of a table cell). Printable() of the result, line feeds kept or not, is
+// Printable() of the value.
+void AppendOnOneLine(std::string& out, std::string_view text);
+
 // Whether Printable() escapes the character that begins at text[i]; its length in bytes (1 for a
 // byte that is not UTF-8) is returned in `len`.
 bool EscapedAt(std::string_view text, std::size_t i, std::size_t& len, LineFeeds lineFeeds = LineFeeds::Escape);

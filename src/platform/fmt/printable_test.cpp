@@ -36,6 +36,11 @@ TEST(Printable, LineFeedsKeptOnlyWhenAsked) {
   EXPECT_EQ(Printable(text, LineFeeds::Keep), "first\nsecond\\x0d\n\\u2028\\x1b");
   EXPECT_EQ(Printable(text), "first\\x0asecond\\x0d\\x0a\\u2028\\x1b");
   EXPECT_EQ(PrintableCut(text, 7, LineFeeds::Keep), "first\ns... (18 bytes in all)");
+  // A value kept on one line inside a text of several lines shows as Printable shows the value.
+  std::string oneLine = "kept\n";
+  AppendOnOneLine(oneLine, text);
+  EXPECT_EQ(oneLine, "kept\nfirst\\x0asecond\r\\x0a\xe2\x80\xa8\x1b");
+  EXPECT_EQ(Printable(oneLine.substr(5), LineFeeds::Keep), Printable(text));
 }
 
 TEST(Printable, LongTextIsCutAtACharacterAndNamesItsSize) {

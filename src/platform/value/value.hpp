@@ -85,6 +85,7 @@ struct Field {
   std::optional<std::string> table;  // table column tag; "-" leaves the field out of tables
   bool omitted = false;              // left out of the JSON form (unset optional field)
   Value value;
+  bool lines = false;  // a list the table shows one entry a line in its cell (as "%v" otherwise)
 };
 
 // Keeps one member per name: the last value, at the place of the first (what reading a JSON

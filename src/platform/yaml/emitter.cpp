@@ -285,6 +285,9 @@ void appendHex(std::string& out, char kind, char32_t r, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(r >> shift) & 0xF];
 }
 
+// The escapes of a double-quoted scalar. U+0085 and U+00A0 have short forms (\N and \_) that
+// yaml-cpp reads as the single bytes 0x85 and 0xA0, not as the characters: they are written
+// "\x85" and "\xA0", which every reader takes as the characters.
 void appendEscaped(std::string& out, char32_t r) {
   switch (r) {
     case 0:
@@ -319,12 +322,6 @@ void appendEscaped(std::string& out, char32_t r) {
       break;
     case '\\':
       out += "\\\\";
-      break;
-    case 0x85:
-      out += "\\N";
-      break;
-    case 0xA0:
-      out += "\\_";
       break;
     case 0x2028:
       out += "\\L";
@@ -442,6 +439,8 @@ void appendNumber(std::string& out, double d) {
     out += ".nan";
   else if (std::isinf(d))
     out += d > 0 ? ".inf" : "-.inf";
+  else if (d == 0 && std::signbit(d))
+    out += "-0";  // as the JSON form writes it
   else if (d == std::floor(d) && std::fabs(d) < 9.2e18)
     appendInteger(out, static_cast<std::int64_t>(d));
   else if (d == std::floor(d) && d > 0 && d < 1.8e19)

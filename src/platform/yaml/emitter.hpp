@@ -2,8 +2,8 @@
 // A block-style YAML writer: "key: value" lines, nested maps indented by two blanks, sequence
 // items "- " at their parent's indentation, empty collections as "{}" and "[]", map keys in
 // natural order, and strings quoted only where a plain scalar would read back as something else.
-// It writes what a document's JSON text reads back as: numbers as the doubles that text holds,
-// strings with each invalid UTF-8 byte as U+FFFD, one member per name.
+// It writes what a document's JSON text reads back as: numbers as the doubles that text holds
+// (a zero with its sign), strings with each invalid UTF-8 byte as U+FFFD, one member per name.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -37,8 +37,9 @@ class Writer final : public value::Sink {
   void endArray() override;
   void null() override;
   void boolean(bool b) override;
-  // Whole numbers as integers, others in the shortest general form ("2.5", "1e+21", "1e-07");
-  // not finite: ".nan", ".inf", "-.inf", and the writer is failed().
+  // Whole numbers as integers ("-0" for a negative zero, as the JSON form), others in the
+  // shortest general form ("2.5", "1e+21", "1e-07"); not finite: ".nan", ".inf", "-.inf", and the
+  // writer is failed().
   void number(double d) override;
   // The double the integer's JSON text reads back as (exact up to 2^53).
   void integer(std::int64_t i) override;

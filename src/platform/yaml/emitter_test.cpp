@@ -58,6 +58,11 @@ TEST(YamlEmit, StringsQuotedOnlyWhereNeeded) {
       {"tab\there", "\"tab\\there\""},
       {"caf\u00e9", "caf\u00e9"},
       {"\U0001F600", "\"\\U0001F600\""},
+      // Escapes that every reader takes as the characters (yaml-cpp reads \N and \_ as bytes).
+      {"next\u0085line", "\"next\\x85line\""},
+      {"\u00a0", "\u00a0"},
+      {"\u00a0\x01", "\"\u00a0\\x01\""},
+      {"\u2028\u2029\x1b\x7f", "\"\\L\\P\\e\\x7F\""},
       {"<<", "<<"},
       {"12345678901.5e", "12345678901.5e"},  // long digit runs read without overflow
       {"99999999999999999999999:1", "\"99999999999999999999999:1\""},
@@ -77,13 +82,9 @@ TEST(YamlEmit, Numbers) {
   const struct {
     double in;
     const char* want;
-  } cases[] = {{2, "2"},
-               {-3, "-3"},
-               {0.5, "0.5"},
-               {1e20, "1e+20"},
-               {1e21, "1e+21"},
-               {1e-7, "1e-07"},
-               {12345678.5, "1.23456785e+07"}};
+  } cases[] = {{2, "2"},        {-3, "-3"},      {0.0, "0"},
+               {-0.0, "-0"},    {0.5, "0.5"},    {1e20, "1e+20"},
+               {1e21, "1e+21"}, {1e-7, "1e-07"}, {12345678.5, "1.23456785e+07"}};
   for (const auto& c : cases) EXPECT_EQ(Emit(Value(c.in)), std::string(c.want) + "\n") << c.in;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The block emitter the yaml output mode used before yaml::Writer, kept as the reference the
 // writer is compared with: a value's compact JSON text read back into a generic value and
-// written as a whole. Used by the writer's tests and fuzz target only.
+// written as a whole, with the writer's numbers and escapes (a zero keeps its sign, U+0085 is
+// "\x85"). Used by the writer's tests and fuzz target only.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -301,12 +302,6 @@ inline std::string doubleQuoted(const std::string& text) {
       case '\\':
         out += "\\\\";
         break;
-      case 0x85:
-        out += "\\N";
-        break;
-      case 0xA0:
-        out += "\\_";
-        break;
       case 0x2028:
         out += "\\L";
         break;
@@ -372,6 +367,7 @@ inline std::string scalar(const std::string& text, bool key, int indent) {
 inline std::string number(double d) {
   if (std::isnan(d)) return ".nan";
   if (std::isinf(d)) return d > 0 ? ".inf" : "-.inf";
+  if (d == 0 && std::signbit(d)) return "-0";
   if (d == std::floor(d) && std::fabs(d) < 9.2e18) return std::to_string(static_cast<std::int64_t>(d));
   if (d == std::floor(d) && d > 0 && d < 1.8e19) return std::to_string(static_cast<std::uint64_t>(d));
   return fmt::FormatFloat(d);
@@ -528,8 +524,32 @@ inline bool keyLess(const std::string& a, const std::string& b) {
 
 inline std::string Emit(const value::Value& v) { return Emitter().run(v); }
 
+// The member of a map or record that a member named `name` of its JSON form read back comes
+// from: the last one of that name, invalid UTF-8 read as U+FFFD; nullptr when there is none.
+inline const Value* sourceMember(const Value& v, const std::string& name) {
+  const Value* found = nullptr;
+  if (v.isMap())
+    for (const auto& [key, member] : v.asMap())
+      if (utf8::toValidUtf8(key) == name) found = &member;
+  if (v.isRecord())
+    for (const auto& f : v.asRecord().fields)
+      if (!f.omitted && !f.key.empty() && utf8::toValidUtf8(f.key) == name) found = &f.value;
+  return found;
+}
+
+// The JSON text writes a zero's sign ("-0"), which its reader does not keep: the zeros that are
+// negative in `v` are made negative again in `back`, what its JSON text read back as.
+inline void keepZeroSigns(const Value& v, Value& back) {
+  if (v.isNumber() && back.isNumber() && v.asNumber() == 0 && std::signbit(v.asNumber())) back = Value(-0.0);
+  if (v.isList() && back.isList() && v.asList().size() == back.asList().size())
+    for (std::size_t i = 0; i < v.asList().size(); ++i) keepZeroSigns(v.asList()[i], back.asList()[i]);
+  if (back.isMap())
+    for (auto& [name, member] : back.asMap())
+      if (const Value* from = sourceMember(v, name)) keepZeroSigns(*from, member);
+}
+
 // What the yaml mode made of a value: "" and the error text when its JSON form cannot be made
-// or read back, else the YAML of what that form reads back as.
+// or read back, else the YAML of what that form reads back as, zeros with their sign.
 inline std::string viaJSON(const value::Value& v, std::string& error) {
   std::string text;
   value::Value generic;
@@ -542,6 +562,7 @@ inline std::string viaJSON(const value::Value& v, std::string& error) {
     error = err.message();
     return "";
   }
+  keepZeroSigns(v, generic);
   return Emit(generic);
 }
 

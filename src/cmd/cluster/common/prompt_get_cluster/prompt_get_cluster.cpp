@@ -28,37 +28,40 @@ const value::Value* member(const value::Value& v, std::string_view name) {
   return nullptr;
 }
 
-std::string maintenanceWindowText(const std::shared_ptr<apiv3::MaintenanceWindow>& w) {
-  if (!w || !w->IsEnabled) return "Disabled \n";
+// The window's line, ended by a line break.
+std::vector<std::string> maintenanceWindowLines(const std::shared_ptr<apiv3::MaintenanceWindow>& w) {
+  if (!w || !w->IsEnabled) return {"Disabled ", ""};
   if (w->StartDay && w->StartTime)
-    return fmt::Sprintf("%v %s %s \n", "Enabled", cluster::common::WeekdaysName(*w->StartDay), *w->StartTime);
-  return "Enabled \n";
+    return {fmt::Sprintf("%v %s %s ", "Enabled", cluster::common::WeekdaysName(*w->StartDay), *w->StartTime), ""};
+  return {"Enabled ", ""};
 }
 
-std::string replicasText(const apiv3::Nullable<std::vector<std::string>>& ids) {
-  std::string out;
-  if (ids)
-    for (const auto& id : *ids) out += id + "\n";
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out.empty() ? "N/A" : out;
+std::vector<std::string> replicaLines(const apiv3::Nullable<std::vector<std::string>>& ids) {
+  std::vector<std::string> out;
+  if (ids) out = *ids;
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return out.empty() ? std::vector<std::string>{"N/A"} : out;
 }
 
-std::string groupsText(const std::optional<std::vector<apiv3::OneOfgroupsItems>>& groups) {
-  if (!groups) return "";
-  std::string out;
+// The ids of the data and witness groups, each ended by a line break.
+std::vector<std::string> groupLines(const std::optional<std::vector<apiv3::OneOfgroupsItems>>& groups) {
+  if (!groups) return {};
+  std::vector<std::string> out;
   for (const auto& g : *groups) {
     const value::Value* type = member(g, "clusterType");
     const value::Value* id = member(g, "groupId");
     if (!type || !type->isString() || !id || !id->isString()) continue;
-    if (type->asString() == "data_group" || type->asString() == "witness_group") out += id->asString() + "\n";
+    if (type->asString() == "data_group" || type->asString() == "witness_group") out.push_back(id->asString());
   }
-  return out.empty() ? "N/A" : out;
+  if (out.empty()) return {"N/A"};
+  out.emplace_back();
+  return out;
 }
 
-std::string tagsText(const apiv3::Nullable<std::vector<apiv3::Tag>>& tags) {
-  std::string out;
+std::vector<std::string> tagLines(const apiv3::Nullable<std::vector<apiv3::Tag>>& tags) {
+  std::vector<std::string> out;
   if (tags)
-    for (const auto& t : *tags) out += (out.empty() ? "" : "\n") + t.TagName;
+    for (const auto& t : *tags) out.push_back(t.TagName);
   return out;
 }
 
@@ -75,6 +78,11 @@ value::Value NewViewCluster(const apiv3::ClusterDetail& c) {
     bool empty = v.empty();
     return value::Field{std::move(name), std::move(key), std::move(table), empty, std::move(v)};
   };
+  auto lines = [](std::string name, std::string key, std::string table, const std::vector<std::string>& v) {
+    value::Field f{std::move(name), std::move(key), std::move(table), v.empty(), value::List(v.begin(), v.end())};
+    f.lines = true;
+    return f;
+  };
   std::string pgType = c.PgType ? c.PgType->PgTypeName : "", pgVersion = c.PgVersion ? c.PgVersion->PgVersionName : "";
   return value::Record{
       "viewCluster",
@@ -86,10 +94,10 @@ value::Value NewViewCluster(const apiv3::ClusterDetail& c) {
        field("Region", "region", "Region", c.Region ? c.Region->RegionName : ""),
        field("InstanceType", "instanceType", "Instance Type", c.InstanceType ? c.InstanceType->InstanceTypeName : ""),
        field("Type", "postgresType", "Postgres Details", fmt::Sprintf("%s v%s", pgType, pgVersion)),
-       field("MaintenanceWindow", "maintenanceWindow", "Maintenance Window",
-             maintenanceWindowText(c.MaintenanceWindow)),
-       field("FAReplicas", "farawayReplicas", "FAReplicas", replicasText(c.FarawayReplicaIds)),
-       field("Groups", "groups", "Groups", groupsText(c.Groups)), field("Tags", "tags", "Tags", tagsText(c.Tags))}};
+       lines("MaintenanceWindow", "maintenanceWindow", "Maintenance Window",
+             maintenanceWindowLines(c.MaintenanceWindow)),
+       lines("FAReplicas", "farawayReplicas", "FAReplicas", replicaLines(c.FarawayReplicaIds)),
+       lines("Groups", "groups", "Groups", groupLines(c.Groups)), lines("Tags", "tags", "Tags", tagLines(c.Tags))}};
 }
 
 errors::Error PromptGetCluster::selectProvider() {

@@ -1,5 +1,6 @@
 #include "cmd/cluster/common/prompt_get_cluster/prompt_get_cluster.hpp"
 
+#include "pkg/context/render.hpp"
 #include "support/command_fixture.hpp"
 
 namespace skyherd::cmd::cluster::common::prompt_get_cluster {
@@ -189,17 +190,19 @@ TEST_F(FinderTest, ProviderAndRegionListingFailures) {
 
 TEST(ViewCluster, ComputedColumns) {
   apiv3::ClusterDetail c;
-  auto cell = [](const value::Value& row, const std::string& name) {
-    for (const auto& f : row.asRecord().fields)
-      if (f.name == name) return f.value.asString();
+  // A cell as the table lays it out, by its heading: its lines end at line feeds.
+  auto cell = [](const value::Value& row, const std::string& heading) {
+    auto [headings, rows] = context::getHeaderRows(row);
+    for (std::size_t i = 0; i < headings.size(); ++i)
+      if (headings[i] == heading) return std::string(rows.cell(0, i));
     return std::string("?");
   };
   auto row = NewViewCluster(c);
-  EXPECT_EQ(cell(row, "MaintenanceWindow"), "Disabled \n");
+  EXPECT_EQ(cell(row, "Maintenance Window"), "Disabled \n");
   EXPECT_EQ(cell(row, "FAReplicas"), "N/A");
   EXPECT_EQ(cell(row, "Groups"), "");
   EXPECT_EQ(cell(row, "Tags"), "");
-  EXPECT_EQ(cell(row, "Type"), " v");
+  EXPECT_EQ(cell(row, "Postgres Details"), " v");
 
   ASSERT_FALSE(apiv3::Decode(R"({"maintenanceWindow": {"isEnabled": true, "startDay": 0, "startTime": "02:00"},
       "farawayReplicaIds": ["a", "b"], "groups": [{"clusterType": "data_group", "groupId": "g1"},
@@ -207,17 +210,28 @@ TEST(ViewCluster, ComputedColumns) {
       "phase": "Cluster has been paused"})",
                              c));
   row = NewViewCluster(c);
-  EXPECT_EQ(cell(row, "MaintenanceWindow"), "Enabled Sunday 02:00 \n");
+  EXPECT_EQ(cell(row, "Maintenance Window"), "Enabled Sunday 02:00 \n");
   EXPECT_EQ(cell(row, "FAReplicas"), "a\nb");
   EXPECT_EQ(cell(row, "Groups"), "g1\n");
   EXPECT_EQ(cell(row, "Tags"), "t1\nt2");
-  EXPECT_EQ(cell(row, "Phase"), "Paused");
+  EXPECT_EQ(cell(row, "Status"), "Paused");
 
   c = {};
   ASSERT_FALSE(apiv3::Decode(R"({"maintenanceWindow": {"isEnabled": true}, "groups": []})", c));
   row = NewViewCluster(c);
-  EXPECT_EQ(cell(row, "MaintenanceWindow"), "Enabled \n");
+  EXPECT_EQ(cell(row, "Maintenance Window"), "Enabled \n");
   EXPECT_EQ(cell(row, "Groups"), "N/A");
+
+  // Each id and name the service sends stays on its line, whatever it holds.
+  c = {};
+  ASSERT_FALSE(apiv3::Decode(R"({"clusterId": "c1\nc9", "farawayReplicaIds": ["a\nz", "b"],
+      "groups": [{"clusterType": "data_group", "groupId": "g1\ng9"}], "tags": [{"tagName": "t1\nt9"}]})",
+                             c));
+  row = NewViewCluster(c);
+  EXPECT_EQ(cell(row, "ID"), "c1\\x0ac9");
+  EXPECT_EQ(cell(row, "FAReplicas"), "a\\x0az\nb");
+  EXPECT_EQ(cell(row, "Groups"), "g1\\x0ag9\n");
+  EXPECT_EQ(cell(row, "Tags"), "t1\\x0at9");
 }
 
 }  // namespace
