@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/dl/dl.hpp"
+#include "platform/http/http.hpp"
 #include "platform/http/url.hpp"
 
 namespace skyherd::http {
